@@ -1,0 +1,68 @@
+// The class library's own messages, in one place, and the exceptions of the Classes unit.
+// Messages with %s/%d placeholders are filled with Fmt.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+#include "platform/sysutils.h"
+
+ZEL_DECLARE_EXCEPTION(EListError, Exception);
+ZEL_DECLARE_EXCEPTION(EStringListError, EListError);
+ZEL_DECLARE_EXCEPTION(EBitsError, Exception);
+ZEL_DECLARE_EXCEPTION(EStreamError, Exception);
+ZEL_DECLARE_EXCEPTION(EReadError, EStreamError);
+ZEL_DECLARE_EXCEPTION(EWriteError, EStreamError);
+ZEL_DECLARE_EXCEPTION(EFCreateError, EStreamError);
+ZEL_DECLARE_EXCEPTION(EFOpenError, EStreamError);
+ZEL_DECLARE_EXCEPTION(EFilerError, EStreamError);
+ZEL_DECLARE_EXCEPTION(EClassNotFound, EFilerError);
+ZEL_DECLARE_EXCEPTION(EMethodNotFound, EFilerError);
+ZEL_DECLARE_EXCEPTION(EInvalidImage, EFilerError);
+ZEL_DECLARE_EXCEPTION(EParserError, Exception);
+ZEL_DECLARE_EXCEPTION(EResNotFound, Exception);
+ZEL_DECLARE_EXCEPTION(EComponentError, Exception);
+ZEL_DECLARE_EXCEPTION(EThread, Exception);
+ZEL_DECLARE_EXCEPTION(EOutOfResources, Exception);
+
+// Replaces each %s or %d, in order, by the next argument; "%%" is a percent sign.
+String Fmt(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+namespace rtl {
+// Lists and strings
+inline constexpr std::string_view SListIndexError = "List index out of bounds (%s)";
+inline constexpr std::string_view SListCapacityError = "List capacity out of bounds (%s)";
+inline constexpr std::string_view SListCountError = "List count out of bounds (%s)";
+inline constexpr std::string_view SDuplicateString = "String list does not allow duplicates";
+inline constexpr std::string_view SSortedListError = "Operation not allowed on sorted string list";
+inline constexpr std::string_view SDuplicateItem = "List does not allow duplicates ($%s)";
+inline constexpr std::string_view SBitsIndexError = "Bits index out of range";
+// Persistent objects and collections
+inline constexpr std::string_view SAssignError = "Cannot assign a %s to a %s";
+inline constexpr std::string_view SInvalidCollectionItem = "%s is not an item class of collection %s";
+// Streams and files
+inline constexpr std::string_view SReadError = "Stream read error";
+inline constexpr std::string_view SWriteError = "Stream write error";
+inline constexpr std::string_view SSeekNotImplemented = "%s.Seek not implemented";
+inline constexpr std::string_view SMemoryStreamError = "Out of memory while expanding memory stream";
+inline constexpr std::string_view SFCreateError = "Cannot create file \"%s\": %s";
+inline constexpr std::string_view SFOpenError = "Cannot open file \"%s\": %s";
+inline constexpr std::string_view SResNotFound = "Resource %s not found";
+inline constexpr std::string_view SInvalidHandle = "Invalid stream handle %s";
+// Components and streaming
+inline constexpr std::string_view SInvalidName = "''%s'' is not a valid component name";
+inline constexpr std::string_view SDuplicateName = "A component named %s already exists";
+inline constexpr std::string_view SClassNotFound = "Class %s not found";
+inline constexpr std::string_view SInvalidProperty = "Invalid property value";
+inline constexpr std::string_view SUnknownProperty = "Property %s does not exist";
+inline constexpr std::string_view SInvalidPropertyValue = "Invalid property value";
+inline constexpr std::string_view SInvalidImage = "Invalid stream format";
+inline constexpr std::string_view SMethodNotFound = "Method %s not found";
+inline constexpr std::string_view SAncestorNotFound = "Ancestor for '%s' not found";
+inline constexpr std::string_view SReadOnlyProperty = "Property is read-only";
+// Threads
+inline constexpr std::string_view SThreadCreateError = "Thread creation error: %s";
+inline constexpr std::string_view SThreadError = "Thread Error: %s (%d)";
+inline constexpr std::string_view SThreadSuspendRunning = "Cannot suspend a running thread";
+inline constexpr std::string_view SThreadWaitOnSelf = "A thread cannot wait for itself";
+}  // namespace rtl
