@@ -116,7 +116,7 @@ protected:
     IUnknown();
     IUnknown(const IUnknown&) : IUnknown() {}
     IUnknown& operator=(const IUnknown&) { return *this; }
-    ~IUnknown();
+    virtual ~IUnknown();  // virtual so that no interface needs a destructor of its own
 };
 using IInterface = IUnknown;
 
