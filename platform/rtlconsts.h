@@ -50,7 +50,7 @@ inline constexpr std::string_view SFOpenError = "Cannot open file \"%s\": %s";
 inline constexpr std::string_view SResNotFound = "Resource %s not found";
 inline constexpr std::string_view SInvalidHandle = "Invalid stream handle %s";
 // Components and streaming
-inline constexpr std::string_view SInvalidName = "''%s'' is not a valid component name";
+inline constexpr std::string_view SInvalidName = "'%s' is not a valid component name";
 inline constexpr std::string_view SDuplicateName = "A component named %s already exists";
 inline constexpr std::string_view SClassNotFound = "Class %s not found";
 inline constexpr std::string_view SInvalidProperty = "Invalid property value";
