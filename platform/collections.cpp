@@ -3,10 +3,6 @@
 #include <algorithm>
 
 namespace {
-constexpr std::string_view SNotAnItemClass = "%s is not a collection item class";
-constexpr std::string_view SCannotCreateItem = "Cannot create an item of class %s: it has no public constructor taking the collection";
-constexpr std::string_view SNoItemClass = "Collection %s has no item class";
-constexpr std::string_view SUnbalancedEndUpdate = "%s.EndUpdate without BeginUpdate";
 
 [[noreturn]] void IndexError(Integer Index) {
     throw EListError(Fmt(rtl::SListIndexError, {IntToStr(Index)}));
@@ -15,8 +11,8 @@ constexpr std::string_view SUnbalancedEndUpdate = "%s.EndUpdate without BeginUpd
 
 // Declared with the metaclass; defined here, beside the classes it makes.
 TCollectionItem* TMetaClass::CreateItem(TCollection* collection) const {
-    if (!InheritsFrom(TCollectionItem::StaticClass())) throw EInvalidCast(Fmt(SNotAnItemClass, {FName}));
-    if (!FCreateItem) throw EAbstractError(Fmt(SCannotCreateItem, {FName}));
+    if (!InheritsFrom(TCollectionItem::StaticClass())) throw EInvalidCast(Fmt(rtl::SNotAnItemClass, {FName}));
+    if (!FCreateItem) throw EAbstractError(Fmt(rtl::SCannotCreateItem, {FName}));
     if (collection && collection->GetItemClass() && !InheritsFrom(collection->GetItemClass()))
         throw EInvalidCast(Fmt(rtl::SInvalidCollectionItem, {FName, collection->ClassName()}));
     TCollectionItem* item = FCreateItem(collection);
@@ -105,7 +101,7 @@ void TCollection::BeforeDestruction() {
 }
 
 TCollectionItem* TCollection::Add() {
-    if (!FItemClass) throw EAbstractError(Fmt(SNoItemClass, {ClassName()}));
+    if (!FItemClass) throw EAbstractError(Fmt(rtl::SNoItemClass, {ClassName()}));
     return FItemClass->CreateItem(this);
 }
 
@@ -147,7 +143,7 @@ void TCollection::BeginUpdate() {
 }
 
 void TCollection::EndUpdate() {
-    if (FUpdateCount == 0) throw EInvalidOperation(Fmt(SUnbalancedEndUpdate, {ClassName()}));
+    if (FUpdateCount == 0) throw EInvalidOperation(Fmt(rtl::SUnbalancedEndUpdate, {ClassName()}));
     --FUpdateCount;
     Changed();
 }

@@ -8,7 +8,6 @@
 #include <new>
 
 namespace {
-constexpr std::string_view SUnlockNotHeld = "%s called by a thread that does not hold the lock";
 
 // The library's growth steps: small lists grow by a few slots, large ones by a quarter.
 Integer GrowthDelta(Integer Capacity) {
@@ -29,7 +28,7 @@ void TCheckedLock::lock() {
 
 void TCheckedLock::unlock(const char* What) {
     // Only the owner ever finds its own id here, so the depth is safe to touch after the test.
-    if (FOwner.load() != std::this_thread::get_id()) throw EInvalidOperation(Fmt(SUnlockNotHeld, {What}));
+    if (FOwner.load() != std::this_thread::get_id()) throw EInvalidOperation(Fmt(rtl::SUnlockNotHeld, {What}));
     if (--FDepth == 0) FOwner.store(std::thread::id());
     FMutex.unlock();
 }

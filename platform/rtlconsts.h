@@ -65,4 +65,24 @@ inline constexpr std::string_view SThreadCreateError = "Thread creation error: %
 inline constexpr std::string_view SThreadError = "Thread Error: %s (%d)";
 inline constexpr std::string_view SThreadSuspendRunning = "Cannot suspend a running thread";
 inline constexpr std::string_view SThreadWaitOnSelf = "A thread cannot wait for itself";
+
+// Checks of the library's own operations
+inline constexpr std::string_view SUnlockNotHeld = "%s called by a thread that does not hold the lock";
+inline constexpr std::string_view SNotAnItemClass = "%s is not a collection item class";
+inline constexpr std::string_view SCannotCreateItem = "Cannot create an item of class %s: it has no public constructor taking the collection";
+inline constexpr std::string_view SNoItemClass = "Collection %s has no item class";
+inline constexpr std::string_view SUnbalancedEndUpdate = "%s.EndUpdate without a matching BeginUpdate";
+inline constexpr std::string_view SNoStream = "%s.%s needs a stream";
+inline constexpr std::string_view SNoCompare = "%s.CustomSort needs a compare function";
+inline constexpr std::string_view SSeekOutOfRange = "Stream seek out of range: offset %d from %s";
+inline constexpr std::string_view SInvalidSeekOrigin = "Invalid stream seek origin %d";
+inline constexpr std::string_view SStreamSizeError = "Invalid stream size %d";
+inline constexpr std::string_view SStreamSizeLimit = "A stream cannot grow beyond %d bytes";
+inline constexpr std::string_view SMemoryCapacityError = "Memory stream capacity %d is less than its size %d";
+inline constexpr std::string_view SSetSizeError = "Cannot set the size of the stream on handle %d to %d: %s";
+inline constexpr std::string_view SNilStream = "%s needs a stream, got nil";
+inline constexpr std::string_view SCantWriteResourceStreamError = "Cannot write to a resource stream";
+inline constexpr std::string_view SCheckSynchronizeThread = "CheckSynchronize must be called on the main thread (thread %s called it, the main thread is %s)";
+inline constexpr std::string_view SThreadWaitNotStarted = "Cannot wait for a thread that was never started";
+inline constexpr std::string_view SThreadBadPriority = "Invalid thread priority";
 }  // namespace rtl

@@ -13,14 +13,6 @@
 namespace {
 
 // Messages of the streams not yet among the library's constants.
-constexpr std::string_view SSeekOutOfRange = "Stream seek out of range: offset %d from %s";
-constexpr std::string_view SInvalidSeekOrigin = "Invalid stream seek origin %d";
-constexpr std::string_view SStreamSizeError = "Invalid stream size %d";
-constexpr std::string_view SStreamSizeLimit = "A stream cannot grow beyond %d bytes";
-constexpr std::string_view SMemoryCapacityError = "Memory stream capacity %d is less than its size %d";
-constexpr std::string_view SSetSizeError = "Cannot set the size of the stream on handle %d to %d: %s";
-constexpr std::string_view SNilStream = "%s needs a stream, got nil";
-constexpr std::string_view SCantWriteResourceStreamError = "Cannot write to a resource stream";
 
 constexpr Integer MaxStreamSize = INT32_MAX;
 constexpr Integer CopyBufferSize = 0xF000;
@@ -30,12 +22,12 @@ String Str(Int64 value) { return IntToStr(value); }
 
 [[noreturn]] void ThrowSeekOutOfRange(Integer Offset, TSeekOrigin Origin) {
     static constexpr const char* names[] = {"the beginning", "the current position", "the end"};
-    throw EStreamError(Fmt(SSeekOutOfRange, {Str(Offset), names[Origin]}));
+    throw EStreamError(Fmt(rtl::SSeekOutOfRange, {Str(Offset), names[Origin]}));
 }
 
 void CheckOrigin(TSeekOrigin Origin) {
     if (Origin != soBeginning && Origin != soCurrent && Origin != soEnd)
-        throw EStreamError(Fmt(SInvalidSeekOrigin, {Str(static_cast<Word>(Origin))}));
+        throw EStreamError(Fmt(rtl::SInvalidSeekOrigin, {Str(static_cast<Word>(Origin))}));
 }
 
 // The target of a seek in a stream that knows its position and size.
@@ -50,16 +42,16 @@ Integer SeekTarget(Integer Position, Integer Size, Integer Offset, TSeekOrigin O
 // The end of a write of Count bytes at Position, which must stay within the 32-bit range.
 Integer WriteEnd(Integer Position, Integer Count) {
     const Int64 end = static_cast<Int64>(Position) + Count;
-    if (end > MaxStreamSize) throw EStreamError(Fmt(SStreamSizeLimit, {Str(MaxStreamSize)}));
+    if (end > MaxStreamSize) throw EStreamError(Fmt(rtl::SStreamSizeLimit, {Str(MaxStreamSize)}));
     return static_cast<Integer>(end);
 }
 
 void CheckSize(Integer NewSize) {
-    if (NewSize < 0) throw EStreamError(Fmt(SStreamSizeError, {Str(NewSize)}));
+    if (NewSize < 0) throw EStreamError(Fmt(rtl::SStreamSizeError, {Str(NewSize)}));
 }
 
 void CheckStream(const TStream* Stream, const char* Operation) {
-    if (!Stream) throw EStreamError(Fmt(SNilStream, {Operation}));
+    if (!Stream) throw EStreamError(Fmt(rtl::SNilStream, {Operation}));
 }
 
 // Whether p points into [start, start + size): a buffer that a write must re-find after the
@@ -167,7 +159,7 @@ void THandleStream::SetSize(Integer NewSize) {
     const Integer position = Seek(0, soCurrent);
     if (::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0) {
         const int error = errno;
-        throw EOSError(Fmt(SSetSizeError, {Str(FHandle), Str(NewSize), SysErrorMessage(error)}));
+        throw EOSError(Fmt(rtl::SSetSizeError, {Str(FHandle), Str(NewSize), SysErrorMessage(error)}));
     }
     if (position > NewSize) Seek(NewSize, soBeginning);
 }
@@ -281,7 +273,7 @@ void* TMemoryStream::Realloc(Integer& NewCapacity) {
 
 void TMemoryStream::SetCapacity(Integer NewCapacity) {
     const Integer size = TCustomMemoryStream::GetSize();
-    if (NewCapacity < size) throw EStreamError(Fmt(SMemoryCapacityError, {Str(NewCapacity), Str(size)}));
+    if (NewCapacity < size) throw EStreamError(Fmt(rtl::SMemoryCapacityError, {Str(NewCapacity), Str(size)}));
     void* memory = Realloc(NewCapacity);
     FCapacity = NewCapacity;
     SetPointer(memory, size, FCapacity);
@@ -465,9 +457,9 @@ TResourceStream* TResourceStream::CreateFromID(HINSTANCE Instance, Integer ResID
 }
 
 Integer TResourceStream::Write(const void*, Integer) {
-    throw EStreamError(String(SCantWriteResourceStreamError));
+    throw EStreamError(String(rtl::SCantWriteResourceStreamError));
 }
 
 void TResourceStream::SetSize(Integer) {
-    throw EStreamError(String(SCantWriteResourceStreamError));
+    throw EStreamError(String(rtl::SCantWriteResourceStreamError));
 }

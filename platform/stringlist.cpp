@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr std::string_view SUnbalancedEndUpdate = "%s.EndUpdate without a matching BeginUpdate";
-constexpr std::string_view SNoStream = "%s.%s needs a stream";
-constexpr std::string_view SNoCompare = "%s.CustomSort needs a compare function";
 
 bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
@@ -241,7 +238,7 @@ void TStrings::BeginUpdate() {
 }
 
 void TStrings::EndUpdate() {
-    if (FUpdateCount == 0) throw EInvalidOperation(Fmt(SUnbalancedEndUpdate, {ClassName()}));
+    if (FUpdateCount == 0) throw EInvalidOperation(Fmt(rtl::SUnbalancedEndUpdate, {ClassName()}));
     if (--FUpdateCount == 0) SetUpdateState(false);
 }
 
@@ -319,7 +316,7 @@ void TStrings::LoadFromFile(const String& FileName) {
 }
 
 void TStrings::LoadFromStream(TStream* Stream) {
-    if (!Stream) throw EStreamError(Fmt(SNoStream, {ClassName(), "LoadFromStream"}));
+    if (!Stream) throw EStreamError(Fmt(rtl::SNoStream, {ClassName(), "LoadFromStream"}));
     const Integer size = std::max(Stream->GetSize() - Stream->GetPosition(), 0);
     String text(static_cast<std::size_t>(size), '\0');
     Stream->ReadBuffer(text.data(), size);
@@ -349,7 +346,7 @@ void TStrings::SaveToFile(const String& FileName) {
 }
 
 void TStrings::SaveToStream(TStream* Stream) {
-    if (!Stream) throw EStreamError(Fmt(SNoStream, {ClassName(), "SaveToStream"}));
+    if (!Stream) throw EStreamError(Fmt(rtl::SNoStream, {ClassName(), "SaveToStream"}));
     const String text = GetTextStr();
     Stream->WriteBuffer(text.data(), static_cast<Integer>(text.size()));
 }
@@ -538,7 +535,7 @@ void TStringList::Sort() {
 }
 
 void TStringList::CustomSort(TStringListSortCompare Compare) {
-    if (!Compare) throw EInvalidOperation(Fmt(SNoCompare, {ClassName()}));
+    if (!Compare) throw EInvalidOperation(Fmt(rtl::SNoCompare, {ClassName()}));
     SortBy([this, Compare](Integer a, Integer b) { return Compare(this, a, b) < 0; });
 }
 

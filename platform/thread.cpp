@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr std::string_view SCheckSynchronizeThread =
-    "CheckSynchronize must be called on the main thread (thread %s called it, the main thread is %s)";
-constexpr std::string_view SThreadWaitNotStarted = "Cannot wait for a thread that was never started";
-constexpr std::string_view SThreadBadPriority = "Invalid thread priority";
 
 THandle OSThreadID() {
 #if defined(__linux__)
@@ -139,7 +135,7 @@ void SetWakeMainThread(TNotifyEvent Value) {
 
 bool CheckSynchronize(Integer Timeout) {
     if (!IsMainThread())
-        throw EThread(Fmt(SCheckSynchronizeThread, {IntToStr(GetCurrentThreadID()), IntToStr(MainThreadID())}));
+        throw EThread(Fmt(rtl::SCheckSynchronizeThread, {IntToStr(GetCurrentThreadID()), IntToStr(MainThreadID())}));
     TSyncQueue& q = SyncQueue();
     std::deque<TSyncRequest*> work;
     {
@@ -371,7 +367,7 @@ LongWord TThread::WaitFor() {
     if (CurrentThreadObject == this) throw EThread(String(rtl::SThreadWaitOnSelf));
     {
         std::lock_guard lock(FLock);
-        if (!FStarted && !FFinished) throw EThread(String(SThreadWaitNotStarted));
+        if (!FStarted && !FFinished) throw EThread(String(rtl::SThreadWaitNotStarted));
     }
     AwaitFinished();
     Join();
@@ -402,7 +398,7 @@ void TThread::Join() {
 }
 
 void TThread::SetPriority(TThreadPriority Value) {
-    if (Value > tpTimeCritical) throw EThread(Fmt(rtl::SThreadError, {SThreadBadPriority, IntToStr(Value)}));
+    if (Value > tpTimeCritical) throw EThread(Fmt(rtl::SThreadError, {rtl::SThreadBadPriority, IntToStr(Value)}));
     FPriority = Value;
 }
 

@@ -274,7 +274,7 @@ TEST(TCollectionTest, UpdateRunsOnceWhenTheOutermostBracketCloses) {
     EXPECT_EQ(c.Updates, std::vector<TCollectionItem*>({item, nullptr}));
 
     EXPECT_EQ(MessageOf<EInvalidOperation>([&] { c.EndUpdate(); }),
-              "TRecordingCollection.EndUpdate without BeginUpdate");
+              "TRecordingCollection.EndUpdate without a matching BeginUpdate");
     EXPECT_EQ(c.GetUpdateCount(), 0);
 }
 
