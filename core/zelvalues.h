@@ -134,6 +134,16 @@ struct TzelValue<String> : TzelDirect<String> {
     static String FromVariant(const Variant& v) { return v.AsString(); }
 };
 
+// A string view parameter (FindComponent's name): the converted string is held for the call.
+template <>
+struct TzelValue<std::string_view> {
+    static constexpr bool ByAddress = false;
+    using Arg = String;
+    static Variant ToVariant(std::string_view v, void*) { return Variant(v); }
+    static String FromVariant(const Variant& v) { return v.AsString(); }
+    static std::string_view Get(Arg& a) { return a; }
+};
+
 template <>
 struct TzelValue<WideString> : TzelDirect<WideString> {
     static Variant ToVariant(const WideString& v, void*) { return Variant(v); }

@@ -1,0 +1,324 @@
+#include "core/zeladapter.h"
+
+#include <cstdlib>
+
+// ---------------------------------------------------------------------------------------------
+// The compact member notation
+
+namespace {
+
+constexpr std::string_view Separator = " \xC2\xB7 ";  // a middle dot between two blanks
+constexpr std::string_view Arrow = "\xE2\x86\x92";    // the arrow after a function
+
+[[noreturn]] void BadEntry(std::string_view entry, const char* why) {
+    throw EInvalidOperation("Invalid member entry '" + String(entry) + "': " + why);
+}
+
+std::vector<std::string_view> SplitEntries(std::string_view compact) {
+    std::vector<std::string_view> entries;
+    while (!compact.empty()) {
+        const std::size_t at = compact.find(Separator);
+        entries.push_back(compact.substr(0, at));
+        if (at == std::string_view::npos) break;
+        compact.remove_prefix(at + Separator.size());
+    }
+    return entries;
+}
+
+// "A1,A2" inside brackets or parentheses -> the count and the names.
+String NamedList(std::string_view entry, std::string_view list) {
+    String out;
+    Integer count = 0;
+    String names;
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        std::string_view name = list.substr(0, comma);
+        if (name.empty()) BadEntry(entry, "an empty parameter name");
+        names += "::";
+        names += name;
+        ++count;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return IntToStr(count) + names;
+}
+
+String Visibility(std::string_view entry, std::string_view v) {
+    if (v == "publ" || v == "published") return "pvPublished";
+    if (v == "prot" || v == "protected") return "pvProtected";
+    if (v == "public" || v.empty()) return "pvPublic";
+    BadEntry(entry, "an unknown visibility");
+}
+
+String Style(std::string_view entry, std::string_view access) {
+    if (access == "rw") return "psReadable..psWritable";
+    if (access == "r") return "psReadable";
+    if (access == "w") return "psWritable";
+    BadEntry(entry, "an unknown access (r, w or rw)");
+}
+
+// "~Name [access] -> visibility"
+String Override(std::string_view entry, std::string_view body) {
+    const std::size_t arrow = body.find(" -> ");
+    if (arrow == std::string_view::npos) BadEntry(entry, "an override without '->'");
+    std::string_view head = body.substr(0, arrow);
+    const std::string_view visibility = body.substr(arrow + 4);
+    const std::size_t blank = head.find(' ');
+    const std::string_view name = head.substr(0, blank);
+    const String style = blank == std::string_view::npos ? String() : Style(entry, head.substr(blank + 1));
+    return "Override::" + String(name) + "::" + style + "::" + Visibility(entry, visibility);
+}
+
+String Property(std::string_view entry) {
+    if (entry.starts_with('~')) return Override(entry, entry.substr(1));
+    const std::size_t blank = entry.rfind(' ');
+    if (blank == std::string_view::npos) BadEntry(entry, "no access given");
+    std::string_view head = entry.substr(0, blank);
+    std::string_view access = entry.substr(blank + 1);
+    std::string_view visibility;
+    if (const std::size_t slash = access.find('/'); slash != std::string_view::npos) {
+        visibility = access.substr(slash + 1);
+        access = access.substr(0, slash);
+    }
+    String style = Style(entry, access);
+    String indexes = "0";
+    std::string_view name = head;
+    if (const std::size_t open = head.find('['); open != std::string_view::npos) {
+        if (!head.ends_with(']')) BadEntry(entry, "an unclosed index list");
+        name = head.substr(0, open);
+        indexes = NamedList(entry, head.substr(open + 1, head.size() - open - 2));
+        style += "..psIndexed";
+    }
+    return "Define::" + String(name) + "::" + style + "::" + Visibility(entry, visibility) + "::" + indexes;
+}
+
+// "Name(A1,A2)" with an optional arrow (methods) or visibility suffix (events).
+struct Call {
+    std::string_view Name, Args, Tail;
+};
+Call SplitCall(std::string_view entry) {
+    const std::size_t open = entry.find('(');
+    const std::size_t close = entry.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        BadEntry(entry, "no parameter list");
+    return {entry.substr(0, open), entry.substr(open + 1, close - open - 1), entry.substr(close + 1)};
+}
+
+String Method(std::string_view entry) {
+    const Call c = SplitCall(entry);
+    String style;
+    if (c.Tail == Arrow)
+        style = "msFunction";
+    else if (c.Tail.empty())
+        style = "msProcedure";
+    else
+        BadEntry(entry, "text after the parameter list");
+    return String(c.Name) + "::" + style + "::" + NamedList(entry, c.Args);
+}
+
+String Constructor(std::string_view entry) {
+    const Call c = SplitCall(entry);
+    if (!c.Tail.empty()) BadEntry(entry, "text after the parameter list");
+    return String(c.Name) + "::" + NamedList(entry, c.Args);
+}
+
+String Event(std::string_view entry) {
+    if (entry.starts_with('~')) {
+        const String o = Override(entry, entry.substr(1));
+        // An event override has no style: "Override::Name::Visibility".
+        const std::size_t styleAt = o.find("::", 10);
+        const std::size_t visibilityAt = o.find("::", styleAt + 2);
+        if (visibilityAt != styleAt + 2) BadEntry(entry, "an event override takes no access");
+        return o.substr(0, styleAt) + o.substr(visibilityAt);
+    }
+    const Call c = SplitCall(entry);
+    std::string_view visibility;
+    if (!c.Tail.empty()) {
+        if (!c.Tail.starts_with('/')) BadEntry(entry, "text after the parameter list");
+        visibility = c.Tail.substr(1);
+    }
+    return "Define::" + String(c.Name) + "::" + Visibility(entry, visibility) + "::" + NamedList(entry, c.Args);
+}
+
+}  // namespace
+
+String CompactToDescriptor(TzelMemberKind Kind, std::string_view Compact) {
+    String out;
+    for (std::string_view entry : SplitEntries(Compact)) {
+        if (entry.empty()) BadEntry(entry, "an empty entry");
+        if (!out.empty()) out += "::";
+        switch (Kind) {
+            case TzelMemberKind::Properties: out += Property(entry); break;
+            case TzelMemberKind::Methods: out += Method(entry); break;
+            case TzelMemberKind::Constructors: out += Constructor(entry); break;
+            case TzelMemberKind::Events: out += Event(entry); break;
+        }
+    }
+    return out;
+}
+
+namespace zel {
+
+// ---------------------------------------------------------------------------------------------
+// Untyped parameters and errors
+
+void* TzelUntypedVar::Bytes(Integer Count) {
+    if (Count < 0 || Count > static_cast<Integer>(Variant::RawSize)) ThrowUntypedCount(Count);
+    return FBytes.data();
+}
+
+const void* TzelUntypedConst::Bytes(Integer Count) const {
+    if (Count < 0 || Count > static_cast<Integer>(Variant::RawSize)) ThrowUntypedCount(Count);
+    return FBytes.data();
+}
+
+void ThrowUntypedCount(Integer count) {
+    throw EInvalidOperation("Byte count " + IntToStr(count) + " exceeds the 16 bytes of an untyped Variant parameter");
+}
+
+void ThrowNoOwner(const TObject* adapter) {
+    throw Exception(adapter->ClassName() + " is not bound to an object");
+}
+
+void ThrowWrongOwner(const TObject* adapter, const TObject* owner, TClass wrapped) {
+    throw EInvalidCast(adapter->ClassName() + " cannot wrap a " + owner->ClassName() + ": it needs a " +
+                       wrapped->ClassName());
+}
+
+void ThrowMissingIndex(const String& member, Integer needed, Integer given) {
+    throw Exception("Property " + member + " needs " + IntToStr(needed) + " index(es), the description has " +
+                    IntToStr(given));
+}
+
+void ThrowMissingArgument(const String& member, Integer needed, Integer given) {
+    throw Exception("Method " + member + " needs " + IntToStr(needed) + " argument(s), the description has " +
+                    IntToStr(given));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Member tables
+
+std::size_t TzelMemberTable::Reserve(std::size_t size, std::size_t align) {
+    if (size == 0) return 0;
+    ArenaSize = (ArenaSize + align - 1) / align * align;
+    const std::size_t at = ArenaSize;
+    ArenaSize += size;
+    return at;
+}
+
+void TzelMemberTable::Index(const TzelMemberTable* base) {
+    // Own names first, in table order (the first entry of a name wins), then the base's.
+    for (const auto& p : Properties) {
+        if (p.Get || p.Unconverted) FGetters.Entries.emplace(p.Name, &p);
+        if (p.Set || p.Unconverted) FSetters.Entries.emplace(p.Name, &p);
+    }
+    for (const auto& m : Methods) FMethods.Entries.emplace(m.Name, &m);
+    if (!base) return;
+    FGetters.Entries.insert(base->FGetters.Entries.begin(), base->FGetters.Entries.end());
+    FSetters.Entries.insert(base->FSetters.Entries.begin(), base->FSetters.Entries.end());
+    FMethods.Entries.insert(base->FMethods.Entries.begin(), base->FMethods.Entries.end());
+}
+
+const TzelPropertyEntry* TzelMemberTable::FindGetter(std::string_view name) const {
+    auto it = FGetters.Entries.find(name);
+    return it == FGetters.Entries.end() ? nullptr : it->second;
+}
+
+const TzelPropertyEntry* TzelMemberTable::FindSetter(std::string_view name) const {
+    auto it = FSetters.Entries.find(name);
+    return it == FSetters.Entries.end() ? nullptr : it->second;
+}
+
+const TzelMethodEntry* TzelMemberTable::FindMethod(std::string_view name) const {
+    auto it = FMethods.Entries.find(name);
+    return it == FMethods.Entries.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The adapter base
+
+TzelAdapterBase::~TzelAdapterBase() {
+    // Saved handlers and buffers are plain data (closures and trivially copyable values).
+    std::free(FArena);
+}
+
+Byte* TzelAdapterBase::Slot(std::size_t offset) {
+    if (!FArena) {
+        FArenaSize = std::max<std::size_t>(Table().ArenaSize, 1);
+        FArena = static_cast<Byte*>(std::calloc(1, (FArenaSize + 15) / 16 * 16));
+        if (!FArena) throw EOutOfResources("Out of memory for the buffers of " + ClassName());
+        FArenaBlock.Reset(FArena, FArenaSize);
+    }
+    return FArena + offset;
+}
+
+TObject* TzelAdapterBase::CheckedOwner(TClass wrapped) {
+    TObject* owner = GetOwner();
+    if (!owner) ThrowNoOwner(this);
+    const TClass cls = owner->ClassType();
+    if (cls != FCheckedClass) {
+        if (!cls->InheritsFrom(wrapped)) ThrowWrongOwner(this, owner, wrapped);
+        FCheckedClass = cls;
+    }
+    return owner;
+}
+
+Variant TzelAdapterBase::GetProperty(TzelPropertyInfo* Info) {
+    if (const TzelPropertyEntry* e = Table().FindGetter(Info->GetName())) {
+        Variant result;
+        if (!e->Unconverted) e->Get(GetOwner() ? GetOwner() : (ThrowNoOwner(this), nullptr), Info, result, Slot(e->Slot));
+        return result;
+    }
+    return TzelClassInfo::GetProperty(Info);
+}
+
+void TzelAdapterBase::SetProperty(TzelPropertyInfo* Info, const Variant& Value) {
+    if (const TzelPropertyEntry* e = Table().FindSetter(Info->GetName())) {
+        if (!e->Unconverted) e->Set(GetOwner() ? GetOwner() : (ThrowNoOwner(this), nullptr), Info, Value, Slot(e->Slot));
+        return;
+    }
+    TzelClassInfo::SetProperty(Info, Value);
+}
+
+void TzelAdapterBase::InvokeMethod(TzelMethodInfo* Info) {
+    if (const TzelMethodEntry* e = Table().FindMethod(Info->GetName())) {
+        e->Invoke(GetOwner() ? GetOwner() : (ThrowNoOwner(this), nullptr), Info, Slot(e->Slot));
+        return;
+    }
+    TzelClassInfo::InvokeMethod(Info);
+}
+
+void TzelAdapterBase::SetLevelEventStart(std::size_t arenaStart, Integer start) {
+    FLevelEventStart[arenaStart] = start;
+}
+
+bool DefinesEvent(std::string_view compactEvents, std::string_view name) {
+    for (std::string_view entry : SplitEntries(compactEvents))
+        if (entry.starts_with(name) && entry.substr(name.size()).starts_with('(')) return true;
+    return false;
+}
+
+TzelEventInfo* TzelAdapterBase::InterceptedEvent(std::string_view name, std::size_t levelStart, bool ownDefined) {
+    TzelEventInfo* first = FindEvent(name);
+    if (!ownDefined || !first) return first;
+    // When the intercepting class defined the event again, its own description is the one used.
+    auto it = FLevelEventStart.find(levelStart);
+    if (it == FLevelEventStart.end()) return first;
+    const Integer count = GetEventCount();
+    for (Integer i = std::max(it->second, 0); i < count; ++i) {
+        TzelEventInfo* e = GetEvents(i);
+        if (e->GetName() == name) return e;
+    }
+    return first;
+}
+
+const TzelMemberTable& TzelAdapterRoot::StaticTable() {
+    static const TzelMemberTable* table = [] {
+        auto* t = new TzelMemberTable;
+        t->Index(nullptr);
+        return t;
+    }();
+    return *table;
+}
+
+}  // namespace zel

@@ -1,0 +1,683 @@
+// The adapter toolkit: what every class adapter shares, so that an adapter reads like its member
+// list. An adapter is
+//
+//   class TStringListClassInfo : public TzelAdapter<TStringListClassInfo, TStringList, TStringsClassInfo> {
+//       ZEL_CLASS(TStringListClassInfo, TStringsClassInfo)
+//   public:
+//       static constexpr TzelCompact Descriptors{
+//           .Properties = "Duplicates rw · Sorted rw",
+//           .Methods = "Find(S,Index)→ · Sort()",
+//           .Events = "OnChange(Sender) · OnChanging(Sender)"};
+//       static void Members(TzelMembers<TStringListClassInfo, TStringList>& m) {
+//           m.Property<&TStringList::GetDuplicates, &TStringList::SetDuplicates>("Duplicates");
+//           m.Method<&TStringList::Find>("Find");
+//           m.Event<&TStringList::GetOnChange, &TStringList::SetOnChange>("OnChange");
+//           ...
+//       }
+//   };
+//
+// The descriptor strings of the four kinds are made once per class from the compact member lists.
+// Values convert by TzelValue (core/zelvalues.h), deduced from the C++ types of the getters,
+// setters, method parameters and event parameters. Var parameters (non-const references) are
+// written back. Members that depart from the contract are given as lambdas taking the wrapped object
+// first (`m.Method<[](TStream& s, TzelUntypedVar& Buffer, Integer Count) {...}>("Read")`).
+#pragma once
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/zelcommon.h"
+#include "core/zelvalues.h"
+
+struct TzelCompact {
+    std::string_view Properties = {};
+    std::string_view Methods = {};
+    std::string_view Constructors = {};
+    std::string_view Events = {};
+};
+
+enum class TzelMemberKind { Properties, Methods, Constructors, Events };
+
+// The descriptor string of the compact member list of one kind ("Items[Index] rw · Count r/publ").
+// EInvalidOperation names the entry that is not in the notation.
+String CompactToDescriptor(TzelMemberKind Kind, std::string_view Compact);
+
+namespace zel {
+
+// ---------------------------------------------------------------------------------------------
+// Untyped parameters: the 16 bytes of a Variant.
+
+// An untyped var or out parameter: the argument's Variant is copied into a 16-byte holder, the
+// call reads or writes those bytes, and the holder becomes the argument's Variant afterwards
+// (bytes that do not form a valid Variant are delivered as a byte array, see Variant::FromRawBytes).
+class TzelUntypedVar {
+public:
+    explicit TzelUntypedVar(const Variant& v) : FBytes(v.RawBytes()) {}
+    // The memory for a call that moves Count bytes; a count past the 16 bytes fails cleanly.
+    void* Bytes(Integer Count);
+    Variant Result() const { return Variant::FromRawBytes(FBytes); }
+    std::array<Byte, Variant::RawSize>& Raw() noexcept { return FBytes; }
+
+private:
+    std::array<Byte, Variant::RawSize> FBytes;
+};
+
+// An untyped constant parameter: the argument Variant's own 16 bytes.
+class TzelUntypedConst {
+public:
+    explicit TzelUntypedConst(const Variant& v) : FBytes(v.RawBytes()) {}
+    const void* Bytes(Integer Count) const;
+
+private:
+    std::array<Byte, Variant::RawSize> FBytes;
+};
+
+[[noreturn]] void ThrowNoOwner(const TObject* adapter);
+[[noreturn]] void ThrowWrongOwner(const TObject* adapter, const TObject* owner, TClass wrapped);
+[[noreturn]] void ThrowMissingIndex(const String& member, Integer needed, Integer given);
+[[noreturn]] void ThrowMissingArgument(const String& member, Integer needed, Integer given);
+[[noreturn]] void ThrowUntypedCount(Integer count);
+
+// ---------------------------------------------------------------------------------------------
+// Callables: member function pointers, field pointers and lambdas taking the object first.
+
+template <class F>
+struct Callable;
+template <class C, class R, class... A>
+struct Callable<R (C::*)(A...)> {
+    using Class = C;
+    using Result = R;
+    using Args = std::tuple<A...>;
+    static constexpr bool IsMember = true;
+};
+template <class C, class R, class... A>
+struct Callable<R (C::*)(A...) const> : Callable<R (C::*)(A...)> {};
+template <class C, class R, class... A>
+struct Callable<R (C::*)(A...) noexcept> : Callable<R (C::*)(A...)> {};
+template <class C, class R, class... A>
+struct Callable<R (C::*)(A...) const noexcept> : Callable<R (C::*)(A...)> {};
+template <class R, class O, class... A>
+struct Callable<R (*)(O&, A...)> {
+    using Class = std::remove_cv_t<O>;
+    using Result = R;
+    using Args = std::tuple<A...>;
+    static constexpr bool IsMember = false;
+};
+template <class L>
+    requires requires { &L::operator(); }
+struct Callable<L> {
+    using Op = Callable<decltype(&L::operator())>;
+    // A lambda [](W& w, A... a): its operator() takes the object as first parameter.
+    template <class T>
+    struct Drop;
+    template <class First, class... Rest>
+    struct Drop<std::tuple<First, Rest...>> {
+        using Class = std::remove_cvref_t<First>;
+        using Args = std::tuple<Rest...>;
+    };
+    using Class = typename Drop<typename Op::Args>::Class;
+    using Result = typename Op::Result;
+    using Args = typename Drop<typename Op::Args>::Args;
+    static constexpr bool IsMember = false;
+};
+
+template <auto F, class W, class... A>
+decltype(auto) CallOn(W& w, A&&... args) {
+    if constexpr (std::is_member_function_pointer_v<decltype(F)>)
+        return (w.*F)(std::forward<A>(args)...);
+    else
+        return F(w, std::forward<A>(args)...);
+}
+
+// One argument converted from its Variant, held for the call.
+template <class P>
+struct ArgHolder {
+    using Plain = std::remove_cvref_t<P>;
+    static constexpr bool IsVar = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
+
+    typename TzelValue<Plain>::Arg Value;
+    explicit ArgHolder(const Variant& v) : Value(TzelValue<Plain>::FromVariant(v)) {}
+    decltype(auto) Get() {
+        if constexpr (IsVar)
+            return (Value);  // a reference to the holder
+        else
+            return TzelValue<Plain>::Get(Value);
+    }
+    // After the call: var parameters go back into their Variant.
+    void WriteBack(TzelParameterInfo* p, Byte* buffer) {
+        if constexpr (IsVar) p->SetValue(TzelValue<Plain>::ToVariant(Value, buffer));
+    }
+};
+
+// A var parameter of a by-address type refers to the value at the argument's address itself.
+template <class P>
+    requires(std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
+             TzelValue<std::remove_cvref_t<P>>::ByAddress)
+struct ArgHolder<P> {
+    using Plain = std::remove_cvref_t<P>;
+    static constexpr bool IsVar = false;
+    Plain* Target;
+    explicit ArgHolder(const Variant& v)
+        : Target(static_cast<Plain*>(MemoryFromAddress(v.AsAddress(), sizeof(Plain)))) {}
+    Plain& Get() { return *Target; }
+    void WriteBack(TzelParameterInfo*, Byte*) {}
+};
+
+template <>
+struct ArgHolder<TzelUntypedVar&> {
+    static constexpr bool IsVar = true;
+    TzelUntypedVar Value;
+    explicit ArgHolder(const Variant& v) : Value(v) {}
+    TzelUntypedVar& Get() { return Value; }
+    void WriteBack(TzelParameterInfo* p, Byte*) { p->SetValue(Value.Result()); }
+};
+
+template <>
+struct ArgHolder<TzelUntypedConst> {
+    static constexpr bool IsVar = false;
+    TzelUntypedConst Value;
+    explicit ArgHolder(const Variant& v) : Value(v) {}
+    TzelUntypedConst Get() { return Value; }
+    void WriteBack(TzelParameterInfo*, Byte*) {}
+};
+
+// ---------------------------------------------------------------------------------------------
+// The member table of one adapter class.
+
+struct TzelPropertyEntry {
+    String Name;
+    // Read into result / write from value; slot is the member's own buffer in the adapter.
+    void (*Get)(TObject* owner, TzelPropertyInfo* info, Variant& result, Byte* slot) = nullptr;
+    void (*Set)(TObject* owner, TzelPropertyInfo* info, const Variant& value, Byte* slot) = nullptr;
+    bool Unconverted = false;  // matched by name, neither read nor written
+    std::size_t Slot = 0;
+    Integer Indexes = 0;  // index parameters the accessors take, to check descriptions against
+};
+
+struct TzelMethodEntry {
+    String Name;
+    void (*Invoke)(TObject* owner, TzelMethodInfo* info, Byte* slot) = nullptr;
+    std::size_t Slot = 0;
+    Integer Arity = 0;  // parameters the handler takes, to check descriptions against
+};
+
+class TzelAdapterBase;
+
+struct TzelEventEntry {
+    String Name;
+    void (*Connect)(TzelAdapterBase* adapter, TObject* owner, Byte* slot) = nullptr;
+    void (*Unconnect)(TzelAdapterBase* adapter, TObject* owner, Byte* slot) = nullptr;
+    std::size_t Slot = 0;
+};
+
+class TzelMemberTable {
+public:
+    // Own members in table order; the finds see own members first, then the base adapter's.
+    std::vector<TzelPropertyEntry> Properties;
+    std::vector<TzelMethodEntry> Methods;
+    std::vector<TzelEventEntry> Events;
+    std::array<String, 4> Descriptors;  // properties, methods, constructors, events
+    std::size_t ArenaStart = 0;         // where this class's buffers begin in an adapter's storage
+    std::size_t ArenaSize = 0;          // the storage an adapter of exactly this class needs
+
+    const TzelPropertyEntry* FindGetter(std::string_view name) const;
+    const TzelPropertyEntry* FindSetter(std::string_view name) const;
+    const TzelMethodEntry* FindMethod(std::string_view name) const;
+
+    std::size_t Reserve(std::size_t size, std::size_t align = alignof(std::max_align_t));
+    void Index(const TzelMemberTable* base);
+
+private:
+    using Map = std::unordered_map<std::string_view, std::size_t>;
+    template <class E>
+    struct Flat {
+        std::unordered_map<std::string_view, const E*> Entries;
+    };
+    Flat<TzelPropertyEntry> FGetters, FSetters;
+    Flat<TzelMethodEntry> FMethods;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The non-template root of every toolkit adapter: the storage of buffers and saved handlers, and
+// the dispatch through the member table.
+
+class TzelAdapterBase : public TzelClassInfo {
+public:
+    TzelAdapterBase() = default;
+    ~TzelAdapterBase() override;
+
+    Variant GetProperty(TzelPropertyInfo* Info) override;
+    void SetProperty(TzelPropertyInfo* Info, const Variant& Value) override;
+    void InvokeMethod(TzelMethodInfo* Info) override;
+    // Constructors are described, never invoked.
+    void InvokeConstructor(TzelConstructorInfo*) override {}
+
+    // The table of the adapter's own class.
+    virtual const TzelMemberTable& Table() const = 0;
+
+    // This adapter's storage at a table offset (buffers stay put while the adapter lives).
+    Byte* Slot(std::size_t offset);
+    // The owner, checked to be an object of the wrapped class.
+    TObject* CheckedOwner(TClass wrapped);
+
+    // The description of an intercepted event, as the interceptor's own class defined it.
+    TzelEventInfo* InterceptedEvent(std::string_view name, std::size_t levelStart, bool ownDefined);
+    // Where the event descriptions of the level whose table starts at `arenaStart` begin.
+    void SetLevelEventStart(std::size_t arenaStart, Integer start);
+
+private:
+    Byte* FArena = nullptr;
+    std::size_t FArenaSize = 0;
+    TRegisteredBlock FArenaBlock;
+    TClass FCheckedClass = nullptr;
+    std::unordered_map<std::size_t, Integer> FLevelEventStart;
+};
+
+// Per adapter class and event: where its saved handler lives, set when the class's table is built.
+template <class Self, auto Getter>
+struct EventSlot {
+    inline static std::size_t Offset = 0;
+    inline static std::size_t LevelStart = 0;
+    inline static const char* Name = "";
+    inline static bool OwnDefined = false;  // the class's own descriptor defines the event
+};
+
+template <class Self, class W>
+class TzelMembers;
+
+// Whether a compact event list defines `name` (not merely overrides it).
+bool DefinesEvent(std::string_view compactEvents, std::string_view name);
+
+// ---------------------------------------------------------------------------------------------
+// The adapter template: Self is the adapter class, W the wrapped class, Base the base adapter.
+
+template <class Self, class W, class Base>
+class TzelAdapter : public Base {
+public:
+    using Wrapped = W;
+    using BaseAdapter = Base;
+
+    static const TzelMemberTable& StaticTable();
+    const TzelMemberTable& Table() const override { return StaticTable(); }
+
+    void DefineZELProperties(TList* List) override {
+        Base::DefineZELProperties(List);
+        this->ReadZELProperties(StaticTable().Descriptors[0]);
+    }
+    void DefineZELMethods(TList* List) override {
+        Base::DefineZELMethods(List);
+        this->ReadZELMethods(StaticTable().Descriptors[1]);
+    }
+    void DefineZELConstructors(TList* List) override {
+        Base::DefineZELConstructors(List);
+        this->ReadZELConstructors(StaticTable().Descriptors[2]);
+    }
+    void DefineZELEvents(TList* List) override {
+        Base::DefineZELEvents(List);
+        this->SetLevelEventStart(StaticTable().ArenaStart, this->GetEventCount());
+        this->ReadZELEvents(StaticTable().Descriptors[3]);
+    }
+
+    // The base adapter's interceptors first, then this class's, in table order.
+    void ConnectEventHandlers() override {
+        Base::ConnectEventHandlers();
+        if (StaticTable().Events.empty()) return;
+        TObject* owner = this->CheckedOwner(W::StaticClass());
+        for (const auto& e : StaticTable().Events) e.Connect(this, owner, this->Slot(e.Slot));
+    }
+    // This class's saved handlers back first, then the base adapter's.
+    void UnConnectEventHandlers() override {
+        if (!StaticTable().Events.empty()) {
+            TObject* owner = this->CheckedOwner(W::StaticClass());
+            for (const auto& e : StaticTable().Events) e.Unconnect(this, owner, this->Slot(e.Slot));
+        }
+        Base::UnConnectEventHandlers();
+    }
+};
+
+// The root of the toolkit chain (the base of the root adapter).
+class TzelAdapterRoot : public TzelAdapterBase {
+public:
+    static const TzelMemberTable& StaticTable();
+    const TzelMemberTable& Table() const override { return StaticTable(); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Building a table.
+
+template <class Self, class W>
+class TzelMembers {
+public:
+    explicit TzelMembers(TzelMemberTable& table) : FTable(table) {}
+
+    // A property read by Getter and, when given, written by Setter. Index parameters of the
+    // getter (and the setter's parameters before the value) are filled from the description's
+    // indexes.
+    template <auto Getter, auto Setter = nullptr>
+    TzelMembers& Property(const char* name);
+    // A property written only.
+    template <auto Setter>
+    TzelMembers& WriteOnly(const char* name);
+    // Matched by name, neither read nor written: its value has no Variant form.
+    TzelMembers& Unconverted(const char* name) {
+        TzelPropertyEntry e;
+        e.Name = name;
+        e.Unconverted = true;
+        FTable.Properties.push_back(std::move(e));
+        return *this;
+    }
+    template <auto F>
+    TzelMembers& Method(const char* name);
+    // An intercepted event, read and replaced through its getter and setter (or one field).
+    template <auto Getter, auto Setter = nullptr>
+    TzelMembers& Event(const char* name);
+
+private:
+    TzelMemberTable& FTable;
+};
+
+// Reads the getter's value, with the index parameters taken from the description.
+template <class W, auto Getter, class... Idx, std::size_t... I>
+Variant ReadIndexed(W& w, TzelPropertyInfo* info, Byte* slot, std::index_sequence<I...>) {
+    constexpr Integer needed = sizeof...(Idx);
+    if (info->GetIndexCount() < needed) ThrowMissingIndex(info->GetName(), needed, info->GetIndexCount());
+    std::tuple<ArgHolder<Idx>...> idx{ArgHolder<Idx>(info->GetIndexes(static_cast<Integer>(I))->GetValue())...};
+    using R = std::remove_cvref_t<decltype(CallOn<Getter>(w, std::get<I>(idx).Get()...))>;
+    return TzelValue<R>::ToVariant(CallOn<Getter>(w, std::get<I>(idx).Get()...), slot);
+}
+
+template <class W, auto Setter, class T, class... Idx, std::size_t... I>
+void WriteIndexed(W& w, TzelPropertyInfo* info, const Variant& value, std::index_sequence<I...>) {
+    constexpr Integer needed = sizeof...(Idx);
+    if (info->GetIndexCount() < needed) ThrowMissingIndex(info->GetName(), needed, info->GetIndexCount());
+    std::tuple<ArgHolder<Idx>...> idx{ArgHolder<Idx>(info->GetIndexes(static_cast<Integer>(I))->GetValue())...};
+    ArgHolder<T> v(value);
+    CallOn<Setter>(w, std::get<I>(idx).Get()..., v.Get());
+}
+
+template <class Tuple>
+struct SplitLast;
+template <class... A>
+struct SplitLast<std::tuple<A...>> {
+    static constexpr std::size_t N = sizeof...(A);
+    using Last = std::tuple_element_t<N - 1, std::tuple<A...>>;
+    template <std::size_t... I>
+    static auto Init(std::index_sequence<I...>) -> std::tuple<std::tuple_element_t<I, std::tuple<A...>>...>;
+    using Front = decltype(Init(std::make_index_sequence<N - 1>()));
+};
+
+template <class Self, class W>
+template <auto Getter, auto Setter>
+TzelMembers<Self, W>& TzelMembers<Self, W>::Property(const char* name) {
+    TzelPropertyEntry e;
+    e.Name = name;
+    if constexpr (std::is_member_object_pointer_v<decltype(Getter)>) {
+        using T = std::remove_cvref_t<decltype(std::declval<W&>().*Getter)>;
+        e.Slot = FTable.Reserve(BufferSizeOf<T>());
+        e.Get = [](TObject* o, TzelPropertyInfo*, Variant& r, Byte* slot) {
+            r = TzelValue<T>::ToVariant(static_cast<W*>(o)->*Getter, slot);
+        };
+        if constexpr (std::is_same_v<decltype(Setter), bool>) {
+            static_assert(Setter, "pass true to write the field directly");
+            e.Set = [](TObject* o, TzelPropertyInfo*, const Variant& v, Byte*) {
+                ArgHolder<T> h(v);
+                static_cast<W*>(o)->*Getter = h.Get();
+            };
+        }
+    } else {
+        using G = Callable<decltype(Getter)>;
+        using T = std::remove_cvref_t<typename G::Result>;
+        e.Slot = FTable.Reserve(BufferSizeOf<T>());
+        e.Indexes = static_cast<Integer>(std::tuple_size_v<typename G::Args>);
+        e.Get = [](TObject* o, TzelPropertyInfo* info, Variant& r, Byte* slot) {
+            [&]<class... Idx>(std::tuple<Idx...>*) {
+                r = ReadIndexed<W, Getter, Idx...>(*static_cast<W*>(o), info, slot, std::index_sequence_for<Idx...>());
+            }(static_cast<typename G::Args*>(nullptr));
+        };
+        if constexpr (!std::is_same_v<decltype(Setter), std::nullptr_t>) {
+            using S = Callable<decltype(Setter)>;
+            using Split = SplitLast<typename S::Args>;
+            e.Set = [](TObject* o, TzelPropertyInfo* info, const Variant& v, Byte*) {
+                [&]<class... Idx>(std::tuple<Idx...>*) {
+                    WriteIndexed<W, Setter, typename Split::Last, Idx...>(*static_cast<W*>(o), info, v,
+                                                                           std::index_sequence_for<Idx...>());
+                }(static_cast<typename Split::Front*>(nullptr));
+            };
+        }
+    }
+    FTable.Properties.push_back(std::move(e));
+    return *this;
+}
+
+template <class Self, class W>
+template <auto Setter>
+TzelMembers<Self, W>& TzelMembers<Self, W>::WriteOnly(const char* name) {
+    TzelPropertyEntry e;
+    e.Name = name;
+    using S = Callable<decltype(Setter)>;
+    using Split = SplitLast<typename S::Args>;
+    e.Indexes = static_cast<Integer>(Split::N - 1);
+    e.Set = [](TObject* o, TzelPropertyInfo* info, const Variant& v, Byte*) {
+        [&]<class... Idx>(std::tuple<Idx...>*) {
+            WriteIndexed<W, Setter, typename Split::Last, Idx...>(*static_cast<W*>(o), info, v,
+                                                                   std::index_sequence_for<Idx...>());
+        }(static_cast<typename Split::Front*>(nullptr));
+    };
+    FTable.Properties.push_back(std::move(e));
+    return *this;
+}
+
+template <class W, auto F, class R, class... A, std::size_t... I>
+void InvokeWith(W& w, TzelMethodInfo* info, Byte* slot, std::index_sequence<I...>) {
+    constexpr Integer needed = sizeof...(A);
+    if (info->GetArgCount() < needed) ThrowMissingArgument(info->GetName(), needed, info->GetArgCount());
+    std::tuple<ArgHolder<A>...> args{ArgHolder<A>(info->GetArgs(static_cast<Integer>(I))->GetValue())...};
+    if constexpr (std::is_void_v<R>) {
+        CallOn<F>(w, std::get<I>(args).Get()...);
+        (std::get<I>(args).WriteBack(info->GetArgs(static_cast<Integer>(I)), nullptr), ...);
+    } else {
+        using Plain = std::remove_cvref_t<R>;
+        Variant result = TzelValue<Plain>::ToVariant(CallOn<F>(w, std::get<I>(args).Get()...), slot);
+        (std::get<I>(args).WriteBack(info->GetArgs(static_cast<Integer>(I)), nullptr), ...);
+        // A procedure leaves Result untouched; a function stores what it delivered.
+        if (info->GetStyle() == msFunction) info->SetResult(result);
+    }
+}
+
+template <class Self, class W>
+template <auto F>
+TzelMembers<Self, W>& TzelMembers<Self, W>::Method(const char* name) {
+    using C = Callable<decltype(F)>;
+    using R = typename C::Result;
+    TzelMethodEntry e;
+    e.Name = name;
+    e.Arity = static_cast<Integer>(std::tuple_size_v<typename C::Args>);
+    if constexpr (!std::is_void_v<R>) e.Slot = FTable.Reserve(BufferSizeOf<R>());
+    e.Invoke = [](TObject* o, TzelMethodInfo* info, Byte* slot) {
+        [&]<class... A>(std::tuple<A...>*) {
+            InvokeWith<W, F, R, A...>(*static_cast<W*>(o), info, slot, std::index_sequence_for<A...>());
+        }(static_cast<typename C::Args*>(nullptr));
+    };
+    FTable.Methods.push_back(std::move(e));
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Event interception: the interceptor has the handler's signature and runs the contract's steps.
+
+template <class Closure>
+struct ClosureParts;
+template <class R, class... A>
+struct ClosureParts<TClosure<R(A...)>> {
+    using Result = R;
+    using Args = std::tuple<A...>;
+};
+
+template <class T>
+struct EventParam {
+    using Plain = std::remove_cvref_t<T>;
+    static constexpr bool IsVar = std::is_lvalue_reference_v<T> && !std::is_const_v<std::remove_reference_t<T>>;
+    static constexpr bool ByAddress = TzelValue<Plain>::ByAddress;
+};
+
+template <class Self, class W, auto Getter, auto Setter, class R, class... A>
+struct Interceptor {
+    using Closure = TClosure<R(A...)>;
+    using Slot = EventSlot<Self, Getter>;
+
+    static Closure& Saved(Byte* slot) { return *reinterpret_cast<Closure*>(slot); }
+
+    static Closure Current(TObject* owner) {
+        if constexpr (std::is_member_object_pointer_v<decltype(Getter)>)
+            return static_cast<W*>(owner)->*Getter;
+        else
+            return (static_cast<W*>(owner)->*Getter)();
+    }
+    static void Install(TObject* owner, const Closure& c) {
+        if constexpr (std::is_same_v<decltype(Setter), std::nullptr_t>)
+            static_cast<W*>(owner)->*Getter = c;
+        else
+            (static_cast<W*>(owner)->*Setter)(c);
+    }
+
+    static void Connect(TzelAdapterBase* adapter, TObject* owner, Byte* slot) {
+        Saved(slot) = Current(owner);
+        Install(owner, Closure(&Intercept, static_cast<TObject*>(adapter)));
+    }
+    static void Unconnect(TzelAdapterBase*, TObject* owner, Byte* slot) {
+        Install(owner, Saved(slot));
+        Saved(slot) = nullptr;
+    }
+
+    template <std::size_t... I>
+    static R Run(TzelAdapterBase* adapter, std::index_sequence<I...>, A... args) {
+        // Step 1: the description; step 2: the parameters as the owner passed them.
+        TzelEventInfo* event = adapter->InterceptedEvent(Slot::Name, Slot::LevelStart, Slot::OwnDefined);
+        const Integer count = event ? event->GetArgCount() : 0;
+        // By-address parameters are announced as library memory while the event runs.
+        [[maybe_unused]] std::tuple<std::conditional_t<EventParam<A>::ByAddress, TRegisteredBlock, Byte>...> blocks;
+        auto fill = [&]<std::size_t K, class U>(U& arg) {
+            using T = std::tuple_element_t<K, std::tuple<A...>>;
+            if constexpr (EventParam<T>::ByAddress) {
+                std::get<K>(blocks).Reset(&arg, sizeof(std::remove_cvref_t<T>));
+                if (static_cast<Integer>(K) < count)
+                    event->GetArgs(static_cast<Integer>(K))->SetValue(Variant::FromAddress(&arg));
+            } else if (static_cast<Integer>(K) < count) {
+                event->GetArgs(static_cast<Integer>(K))
+                    ->SetValue(TzelValue<typename EventParam<T>::Plain>::ToVariant(arg, nullptr));
+            }
+        };
+        (fill.template operator()<I>(args), ...);
+        // Step 3: the author's own handler, with the arguments the owner passed.
+        Closure saved = Saved(adapter->Slot(Slot::Offset));
+        auto callSaved = [&]() -> R {
+            if (saved.Assigned()) return saved(std::forward<A>(args)...);
+            if constexpr (!std::is_void_v<R>) return R{};
+        };
+        if constexpr (std::is_void_v<R>) {
+            callSaved();
+            Finish(adapter, event, count, std::index_sequence<I...>(), args...);
+        } else {
+            R result = callSaved();
+            Finish(adapter, event, count, std::index_sequence<I...>(), args...);
+            return result;
+        }
+    }
+
+    // Steps 4 and 5: the broadcast, then var parameters from their Variants.
+    template <std::size_t... I>
+    static void Finish(TzelAdapterBase* adapter, TzelEventInfo* event, Integer count, std::index_sequence<I...>,
+                       A&... args) {
+        if (!event) return;
+        adapter->FireEvent(event);
+        auto back = [&]<std::size_t K, class U>(U& arg) {
+            using T = std::tuple_element_t<K, std::tuple<A...>>;  // the declared type, reference kept
+            if constexpr (EventParam<T>::IsVar) {
+                if (static_cast<Integer>(K) >= count) return;
+                const Variant& v = event->GetArgs(static_cast<Integer>(K))->GetValue();
+                using P = typename EventParam<T>::Plain;
+                if constexpr (EventParam<T>::ByAddress) {
+                    const void* from = MemoryFromAddress(v.AsAddress(), sizeof(P));
+                    if (from != &arg) std::memcpy(&arg, from, sizeof(P));
+                } else {
+                    typename TzelValue<P>::Arg converted = TzelValue<P>::FromVariant(v);
+                    arg = TzelValue<P>::Get(converted);
+                }
+            }
+        };
+        (back.template operator()<I>(args), ...);
+    }
+
+    static R Intercept(void* data, A... args) {
+        auto* adapter = static_cast<TzelAdapterBase*>(static_cast<TObject*>(data));
+        return Run(adapter, std::index_sequence_for<A...>(), std::forward<A>(args)...);
+    }
+};
+
+// The closure type of an event: the field's type, or what its getter returns.
+template <class W, auto Getter>
+struct EventClosure {
+    using Type = std::remove_cvref_t<typename Callable<decltype(Getter)>::Result>;
+};
+template <class W, auto Getter>
+    requires std::is_member_object_pointer_v<decltype(Getter)>
+struct EventClosure<W, Getter> {
+    using Type = std::remove_cvref_t<decltype(std::declval<W&>().*Getter)>;
+};
+
+template <class Self, class W, auto Getter, auto Setter, class Closure>
+struct InterceptorFor;
+template <class Self, class W, auto Getter, auto Setter, class R, class... A>
+struct InterceptorFor<Self, W, Getter, Setter, TClosure<R(A...)>> {
+    using Type = Interceptor<Self, W, Getter, Setter, R, A...>;
+};
+
+template <class Self, class W>
+template <auto Getter, auto Setter>
+TzelMembers<Self, W>& TzelMembers<Self, W>::Event(const char* name) {
+    using C = typename EventClosure<W, Getter>::Type;
+    using I = typename InterceptorFor<Self, W, Getter, Setter, C>::Type;
+    TzelEventEntry e;
+    e.Name = name;
+    e.Slot = FTable.Reserve(sizeof(C), alignof(C));
+    EventSlot<Self, Getter>::Offset = e.Slot;
+    EventSlot<Self, Getter>::LevelStart = FTable.ArenaStart;
+    EventSlot<Self, Getter>::Name = name;
+    EventSlot<Self, Getter>::OwnDefined = DefinesEvent(Self::Descriptors.Events, name);
+    e.Connect = &I::Connect;
+    e.Unconnect = &I::Unconnect;
+    FTable.Events.push_back(std::move(e));
+    return *this;
+}
+
+template <class Self, class W, class Base>
+const TzelMemberTable& TzelAdapter<Self, W, Base>::StaticTable() {
+    static const TzelMemberTable* table = [] {
+        auto* t = new TzelMemberTable;
+        const TzelMemberTable& base = Base::StaticTable();
+        t->ArenaStart = t->ArenaSize = base.ArenaSize;
+        t->Descriptors = {CompactToDescriptor(TzelMemberKind::Properties, Self::Descriptors.Properties),
+                          CompactToDescriptor(TzelMemberKind::Methods, Self::Descriptors.Methods),
+                          CompactToDescriptor(TzelMemberKind::Constructors, Self::Descriptors.Constructors),
+                          CompactToDescriptor(TzelMemberKind::Events, Self::Descriptors.Events)};
+        TzelMembers<Self, W> members(*t);
+        Self::Members(members);
+        t->Index(&base);
+        return t;
+    }();
+    return *table;
+}
+
+}  // namespace zel
+
+using zel::TzelAdapter;
+using zel::TzelAdapterRoot;
+using zel::TzelMembers;
+using zel::TzelUntypedConst;
+using zel::TzelUntypedVar;

@@ -1,0 +1,258 @@
+#include "core/zelclassinfo.h"
+
+namespace zel_detail {
+
+void TzelCountedList::Notify(void* Ptr, TListNotification Action) {
+    ++FChanges;
+    TList::Notify(Ptr, Action);
+}
+
+TzelFeature* TzelFeatureIndex::Find(const TzelCountedList& List, std::string_view Name) {
+    if (!FStamp.Matches(List)) Rebuild(List);
+    auto It = FFirst.find(Name);
+    if (It == FFirst.end()) return nullptr;
+    auto* Feature = static_cast<TzelFeature*>(List.GetList()[It->second]);
+    if (Feature && Feature->GetName() == Name) return Feature;
+    // Exchange and Move reorder a list without notifying: look again on a fresh index.
+    Rebuild(List);
+    It = FFirst.find(Name);
+    return It == FFirst.end() ? nullptr : static_cast<TzelFeature*>(List.GetList()[It->second]);
+}
+
+void TzelFeatureIndex::Append(TzelCountedList& List, TzelFeature* Feature) {
+    const bool Current = FStamp.Matches(List);
+    const Integer Index = List.Add(Feature);
+    if (!Current) return;
+    FFirst.try_emplace(Feature->GetName(), Index);  // an earlier description of the name stays first
+    FStamp.Take(List);
+}
+
+void TzelFeatureIndex::Rebuild(const TzelCountedList& List) {
+    FStamp.Invalidate();
+    FFirst.clear();
+    const Integer Count = List.GetCount();
+    FFirst.reserve(static_cast<std::size_t>(Count));
+    void* const* Items = List.GetList();
+    for (Integer Index = 0; Index < Count; ++Index)
+        if (auto* Feature = static_cast<TzelFeature*>(Items[Index])) FFirst.try_emplace(Feature->GetName(), Index);
+    FStamp.Take(List);
+}
+
+void TzelListenerIndex::Rebuild(const TzelCountedList& List) {
+    FStamp.Invalidate();
+    FLastEvent = nullptr;
+    FPositions.clear();
+    const Integer Count = List.GetCount();
+    void* const* Items = List.GetList();
+    for (Integer Index = 0; Index < Count; ++Index)
+        if (auto* Listener = static_cast<TzelListener*>(Items[Index]))
+            FPositions[Listener->GetEventName()].push_back(Index);
+    FStamp.Take(List);
+}
+
+const std::vector<Integer>* TzelListenerIndex::Find(const TzelEventInfo* Event) {
+    if (Event == FLastEvent && FLast->first == Event->GetName()) return &FLast->second;
+    const auto It = FPositions.find(Event->GetName());
+    if (It == FPositions.end()) return nullptr;
+    FLastEvent = Event;
+    FLast = It;
+    return &It->second;
+}
+
+}  // namespace zel_detail
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+String NameOf(const TzelFeature* Info) {
+    return Info ? Info->GetName() : String();
+}
+}  // namespace
+
+TzelClassInfo::~TzelClassInfo() {
+    for (TBroadcast* Running = FBroadcast; Running; Running = Running->Outer) Running->Destroyed = true;
+    ClearFeatures(FPropertyList);
+    ClearFeatures(FMethodList);
+    ClearFeatures(FConstructorList);
+    ClearFeatures(FEventList);
+}
+
+void TzelClassInfo::ConnectEventHandlers() {}
+void TzelClassInfo::UnConnectEventHandlers() {}
+void TzelClassInfo::DefineZELProperties(TList*) {}
+void TzelClassInfo::DefineZELMethods(TList*) {}
+void TzelClassInfo::DefineZELConstructors(TList*) {}
+void TzelClassInfo::DefineZELEvents(TList*) {}
+
+Variant TzelClassInfo::GetProperty(TzelPropertyInfo* Info) {
+    throw Exception("Property " + NameOf(Info) + " not found!");
+}
+
+void TzelClassInfo::SetProperty(TzelPropertyInfo* Info, const Variant&) {
+    throw Exception("Property " + NameOf(Info) + " not found!");
+}
+
+void TzelClassInfo::InvokeMethod(TzelMethodInfo* Info) {
+    throw Exception("Method " + NameOf(Info) + " not found!");
+}
+
+void TzelClassInfo::InvokeConstructor(TzelConstructorInfo* Info) {
+    throw Exception("Constructor " + NameOf(Info) + " not found!");
+}
+
+void TzelClassInfo::ClearFeatures(zel_detail::TzelCountedList& List) {
+    // Each description leaves the list before it is released, so the list never holds a freed one.
+    for (Integer Index = List.GetCount() - 1; Index >= 0; --Index) {
+        auto* Feature = static_cast<TzelFeature*>(List.GetItems(Index));
+        List.Delete(Index);
+        if (Feature && Feature->GetAdapter() == this) Feature->Free();
+    }
+}
+
+void TzelClassInfo::InitMetaData() {
+    ClearFeatures(FPropertyList);
+    ClearFeatures(FMethodList);
+    ClearFeatures(FConstructorList);
+    ClearFeatures(FEventList);
+    DefineZELProperties(&FPropertyList);
+    DefineZELMethods(&FMethodList);
+    DefineZELConstructors(&FConstructorList);
+    DefineZELEvents(&FEventList);
+}
+
+void TzelClassInfo::SetOwner(TObject* AOwner) {
+    if (FOwner) UnConnectEventHandlers();
+    FOwner = AOwner;
+    if (!FOwner) return;
+    try {
+        ConnectEventHandlers();
+    } catch (...) {
+        // Give back what was hooked before the failure; the failure itself is what the caller
+        // needs to hear, not a second one from unhooking.
+        try {
+            UnConnectEventHandlers();
+        } catch (...) {
+        }
+        FOwner = nullptr;
+        throw;
+    }
+}
+
+TzelPropertyInfo* TzelClassInfo::FindProperty(std::string_view Name) const {
+    return static_cast<TzelPropertyInfo*>(FPropertyIndex.Find(FPropertyList, Name));
+}
+
+TzelMethodInfo* TzelClassInfo::FindMethod(std::string_view Name) const {
+    return static_cast<TzelMethodInfo*>(FMethodIndex.Find(FMethodList, Name));
+}
+
+TzelConstructorInfo* TzelClassInfo::FindConstructor(std::string_view Name) const {
+    return static_cast<TzelConstructorInfo*>(FConstructorIndex.Find(FConstructorList, Name));
+}
+
+TzelEventInfo* TzelClassInfo::FindEvent(std::string_view Name) const {
+    return static_cast<TzelEventInfo*>(FEventIndex.Find(FEventList, Name));
+}
+
+TzelPropertyInfo* TzelClassInfo::GetProperties(Integer Index) const {
+    return static_cast<TzelPropertyInfo*>(FPropertyList.GetItems(Index));
+}
+
+TzelMethodInfo* TzelClassInfo::GetMethods(Integer Index) const {
+    return static_cast<TzelMethodInfo*>(FMethodList.GetItems(Index));
+}
+
+TzelConstructorInfo* TzelClassInfo::GetConstructors(Integer Index) const {
+    return static_cast<TzelConstructorInfo*>(FConstructorList.GetItems(Index));
+}
+
+TzelEventInfo* TzelClassInfo::GetEvents(Integer Index) const {
+    return static_cast<TzelEventInfo*>(FEventList.GetItems(Index));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listeners and the broadcast.
+//
+// A broadcast takes the listener count once and walks the positions below it, so listeners added
+// by a callback are not called in that broadcast. Removing a listener during a broadcast empties
+// its slot instead of shifting the list: the removed listener is not called later in the same
+// broadcast, every other one still is, and the list is packed when the outermost broadcast ends.
+// Broadcasts nest (a callback may fire another event of the same adapter); only the outermost one
+// rebuilds the name index, so an outer broadcast can keep walking it.
+
+class TzelClassInfo::TBroadcastScope {
+public:
+    explicit TBroadcastScope(TzelClassInfo& Adapter) : FAdapter(Adapter) {
+        FFrame.Outer = Adapter.FBroadcast;
+        Adapter.FBroadcast = &FFrame;
+    }
+    ~TBroadcastScope() {
+        if (FFrame.Destroyed) return;  // the adapter is gone
+        FAdapter.FBroadcast = FFrame.Outer;
+        if (!FFrame.Outer && FAdapter.FListenerHoles) {
+            FAdapter.FListenerHoles = false;
+            FAdapter.FListenerList.Pack();
+        }
+    }
+    TBroadcastScope(const TBroadcastScope&) = delete;
+    TBroadcastScope& operator=(const TBroadcastScope&) = delete;
+
+    bool IsOutermost() const noexcept { return !FFrame.Outer; }
+    TBroadcast& Frame() noexcept { return FFrame; }
+
+private:
+    TzelClassInfo& FAdapter;
+    TBroadcast FFrame;
+};
+
+void TzelClassInfo::AddListener(TzelListener* Listener) {
+    if (Listener) FListenerList.Add(Listener);
+}
+
+void TzelClassInfo::RemoveListener(TzelListener* Listener) {
+    if (!Listener) return;
+    const Integer Index = FListenerList.IndexOf(Listener);
+    if (Index < 0) return;
+    if (FBroadcast) {
+        FListenerList.SetItems(Index, nullptr);
+        FListenerHoles = true;
+    } else {
+        FListenerList.Delete(Index);
+    }
+}
+
+void TzelClassInfo::FireEvent(TzelEventInfo* Event) {
+    if (!Event) return;
+    const Integer Count = FListenerList.GetCount();
+    if (Count == 0) return;
+    TBroadcastScope Scope(*this);
+    if (Scope.IsOutermost() && !FListenerIndex.IsCurrent(FListenerList)) FListenerIndex.Rebuild(FListenerList);
+    const std::vector<Integer>* Positions = nullptr;
+    if (FListenerIndex.IsCurrent(FListenerList)) {
+        Positions = FListenerIndex.Find(Event);
+        if (!Positions) return;
+    }
+    // Without a current index (the list changed during an outer broadcast) every slot is looked at.
+    BroadcastTo(Event, Count, Positions, Scope.Frame());
+}
+
+void TzelClassInfo::BroadcastTo(TzelEventInfo* Event, Integer Count, const std::vector<Integer>* Positions,
+                                TBroadcast& Frame) {
+    // False ends the broadcast: the adapter was destroyed, or the list was cut by direct access.
+    auto Visit = [&](Integer Index) {
+        if (Index >= FListenerList.GetCount()) return false;
+        auto* Listener = static_cast<TzelListener*>(FListenerList.GetList()[Index]);
+        if (!Listener || Listener->GetEventName() != Event->GetName()) return true;
+        const TNotifyZELEvent Handler = Listener->GetOnEvent();  // the callback may free the listener
+        if (!Handler.Assigned()) return true;
+        Handler(FOwner, Event);
+        return !Frame.Destroyed;
+    };
+    if (Positions) {
+        for (const Integer Index : *Positions)
+            if (Index >= Count || !Visit(Index)) return;
+    } else {
+        for (Integer Index = 0; Index < Count; ++Index)
+            if (!Visit(Index)) return;
+    }
+}

@@ -1,0 +1,195 @@
+// The class adapter base: member lists, lookups by name, binding to the wrapped object, and the
+// broadcast of intercepted events to listeners.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/zelfeatures.h"
+#include "platform/lists.h"
+
+using TNotifyZELEvent = TClosure<void(TObject* Sender, TzelEventInfo* Event)>;
+
+// A subscription to one event name of one adapter. Whoever creates it sets EventName before
+// adding it and keeps it while it is listed.
+class TzelListener : public TObject {
+    ZEL_CLASS(TzelListener, TObject)
+public:
+    TzelListener() = default;
+
+    const String& GetEventName() const noexcept { return FEventName; }
+    void SetEventName(const String& Value) { FEventName = Value; }
+    const TNotifyZELEvent& GetOnEvent() const noexcept { return FOnEvent; }
+    void SetOnEvent(TNotifyZELEvent Value) noexcept { FOnEvent = Value; }
+
+private:
+    String FEventName;
+    TNotifyZELEvent FOnEvent;
+};
+
+namespace zel_detail {
+
+// A TList that counts its changes, so that an index over it can tell when it is stale, also when
+// code appends to or deletes from the list directly.
+class TzelCountedList : public TList {
+    ZEL_CLASS(TzelCountedList, TList)
+public:
+    TzelCountedList() = default;
+    std::uint64_t GetChangeCount() const noexcept { return FChanges; }
+
+protected:
+    void Notify(void* Ptr, TListNotification Action) override;
+
+private:
+    std::uint64_t FChanges = 0;
+};
+
+struct TzelNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+// Remembers which state of a list an index was built for: its change count and its count (the
+// count catches SetCount and Pack, which do not notify).
+class TzelListStamp {
+public:
+    bool Matches(const TzelCountedList& List) const noexcept {
+        return FChanges == List.GetChangeCount() && FCount == List.GetCount();
+    }
+    void Take(const TzelCountedList& List) noexcept {
+        FChanges = List.GetChangeCount();
+        FCount = List.GetCount();
+    }
+    void Invalidate() noexcept { FCount = -1; }
+
+private:
+    std::uint64_t FChanges = 0;
+    Integer FCount = -1;
+};
+
+// Name -> position of the first description of that name in a member list.
+class TzelFeatureIndex {
+public:
+    TzelFeature* Find(const TzelCountedList& List, std::string_view Name);
+    // Appends and keeps the index current, so a parser's Override records need no rebuild.
+    void Append(TzelCountedList& List, TzelFeature* Feature);
+
+private:
+    void Rebuild(const TzelCountedList& List);
+    std::unordered_map<String, Integer, TzelNameHash, std::equal_to<>> FFirst;
+    TzelListStamp FStamp;
+};
+
+// Event name -> positions of the listeners subscribed to it, in list order.
+class TzelListenerIndex {
+public:
+    bool IsCurrent(const TzelCountedList& List) const noexcept { return FStamp.Matches(List); }
+    void Rebuild(const TzelCountedList& List);
+    // nullptr when no listener has the event's name.
+    const std::vector<Integer>* Find(const TzelEventInfo* Event);
+
+private:
+    using TPositions = std::unordered_map<String, std::vector<Integer>, TzelNameHash, std::equal_to<>>;
+    TPositions FPositions;
+    TzelListStamp FStamp;
+    // The event found last: an event is usually fired again and again, and its name is checked
+    // on every hit, so a description freed and replaced at the same address is no risk.
+    const TzelEventInfo* FLastEvent = nullptr;
+    TPositions::const_iterator FLast;
+};
+
+}  // namespace zel_detail
+
+// The base of every class adapter. An adapter is made unbound, filled by InitMetaData and then
+// bound to the object it wraps with SetOwner.
+class TzelClassInfo : public TObject {
+    ZEL_CLASS(TzelClassInfo, TObject)
+public:
+    TzelClassInfo() = default;
+    // Releases the descriptions this adapter made; does not give the owner its handlers back.
+    ~TzelClassInfo() override;
+
+    // The operations adapters override, in this order.
+    virtual void ConnectEventHandlers();
+    virtual void UnConnectEventHandlers();
+    virtual void DefineZELProperties(TList* List);
+    virtual void DefineZELMethods(TList* List);
+    virtual void DefineZELConstructors(TList* List);
+    virtual void DefineZELEvents(TList* List);
+    virtual Variant GetProperty(TzelPropertyInfo* Info);                     // "Property <name> not found!"
+    virtual void SetProperty(TzelPropertyInfo* Info, const Variant& Value);  // "Property <name> not found!"
+    virtual void InvokeMethod(TzelMethodInfo* Info);                         // "Method <name> not found!"
+    virtual void InvokeConstructor(TzelConstructorInfo* Info);               // "Constructor <name> not found!"
+
+    // Empties the four member lists (the listeners stay) and fills them again.
+    void InitMetaData();
+
+    TObject* GetOwner() const noexcept { return FOwner; }
+    // Unhooks the old owner, if any, then hooks the new one, if any. When hooking fails the
+    // adapter unhooks what it can and is left unbound.
+    void SetOwner(TObject* AOwner);
+
+    // The first description of exactly that name (case-sensitive), or nullptr.
+    TzelPropertyInfo* FindProperty(std::string_view Name) const;
+    TzelMethodInfo* FindMethod(std::string_view Name) const;
+    TzelConstructorInfo* FindConstructor(std::string_view Name) const;
+    TzelEventInfo* FindEvent(std::string_view Name) const;
+
+    Integer GetPropertyCount() const noexcept { return FPropertyList.GetCount(); }
+    Integer GetMethodCount() const noexcept { return FMethodList.GetCount(); }
+    Integer GetConstructorCount() const noexcept { return FConstructorList.GetCount(); }
+    Integer GetEventCount() const noexcept { return FEventList.GetCount(); }
+    // EListError outside 0 … count-1.
+    TzelPropertyInfo* GetProperties(Integer Index) const;
+    TzelMethodInfo* GetMethods(Integer Index) const;
+    TzelConstructorInfo* GetConstructors(Integer Index) const;
+    TzelEventInfo* GetEvents(Integer Index) const;
+
+    // The member lists, as the Define operations receive them.
+    TList* GetPropertyList() noexcept { return &FPropertyList; }
+    TList* GetMethodList() noexcept { return &FMethodList; }
+    TList* GetConstructorList() noexcept { return &FConstructorList; }
+    TList* GetEventList() noexcept { return &FEventList; }
+    // During a broadcast a removed listener leaves an empty slot until the broadcast ends.
+    const TList* GetListenerList() const noexcept { return &FListenerList; }
+
+    void AddListener(TzelListener* Listener);
+    void RemoveListener(TzelListener* Listener);
+    // Calls every listener of Event's name with an assigned OnEvent, in list order, with the
+    // owner as Sender.
+    void FireEvent(TzelEventInfo* Event);
+
+    // The descriptor parsers: each appends what its descriptor string describes.
+    void ReadZELProperties(std::string_view Descriptor);
+    void ReadZELMethods(std::string_view Descriptor);
+    void ReadZELConstructors(std::string_view Descriptor);
+    void ReadZELEvents(std::string_view Descriptor);
+
+private:
+    // One running FireEvent; the destructor marks every running one, so that a callback that
+    // destroys the adapter ends the broadcast instead of touching freed memory.
+    struct TBroadcast {
+        TBroadcast* Outer = nullptr;
+        bool Destroyed = false;
+    };
+    class TBroadcastScope;
+
+    void ClearFeatures(zel_detail::TzelCountedList& List);
+    void BroadcastTo(TzelEventInfo* Event, Integer Count, const std::vector<Integer>* Positions, TBroadcast& Frame);
+
+    TObject* FOwner = nullptr;
+    zel_detail::TzelCountedList FPropertyList;
+    zel_detail::TzelCountedList FMethodList;
+    zel_detail::TzelCountedList FConstructorList;
+    zel_detail::TzelCountedList FEventList;
+    zel_detail::TzelCountedList FListenerList;
+    mutable zel_detail::TzelFeatureIndex FPropertyIndex;
+    mutable zel_detail::TzelFeatureIndex FMethodIndex;
+    mutable zel_detail::TzelFeatureIndex FConstructorIndex;
+    mutable zel_detail::TzelFeatureIndex FEventIndex;
+    zel_detail::TzelListenerIndex FListenerIndex;
+    TBroadcast* FBroadcast = nullptr;  // the innermost running broadcast
+    bool FListenerHoles = false;       // slots emptied during a broadcast, packed when it ends
+};

@@ -1,0 +1,238 @@
+#include "core/zelregistry.h"
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/component.h"
+
+namespace {
+
+// Hears of the end of every object that has a registry-made adapter: of components through
+// free-notification, of every other object through a destroy watcher.
+class TzelNotifier : public TComponent {
+    ZEL_CLASS(TzelNotifier, TComponent)
+public:
+    TzelNotifier() : TComponent(nullptr) {}
+
+    void ObjectDestroyed(TObject* Object);
+    TClosure<void(TObject*)> DestroyWatcher() {
+        return TClosure<void(TObject*)>::Bind<&TzelNotifier::ObjectDestroyed>(this);
+    }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+};
+
+// Class names hash and compare without regard to case, by the rule of AnsiCompareText: names it
+// finds equal have equal AnsiLowerCase forms, so hashing that form is consistent with it. Class
+// names are nearly always ASCII; their folded form is hashed eight bytes at a time without
+// being made.
+struct TFoldedNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view Name) const {
+        std::uint64_t Seen = 0;
+        const std::size_t H = Hash(Name, Seen);
+        return (Seen & High) ? Hash(AnsiLowerCase(Name), Seen) : H;
+    }
+
+private:
+    static constexpr std::uint64_t High = 0x8080808080808080ull;
+    // Lower-cases the ASCII capitals of eight bytes; the others are unchanged.
+    static std::uint64_t FoldCapitals(std::uint64_t W) noexcept {
+        const std::uint64_t Low = W & ~High;  // no carry between bytes below
+        const std::uint64_t AtLeastA = Low + 0x3F3F3F3F3F3F3F3Full;
+        const std::uint64_t AboveZ = Low + 0x2525252525252525ull;
+        const std::uint64_t Capital = AtLeastA & ~AboveZ & ~W & High;
+        return W | (Capital >> 2);
+    }
+    static std::uint64_t Mix(std::uint64_t H, std::uint64_t W) noexcept {
+        H = (H ^ FoldCapitals(W)) * 0xFF51AFD7ED558CCDull;
+        return H ^ (H >> 32);
+    }
+    // Seen collects the bits of every byte, so the caller can tell whether all were ASCII.
+    static std::size_t Hash(std::string_view Text, std::uint64_t& Seen) noexcept {
+        std::uint64_t H = 0x9E3779B97F4A7C15ull ^ Text.size();
+        std::size_t At = 0;
+        for (; At + 8 <= Text.size(); At += 8) {
+            std::uint64_t W;
+            std::memcpy(&W, Text.data() + At, 8);
+            Seen |= W;
+            H = Mix(H, W);
+        }
+        if (At < Text.size()) {
+            std::uint64_t W = 0;
+            for (std::size_t I = At; I < Text.size(); ++I)
+                W |= std::uint64_t{static_cast<unsigned char>(Text[I])} << (8 * (I - At));
+            Seen |= W;
+            H = Mix(H, W);
+        }
+        return static_cast<std::size_t>(H);
+    }
+};
+
+struct TFoldedNameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view A, std::string_view B) const { return A == B || SameText(A, B); }
+};
+
+struct TRegistryState {
+    std::deque<TzelClassInfoRec> Records;  // registration order; a deque keeps names in place
+    std::unordered_map<String, TClass, TFoldedNameHash, TFoldedNameEqual> ByName;
+    std::unordered_map<TClass, TClass> Nearest;  // class -> adapter class found for it
+    std::unordered_map<TObject*, TzelClassInfo*> Live;
+    TzelNotifier* Notifier = nullptr;
+};
+
+TRegistryState* GState = nullptr;
+
+TRegistryState& State() {
+    if (!GState) throw EInvalidOperation("The class registry is not initialised (zelcommon_Initialization)");
+    return *GState;
+}
+
+bool IsComponent(TObject* Object) {
+    return Object->ClassType()->IsComponentClass();
+}
+
+void Unwatch(TRegistryState& S, TObject* Object) {
+    if (IsComponent(Object))
+        S.Notifier->RemoveFreeNotification(static_cast<TComponent*>(Object));
+    else
+        Object->RemoveDestroyWatcher(S.Notifier->DestroyWatcher());
+}
+
+void Watch(TRegistryState& S, TObject* Object) {
+    if (IsComponent(Object))
+        S.Notifier->FreeNotification(static_cast<TComponent*>(Object));
+    else
+        Object->AddDestroyWatcher(S.Notifier->DestroyWatcher());
+}
+
+// The object is going away: its adapter goes without unhooking.
+void DiscardAdapter(TObject* Object) {
+    if (!GState) return;
+    const auto It = GState->Live.find(Object);
+    if (It == GState->Live.end()) return;
+    TzelClassInfo* Adapter = It->second;
+    GState->Live.erase(It);
+    Adapter->Free();
+}
+
+void TzelNotifier::ObjectDestroyed(TObject* Object) {
+    DiscardAdapter(Object);
+}
+
+void TzelNotifier::Notification(TComponent* AComponent, TOperation Operation) {
+    if (Operation == opRemove) DiscardAdapter(AComponent);
+    inherited::Notification(AComponent, Operation);
+}
+
+struct TFreeObject {
+    void operator()(TObject* Object) const { Object->Free(); }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void TzelClassRegistry::RegisterClass(const String& Name, TClass AdapterClass) {
+    TRegistryState& S = State();
+    if (Name.empty()) throw EInvalidOperation("An adapter class needs a class name to be registered under");
+    if (!AdapterClass) throw EInvalidCast("No adapter class given for " + Name);
+    if (!AdapterClass->InheritsFrom(TzelClassInfo::StaticClass()))
+        throw EInvalidCast("Cannot register " + AdapterClass->ClassName() + " for " + Name +
+                           ": an adapter class must inherit TzelClassInfo");
+    if (!S.ByName.try_emplace(Name, AdapterClass).second) return;
+    S.Records.push_back(TzelClassInfoRec{Name, AdapterClass});
+    S.Nearest.clear();  // a class may now find a nearer registration
+}
+
+void TzelClassRegistry::Iterate(TzelClassNameProc Proc) {
+    const TRegistryState& S = State();
+    // Names registered by the callback itself are not reported in this pass.
+    const std::size_t Count = S.Records.size();
+    for (std::size_t Index = 0; Index < Count; ++Index) Proc(S.Records[Index].Name);
+}
+
+TClass TzelClassRegistry::FindClassInfo(std::string_view Name) {
+    const TRegistryState& S = State();
+    const auto It = S.ByName.find(Name);
+    return It == S.ByName.end() ? nullptr : It->second;
+}
+
+TClass TzelClassRegistry::FindClassInfoClass(TObject* Object) {
+    if (!Object) return nullptr;
+    TRegistryState& S = State();
+    const TClass Class = Object->ClassType();
+    if (const auto It = S.Nearest.find(Class); It != S.Nearest.end()) return It->second;
+    // By name, so that a registration matches any class of that name.
+    TClass Found = nullptr;
+    for (TClass Step = Class; Step && !Found; Step = Step->ClassParent()) Found = FindClassInfo(Step->ClassName());
+    S.Nearest.emplace(Class, Found);
+    return Found;
+}
+
+TzelClassInfo* TzelClassRegistry::GetClassInfo(TObject* Object) {
+    if (!Object) throw EInvalidPointer("GetClassInfo needs an object");
+    TRegistryState& S = State();
+    // The live adapters are looked at first: an object that supplies its own adapter is never
+    // among them, so the order makes no difference, and the common case costs one lookup.
+    if (const auto It = S.Live.find(Object); It != S.Live.end()) return It->second;
+    if (const TInterfaceEntry* Entry = Object->ClassType()->GetInterfaceEntry(IzelObject::IID))
+        return static_cast<IzelObject*>(Entry->GetInterface(Object))->GetZELClassInfo();
+
+    const TClass AdapterClass = FindClassInfoClass(Object);
+    if (!AdapterClass) return nullptr;
+    std::unique_ptr<TzelClassInfo, TFreeObject> Adapter(static_cast<TzelClassInfo*>(AdapterClass->Create()));
+    Adapter->InitMetaData();  // a descriptor error leaves before anything is hooked
+    Adapter->SetOwner(Object);
+    try {
+        S.Live.emplace(Object, Adapter.get());
+        Watch(S, Object);
+    } catch (...) {
+        S.Live.erase(Object);
+        Adapter->SetOwner(nullptr);
+        throw;
+    }
+    return Adapter.release();
+}
+
+Integer TzelClassRegistry::LiveAdapterCount() {
+    return static_cast<Integer>(State().Live.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void zelcommon_Initialization() {
+    if (GState) return;
+    auto S = std::make_unique<TRegistryState>();
+    S->Notifier = new TzelNotifier();
+    GState = S.release();
+}
+
+void zelcommon_Finalization() {
+    if (!GState) return;
+    TRegistryState& S = *GState;
+    // One at a time: giving an object its handlers back may reach the registry again.
+    while (!S.Live.empty()) {
+        const auto It = S.Live.begin();
+        TObject* Object = It->first;
+        TzelClassInfo* Adapter = It->second;
+        S.Live.erase(It);
+        Unwatch(S, Object);
+        try {
+            Adapter->SetOwner(nullptr);
+        } catch (...) {
+            // Unloading goes on; the object keeps whatever the adapter could not give back.
+        }
+        Adapter->Free();
+    }
+    S.Records.clear();
+    S.ByName.clear();
+    S.Nearest.clear();
+    S.Notifier->Free();
+    delete std::exchange(GState, nullptr);
+}

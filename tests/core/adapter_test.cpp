@@ -1,0 +1,459 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "adapters/zelsystem.h"
+#include "platform/component.h"
+
+namespace {
+
+ZEL_ENUM(TGadgetMode, Byte, gmOff, gmOn, gmAuto)
+
+enum TGadgetFlag : Byte { gfRed, gfGreen, gfBlue };
+using TGadgetFlags = TSet<TGadgetFlag, Byte>;
+
+struct TPoint {
+    Integer X = 0, Y = 0;
+};
+
+using TAskEvent = TClosure<void(TObject* Sender, bool& Allow)>;
+using TKeyEvent = TClosure<void(TObject* Sender, char& Key)>;
+using TMoveEvent = TClosure<void(TObject* Sender, TPoint& Where)>;
+
+// A small class with one member of each conversion kind.
+class TGadget : public TComponent {
+    ZEL_CLASS(TGadget, TComponent)
+public:
+    using TComponent::TComponent;
+
+    Integer GetCount() const { return FCount; }
+    void SetCount(Integer v) { FCount = v; }
+    Integer FCount = 0;
+    SmallInt FSmall = 0;
+    TGadgetMode FMode = gmOff;
+    bool FActive = false;
+    String FCaption;
+    WideString FWide;
+    char FLetter = 'a';
+    double FRatio = 0;
+    Currency FPrice;
+    TGadget* FBuddy = nullptr;
+    TClass FKind = nullptr;
+    void* FData = nullptr;
+    TGadgetFlags FFlags;
+    TPoint FOrigin;
+    Int64 FBig = 0;
+    Cardinal FHandle = 0;
+    std::array<String, 3> FItems;
+    TAskEvent FOnAsk;
+    TKeyEvent FOnKey;
+    TMoveEvent FOnMove;
+    TNotifyEvent FOnPing;
+    TNotifyEvent FWindowProc;
+
+    const String& GetItems(Integer Index) const { return FItems.at(static_cast<std::size_t>(Index)); }
+    void SetItems(Integer Index, const String& v) { FItems.at(static_cast<std::size_t>(Index)) = v; }
+    Integer Sum3(Integer A, Integer B, Integer C) { return A + B + C; }
+    bool Divide(Integer Value, Integer& Half) {
+        Half = Value / 2;
+        return Value % 2 == 0;
+    }
+
+    bool Ask() {
+        bool allow = false;
+        if (FOnAsk) FOnAsk(this, allow);
+        return allow;
+    }
+    char Key(char k) {
+        if (FOnKey) FOnKey(this, k);
+        return k;
+    }
+    TPoint Move(TPoint p) {
+        if (FOnMove) FOnMove(this, p);
+        return p;
+    }
+};
+
+class TGadgetClassInfo : public TzelAdapter<TGadgetClassInfo, TGadget, TObjectClassInfo> {
+    ZEL_CLASS(TGadgetClassInfo, TObjectClassInfo)
+public:
+    static constexpr TzelCompact Descriptors{
+        .Properties = "Count rw · Small rw · Mode rw · Active rw · Caption rw · Wide rw · Letter rw · Ratio rw · "
+                      "Price rw · Buddy rw · Kind rw · Data rw · Flags rw · Origin rw · Big rw · Handle rw · "
+                      "Items[Index] rw · WindowProc rw",
+        .Methods = "Sum3(A,B,C)→ · Divide(Value,Half)→",
+        .Constructors = "Create(AOwner)",
+        .Events = "OnAsk(Sender,Allow) · OnKey(Sender,Key) · OnMove(Sender,Where) · OnPing(Sender)",
+    };
+    static void Members(TzelMembers<TGadgetClassInfo, TGadget>& m) {
+        m.Property<&TGadget::GetCount, &TGadget::SetCount>("Count");
+        m.Property<&TGadget::FSmall, true>("Small");
+        m.Property<&TGadget::FMode, true>("Mode");
+        m.Property<&TGadget::FActive, true>("Active");
+        m.Property<&TGadget::FCaption, true>("Caption");
+        m.Property<&TGadget::FWide, true>("Wide");
+        m.Property<&TGadget::FLetter, true>("Letter");
+        m.Property<&TGadget::FRatio, true>("Ratio");
+        m.Property<&TGadget::FPrice, true>("Price");
+        m.Property<&TGadget::FBuddy, true>("Buddy");
+        m.Property<&TGadget::FKind, true>("Kind");
+        m.Property<&TGadget::FData, true>("Data");
+        m.Property<&TGadget::FFlags, true>("Flags");
+        m.Property<&TGadget::FOrigin, true>("Origin");
+        m.Property<&TGadget::FBig, true>("Big");
+        m.Property<&TGadget::FHandle, true>("Handle");
+        m.Property<&TGadget::GetItems, &TGadget::SetItems>("Items");
+        m.Unconverted("WindowProc");
+        m.Method<&TGadget::Sum3>("Sum3");
+        m.Method<&TGadget::Divide>("Divide");
+        m.Event<&TGadget::FOnAsk>("OnAsk");
+        m.Event<&TGadget::FOnKey>("OnKey");
+        m.Event<&TGadget::FOnMove>("OnMove");
+        m.Event<&TGadget::FOnPing>("OnPing");
+    }
+};
+
+// Makes an adapter for an object by hand, as the registry does.
+template <class Adapter>
+std::unique_ptr<Adapter> Adapt(TObject* object) {
+    auto adapter = std::make_unique<Adapter>();
+    adapter->InitMetaData();
+    adapter->SetOwner(object);
+    return adapter;
+}
+
+struct Listener {
+    TzelListener Subscription;
+    std::function<void(TzelEventInfo*)> OnHeard;
+    int Heard = 0;
+    Listener(TzelClassInfo& adapter, const char* event, std::function<void(TzelEventInfo*)> f = {})
+        : OnHeard(std::move(f)) {
+        Subscription.SetEventName(event);
+        Subscription.SetOnEvent(TNotifyZELEvent::Bind<&Listener::Hear>(this));
+        adapter.AddListener(&Subscription);
+    }
+    void Hear(TObject*, TzelEventInfo* e) {
+        ++Heard;
+        if (OnHeard) OnHeard(e);
+    }
+};
+
+Variant Get(TzelClassInfo& a, const char* name) {
+    return a.GetProperty(a.FindProperty(name));
+}
+void Set(TzelClassInfo& a, const char* name, const Variant& v) {
+    a.SetProperty(a.FindProperty(name), v);
+}
+
+}  // namespace
+
+TEST(CompactNotation, MakesTheDescriptorStrings) {
+    struct Case {
+        TzelMemberKind kind;
+        const char* compact;
+        const char* descriptor;
+    };
+    const Case cases[] = {
+        {TzelMemberKind::Properties, "Capacity rw · Count rw · Items[Index] rw · List r",
+         "Define::Capacity::psReadable..psWritable::pvPublic::0::Define::Count::psReadable..psWritable::pvPublic::0::"
+         "Define::Items::psReadable..psWritable..psIndexed::pvPublic::1::Index::Define::List::psReadable::pvPublic::0"},
+        {TzelMemberKind::Methods, "Add(Item)→ · Clear() · Delete(Index)",
+         "Add::msFunction::1::Item::Clear::msProcedure::0::Delete::msProcedure::1::Index"},
+        {TzelMemberKind::Events, "OnChange(Sender) · OnChanging(Sender)",
+         "Define::OnChange::pvPublic::1::Sender::Define::OnChanging::pvPublic::1::Sender"},
+        {TzelMemberKind::Constructors, "Create(AOwner,ItemClass)", "Create::2::AOwner::ItemClass"},
+        {TzelMemberKind::Properties, "WordWrap rw/prot · ~Canvas -> public",
+         "Define::WordWrap::psReadable..psWritable::pvProtected::0::Override::Canvas::::pvPublic"},
+        {TzelMemberKind::Properties, "~ClientHeight w -> prot · Name rw/publ · Cells[ACol,ARow] r",
+         "Override::ClientHeight::psWritable::pvProtected::Define::Name::psReadable..psWritable::pvPublished::0::"
+         "Define::Cells::psReadable..psIndexed::pvPublic::2::ACol::ARow"},
+        {TzelMemberKind::Events, "OnChange(Sender)/prot · ~OnClick -> publ",
+         "Define::OnChange::pvProtected::1::Sender::Override::OnClick::pvPublished"},
+        {TzelMemberKind::Methods, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.compact);
+        EXPECT_EQ(CompactToDescriptor(c.kind, c.compact), c.descriptor);
+    }
+    for (const char* bad : {"Count", "Count rx", "Items[Index rw", "Count rw/secret", "~Canvas"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(CompactToDescriptor(TzelMemberKind::Properties, bad), EInvalidOperation);
+    }
+    EXPECT_THROW(CompactToDescriptor(TzelMemberKind::Methods, "Add(Item"), EInvalidOperation);
+}
+
+TEST(RootAdapter, SelfClassNameAndConstructors) {
+    TComponent object(nullptr);
+    auto a = Adapt<TObjectClassInfo>(&object);
+    EXPECT_EQ(Get(*a, "Self").AsAddress(), AddressOf(static_cast<TObject*>(&object)));
+    try {
+        Set(*a, "Self", Variant(Integer(1)));
+        FAIL() << "Self was written";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Property Self not found!");
+    }
+
+    TzelMethodInfo* className = a->FindMethod("ClassName");
+    a->InvokeMethod(className);
+    EXPECT_EQ(className->GetResult().AsString(), "TComponent");
+    TzelMethodInfo* is = a->FindMethod("ClassNameIs");
+    is->GetArgs(0)->SetValue(Variant("tcomponent"));
+    a->InvokeMethod(is);
+    EXPECT_TRUE(is->GetResult().AsBoolean());
+
+    TzelConstructorInfo* create = a->FindConstructor("Create");
+    ASSERT_NE(create, nullptr);
+    EXPECT_NO_THROW(a->InvokeConstructor(create));
+    EXPECT_EQ(a->GetMethodCount(), 23);
+}
+
+TEST(RootAdapter, RefCountAfterTwoReferences) {
+    auto* object = new TInterfacedObject;
+    TInterfacePtr<IUnknown> first(object), second(object);
+    auto a = Adapt<TInterfacedObjectClassInfo>(object);
+    EXPECT_EQ(Get(*a, "RefCount").AsInteger(), 2);
+    EXPECT_EQ(a->FindProperty("Self")->GetAdapter(), a.get());  // the root's members come first
+    EXPECT_EQ(a->GetProperties(0)->GetName(), "Self");
+}
+
+TEST(RootAdapter, AddressArgumentsAreChecked) {
+    TComponent object(nullptr);
+    auto a = Adapt<TObjectClassInfo>(&object);
+    int onStack = 0;
+    TzelMethodInfo* inherits = a->FindMethod("InheritsFrom");
+    inherits->GetArgs(0)->SetValue(Variant::FromAddress(TPersistent::StaticClass()));
+    a->InvokeMethod(inherits);
+    EXPECT_TRUE(inherits->GetResult().AsBoolean());
+    inherits->GetArgs(0)->SetValue(Variant::FromAddress(&onStack));
+    EXPECT_THROW(a->InvokeMethod(inherits), EInvalidPointer);
+
+    TzelMethodInfo* safeCall = a->FindMethod("SafeCallException");
+    safeCall->GetArgs(0)->SetValue(Variant::FromAddress(&onStack));
+    EXPECT_THROW(a->InvokeMethod(safeCall), EInvalidPointer);
+
+    TzelMethodInfo* getInterface = a->FindMethod("GetInterface");
+    getInterface->GetArgs(0)->SetValue(Variant::FromAddress(&IUnknown::IID));
+    a->InvokeMethod(getInterface);
+    EXPECT_TRUE(getInterface->GetResult().AsBoolean());
+    EXPECT_EQ(getInterface->GetArgs(1)->GetValue().AsAddress(), InterfaceAddress(&object));
+    getInterface->GetArgs(0)->SetValue(Variant::FromAddress(&onStack));
+    EXPECT_THROW(a->InvokeMethod(getInterface), EInvalidPointer);
+
+    // An untyped message of 16 bytes goes through the holder, whatever the bytes are.
+    TzelMethodInfo* dispatch = a->FindMethod("Dispatch");
+    dispatch->GetArgs(0)->SetValue(Variant("a long string that lives on the heap"));
+    EXPECT_NO_THROW(a->InvokeMethod(dispatch));
+    Variant copy = dispatch->GetArgs(0)->GetValue();  // safe to copy and clear
+    EXPECT_TRUE(copy.IsArray() || copy.IsString());
+}
+
+TEST(ToolkitConversions, EveryKindBothWays) {
+    TGadget gadget(nullptr), buddy(nullptr);
+    auto a = Adapt<TGadgetClassInfo>(&gadget);
+    struct Case {
+        const char* name;
+        Variant in;
+        Variant expected;
+    };
+    const Case cases[] = {
+        {"Count", Variant(Integer(42)), Variant(Integer(42))},
+        {"Count", Variant("17"), Variant(Integer(17))},  // strings convert by the library's rules
+        {"Small", Variant(Integer(70000)), Variant(Integer(static_cast<SmallInt>(70000)))},  // into its width
+        {"Mode", Variant(Integer(2)), Variant(Integer(gmAuto))},
+        {"Active", Variant(true), Variant(true)},
+        {"Active", Variant("True"), Variant(true)},
+        {"Caption", Variant("hello"), Variant("hello")},
+        {"Caption", Variant(Integer(12)), Variant("12")},
+        {"Wide", Variant("w\xC3\xA9"), Variant(u"w\u00e9")},
+        {"Letter", Variant("xy"), Variant("x")},  // the first character
+        {"Letter", Variant(""), Variant(std::string_view("\0", 1))},
+        {"Ratio", Variant(2.5), Variant(2.5)},
+        {"Price", Variant(1.25), Variant(Currency::FromDouble(1.25))},
+        {"Buddy", Variant::FromAddress(&buddy), Variant::FromAddress(static_cast<TObject*>(&buddy))},
+        {"Buddy", Variant(Int64(0)), Variant(Int64(0))},
+        {"Kind", Variant::FromAddress(TGadget::StaticClass()), Variant::FromAddress(TGadget::StaticClass())},
+        {"Data", Variant(Int64(12345)), Variant(Int64(12345))},  // an untyped pointer is only stored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set(*a, c.name, c.in);
+        EXPECT_EQ(Get(*a, c.name), c.expected);
+    }
+    EXPECT_EQ(gadget.FSmall, static_cast<SmallInt>(70000));
+    EXPECT_EQ(gadget.FLetter, '\0');
+    EXPECT_EQ(gadget.FData, reinterpret_cast<void*>(12345));
+
+    // Indexed properties take their indexes from the description.
+    TzelPropertyInfo* items = a->FindProperty("Items");
+    items->GetIndexes(0)->SetValue(Variant(Integer(1)));
+    a->SetProperty(items, Variant("second"));
+    EXPECT_EQ(gadget.FItems[1], "second");
+    EXPECT_EQ(a->GetProperty(items).AsString(), "second");
+    items->GetIndexes(0)->SetValue(Variant(Integer(3)));
+    EXPECT_THROW(a->GetProperty(items), std::out_of_range);  // the library's own error passes through
+}
+
+TEST(ToolkitConversions, ErrorsLeaveTheObjectAsItWas) {
+    TGadget gadget(nullptr);
+    auto a = Adapt<TGadgetClassInfo>(&gadget);
+    gadget.FCount = 5;
+    auto* freed = new TGadget(nullptr);
+    const std::uintptr_t freedAddress = AddressOf(static_cast<TObject*>(freed));
+    freed->Free();
+    int onStack = 0;
+    struct Case {
+        const char* name;
+        Variant value;
+        bool (*isExpected)(const std::exception&);
+    };
+    const Case cases[] = {
+        {"Count", Variant("twelve"), [](const std::exception& e) { return dynamic_cast<const EVariantTypeCastError*>(&e) != nullptr; }},
+        {"Count", Variant::Null(), [](const std::exception& e) { return dynamic_cast<const EVariantError*>(&e) != nullptr; }},
+        {"Mode", Variant(Integer(7)), [](const std::exception& e) { return dynamic_cast<const ERangeError*>(&e) != nullptr; }},
+        {"Buddy", Variant(Int64(freedAddress)), [](const std::exception& e) { return dynamic_cast<const EInvalidPointer*>(&e) != nullptr; }},
+        {"Buddy", Variant::FromAddress(&onStack), [](const std::exception& e) { return dynamic_cast<const EInvalidPointer*>(&e) != nullptr; }},
+        {"Buddy", Variant::FromAddress(static_cast<TObject*>(a.get())), [](const std::exception& e) { return dynamic_cast<const EInvalidCast*>(&e) != nullptr; }},
+        {"Kind", Variant::FromAddress(&onStack), [](const std::exception& e) { return dynamic_cast<const EInvalidPointer*>(&e) != nullptr; }},
+        {"Flags", Variant::FromAddress(&onStack), [](const std::exception& e) { return dynamic_cast<const EInvalidPointer*>(&e) != nullptr; }},
+        {"Big", Variant(Int64(99)), [](const std::exception& e) { return dynamic_cast<const EInvalidPointer*>(&e) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            Set(*a, c.name, c.value);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(c.isExpected(e)) << e.what();
+        }
+    }
+    EXPECT_EQ(gadget.FCount, 5);
+    EXPECT_EQ(gadget.FBuddy, nullptr);
+    EXPECT_EQ(gadget.FMode, gmOff);
+}
+
+TEST(ToolkitConversions, ByAddressValuesUseOneBufferPerMember) {
+    TGadget gadget(nullptr);
+    auto a = Adapt<TGadgetClassInfo>(&gadget);
+    gadget.FFlags = {gfRed};
+    const Variant first = Get(*a, "Flags");
+    gadget.FFlags = {gfGreen, gfBlue};
+    const Variant second = Get(*a, "Flags");
+    EXPECT_EQ(first.AsAddress(), second.AsAddress());
+    EXPECT_EQ(*static_cast<const Byte*>(MemoryFromAddress(second.AsAddress(), 1)), gadget.FFlags.Bits());
+
+    // Another member has its own buffer, and writing takes the value at the given address.
+    gadget.FBig = Int64(1) << 40;
+    const Variant big = Get(*a, "Big");
+    EXPECT_NE(big.AsAddress(), first.AsAddress());
+    gadget.FOrigin = {3, 4};
+    const Variant origin = Get(*a, "Origin");
+    TGadget other(nullptr);
+    auto b = Adapt<TGadgetClassInfo>(&other);
+    Set(*b, "Origin", origin);
+    Set(*b, "Big", big);
+    Set(*b, "Flags", second);
+    EXPECT_EQ(other.FOrigin.Y, 4);
+    EXPECT_EQ(other.FBig, Int64(1) << 40);
+    EXPECT_EQ(other.FFlags, gadget.FFlags);
+
+    gadget.FHandle = 0xFFFFFFF0u;
+    EXPECT_EQ(*static_cast<const Cardinal*>(MemoryFromAddress(Get(*a, "Handle").AsAddress(), 4)), 0xFFFFFFF0u);
+}
+
+TEST(ToolkitMethods, ArgumentsResultsAndVarParameters) {
+    TGadget gadget(nullptr);
+    auto a = Adapt<TGadgetClassInfo>(&gadget);
+    TzelMethodInfo* sum = a->FindMethod("Sum3");
+    for (Integer i = 0; i < 3; ++i) sum->GetArgs(i)->SetValue(Variant(Integer(i + 1)));
+    a->InvokeMethod(sum);
+    EXPECT_EQ(sum->GetResult().AsInteger(), 6);
+
+    TzelMethodInfo* divide = a->FindMethod("Divide");
+    divide->GetArgs(0)->SetValue(Variant(Integer(9)));
+    divide->GetArgs(1)->SetValue(Variant(Integer(0)));
+    a->InvokeMethod(divide);
+    EXPECT_FALSE(divide->GetResult().AsBoolean());
+    EXPECT_EQ(divide->GetArgs(1)->GetValue().AsInteger(), 4);  // the var argument came back
+
+    // A name the adapter does not handle ends at the root.
+    auto* description = new TzelMethodInfo(a.get(), "Missing", {}, msProcedure);
+    std::unique_ptr<TzelMethodInfo> keep(description);
+    try {
+        a->InvokeMethod(description);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Method Missing not found!");
+    }
+}
+
+TEST(ToolkitEvents, ListenerValueWinsOverTheSavedHandler) {
+    struct Author {
+        int calls = 0;
+        void Deny(TObject*, bool& Allow) {
+            ++calls;
+            Allow = false;
+        }
+    } author;
+    TGadget gadget(nullptr);
+    gadget.FOnAsk = TAskEvent::Bind<&Author::Deny>(&author);
+    auto a = Adapt<TGadgetClassInfo>(&gadget);
+    Listener listener(*a, "OnAsk", [](TzelEventInfo* e) {
+        EXPECT_FALSE(e->GetArgs(1)->GetValue().AsBoolean());
+        e->GetArgs(1)->SetValue(Variant(true));
+    });
+    EXPECT_TRUE(gadget.Ask());
+    EXPECT_EQ(author.calls, 1);
+    EXPECT_EQ(listener.Heard, 1);
+
+    // Without listeners the value from before the handler comes back (step 5 replaces the handler's change).
+    a->RemoveListener(&listener.Subscription);
+    EXPECT_FALSE(gadget.Ask());
+
+    // Unhooking gives the author's handler back.
+    a->SetOwner(nullptr);
+    EXPECT_EQ(gadget.FOnAsk, TAskEvent::Bind<&Author::Deny>(&author));
+}
+
+TEST(ToolkitEvents, CharacterAndByAddressParameters) {
+    TGadget gadget(nullptr);
+    auto a = Adapt<TGadgetClassInfo>(&gadget);
+    Listener keys(*a, "OnKey", [](TzelEventInfo* e) {
+        EXPECT_EQ(e->GetArgs(1)->GetValue().AsString(), "q");
+        e->GetArgs(1)->SetValue(Variant("zw"));
+    });
+    EXPECT_EQ(gadget.Key('q'), 'z');
+
+    // A by-address parameter arrives as the address of the event's own argument; a listener may
+    // point it at another value, which is copied back.
+    static TPoint replacement{7, 8};
+    TRegisteredBlock block(&replacement, sizeof replacement);
+    Listener moves(*a, "OnMove", [](TzelEventInfo* e) {
+        const auto* p = static_cast<const TPoint*>(MemoryFromAddress(e->GetArgs(1)->GetValue().AsAddress(), sizeof(TPoint)));
+        EXPECT_EQ(p->X, 1);
+        e->GetArgs(1)->SetValue(Variant::FromAddress(&replacement));
+    });
+    const TPoint moved = gadget.Move({1, 2});
+    EXPECT_EQ(moved.X, 7);
+    EXPECT_EQ(moved.Y, 8);
+    EXPECT_EQ(keys.Heard, 1);
+    EXPECT_EQ(moves.Heard, 1);
+}
+
+TEST(ToolkitEvents, UnconvertedMemberLeavesTheVariantEmpty) {
+    TGadget gadget(nullptr);
+    auto a = Adapt<TGadgetClassInfo>(&gadget);
+    EXPECT_TRUE(Get(*a, "WindowProc").IsEmpty());
+    EXPECT_NO_THROW(Set(*a, "WindowProc", Variant(Integer(3))));
+    EXPECT_FALSE(gadget.FWindowProc.Assigned());
+}
+
+TEST(ToolkitEvents, AdapterWithoutObjectFailsCleanly) {
+    auto a = std::make_unique<TGadgetClassInfo>();
+    a->InitMetaData();
+    EXPECT_THROW(Get(*a, "Count"), Exception);
+    TComponent wrong(nullptr);
+    EXPECT_THROW(a->SetOwner(&wrong), EInvalidCast);
+    EXPECT_EQ(a->GetOwner(), nullptr);
+}
