@@ -100,6 +100,14 @@ constexpr HRESULT S_FALSE = 1;
 constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
 
+// Declares an interface's identifier inside the interface: ZEL_INTERFACE("{...}"). The identifier
+// is known to GUIDFromAddress from the start (the set it joins is made on first use, so the order of
+// static initialisation does not matter).
+void RegisterGUID(const TGUID* iid);
+#define ZEL_INTERFACE(GuidText)                                  \
+    static constexpr TGUID IID = TGUID::Parse(GuidText);         \
+    inline static const bool IIDKnown = (RegisterGUID(&IID), true)
+
 // The root of all interfaces. Interfaces derive from it virtually (`class IFoo : public virtual
 // IUnknown`), so that an object has one IUnknown whose three operations its class implements once.
 // That IUnknown subobject is the object's interface identity: interfaces travel in Variants as its
@@ -107,7 +115,7 @@ constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
 // checked to be a live interface.
 class IUnknown {
 public:
-    static constexpr TGUID IID = TGUID::Parse("{00000000-0000-0000-C000-000000000046}");
+    ZEL_INTERFACE("{00000000-0000-0000-C000-000000000046}");
     virtual HRESULT QueryInterface(const TGUID& IID, void** Obj) = 0;
     virtual Integer _AddRef() = 0;
     virtual Integer _Release() = 0;
@@ -120,8 +128,7 @@ protected:
 };
 using IInterface = IUnknown;
 
-// Declares an interface's identifier inside the interface: ZEL_INTERFACE("{...}").
-#define ZEL_INTERFACE(GuidText) static constexpr TGUID IID = TGUID::Parse(GuidText)
+
 
 template <class I>
 concept Interface = std::is_base_of_v<IUnknown, I> && requires { I::IID; };
