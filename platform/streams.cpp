@@ -399,7 +399,7 @@ String ResourceKey(const String& Name, const String& Type) {
     return IntToStr(static_cast<Int64>(type.size())) + ':' + type + AnsiLowerCase(Name);
 }
 
-String ResourceIDName(Integer ResID) { return "#" + IntToStr(ResID); }
+String ResourceIDName(Integer ResID) { return String("#").append(IntToStr(ResID)); }
 
 }  // namespace
 
