@@ -243,3 +243,48 @@ TEST(BasicAction, ExecuteUpdateAndLinks) {
     EXPECT_EQ(link->GetAction(), nullptr);
     EXPECT_FALSE(link->Execute());
 }
+
+TEST(Persistent, AssignFallsBackToAssignToThenFails) {
+    struct TNote : TPersistent {
+        String Text;
+        void Assign(TPersistent* Source) override {
+            if (auto* other = dynamic_cast<TNote*>(Source)) {
+                Text = other->Text;
+                return;
+            }
+            TPersistent::Assign(Source);
+        }
+    };
+    TNote a, b;
+    b.Text = "copied";
+    a.Assign(&b);
+    EXPECT_EQ(a.Text, "copied");
+
+    TComponent component(nullptr);
+    struct Case {
+        TPersistent* source;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&component, "Cannot assign a TComponent to a TPersistent"},
+        {nullptr, "Cannot assign a nil to a TPersistent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            a.Assign(c.source);
+            FAIL() << "assigned";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), c.message);  // the local class reports its declared class
+        }
+        EXPECT_EQ(a.Text, "copied");
+    }
+}
+
+TEST(Persistent, NamePathFollowsTheOwners) {
+    TComponent form(nullptr);
+    form.SetName("Form1");
+    EXPECT_EQ(form.GetNamePath(), "Form1");
+    TPersistent plain;
+    EXPECT_EQ(plain.GetNamePath(), "TPersistent");
+}
