@@ -242,19 +242,18 @@ TzelAdapterBase::~TzelAdapterBase() {
     std::free(FArena);
 }
 
-Byte* TzelAdapterBase::Slot(std::size_t offset) {
-    if (!FArena) {
-        FArenaSize = std::max<std::size_t>(Table().ArenaSize, 1);
-        FArena = static_cast<Byte*>(std::calloc(1, (FArenaSize + 15) / 16 * 16));
-        if (!FArena) throw EOutOfResources("Out of memory for the buffers of " + ClassName());
-        FArenaBlock.Reset(FArena, FArenaSize);
-    }
-    return FArena + offset;
+Byte* TzelAdapterBase::AllocateArena() {
+    FArenaSize = std::max<std::size_t>(Table().ArenaSize, 1);
+    FArena = static_cast<Byte*>(std::calloc(1, (FArenaSize + 15) / 16 * 16));
+    if (!FArena) throw EOutOfResources("Out of memory for the buffers of " + ClassName());
+    FArenaBlock.Reset(FArena, FArenaSize);
+    return FArena;
 }
 
-TObject* TzelAdapterBase::CheckedOwner(TClass wrapped) {
+TObject* TzelAdapterBase::CheckOwner() {
     TObject* owner = GetOwner();
     if (!owner) ThrowNoOwner(this);
+    const TClass wrapped = Table().Wrapped;
     const TClass cls = owner->ClassType();
     if (cls != FCheckedClass) {
         if (!cls->InheritsFrom(wrapped)) ThrowWrongOwner(this, owner, wrapped);
@@ -263,26 +262,52 @@ TObject* TzelAdapterBase::CheckedOwner(TClass wrapped) {
     return owner;
 }
 
+void TzelAdapterBase::ConnectEventHandlers() {
+    TzelClassInfo::ConnectEventHandlers();
+    CheckedOwner();
+}
+
+namespace {
+// The table's entries for a description, looked up once per table (see TDispatchCache).
+const TzelFeature::TDispatchCache& Resolve(const TzelMemberTable& table, const TzelPropertyInfo* info) {
+    TzelFeature::TDispatchCache& cache = info->DispatchCache();
+    if (cache.Table != &table) {
+        cache.Read = table.FindGetter(info->GetName());
+        cache.Write = table.FindSetter(info->GetName());
+        cache.Table = &table;
+    }
+    return cache;
+}
+}  // namespace
+
 Variant TzelAdapterBase::GetProperty(TzelPropertyInfo* Info) {
-    if (const TzelPropertyEntry* e = Table().FindGetter(Info->GetName())) {
+    const TzelMemberTable& table = Table();
+    if (const auto* e = static_cast<const TzelPropertyEntry*>(Resolve(table, Info).Read)) {
         Variant result;
-        if (!e->Unconverted) e->Get(GetOwner() ? GetOwner() : (ThrowNoOwner(this), nullptr), Info, result, Slot(e->Slot));
+        if (!e->Unconverted) e->Get(CheckedOwner(), Info, result, Slot(e->Slot));
         return result;
     }
     return TzelClassInfo::GetProperty(Info);
 }
 
 void TzelAdapterBase::SetProperty(TzelPropertyInfo* Info, const Variant& Value) {
-    if (const TzelPropertyEntry* e = Table().FindSetter(Info->GetName())) {
-        if (!e->Unconverted) e->Set(GetOwner() ? GetOwner() : (ThrowNoOwner(this), nullptr), Info, Value, Slot(e->Slot));
+    const TzelMemberTable& table = Table();
+    if (const auto* e = static_cast<const TzelPropertyEntry*>(Resolve(table, Info).Write)) {
+        if (!e->Unconverted) e->Set(CheckedOwner(), Info, Value, Slot(e->Slot));
         return;
     }
     TzelClassInfo::SetProperty(Info, Value);
 }
 
 void TzelAdapterBase::InvokeMethod(TzelMethodInfo* Info) {
-    if (const TzelMethodEntry* e = Table().FindMethod(Info->GetName())) {
-        e->Invoke(GetOwner() ? GetOwner() : (ThrowNoOwner(this), nullptr), Info, Slot(e->Slot));
+    const TzelMemberTable& table = Table();
+    TzelFeature::TDispatchCache& cache = Info->DispatchCache();
+    if (cache.Table != &table) {
+        cache.Read = table.FindMethod(Info->GetName());
+        cache.Table = &table;
+    }
+    if (const auto* e = static_cast<const TzelMethodEntry*>(cache.Read)) {
+        e->Invoke(CheckedOwner(), Info, Slot(e->Slot));
         return;
     }
     TzelClassInfo::InvokeMethod(Info);
@@ -315,6 +340,7 @@ TzelEventInfo* TzelAdapterBase::InterceptedEvent(std::string_view name, std::siz
 const TzelMemberTable& TzelAdapterRoot::StaticTable() {
     static const TzelMemberTable* table = [] {
         auto* t = new TzelMemberTable;
+        t->Wrapped = TObject::StaticClass();
         t->Index(nullptr);
         return t;
     }();

@@ -223,6 +223,7 @@ public:
     std::vector<TzelMethodEntry> Methods;
     std::vector<TzelEventEntry> Events;
     std::array<String, 4> Descriptors;  // properties, methods, constructors, events
+    TClass Wrapped = nullptr;           // the class an adapter of this class can wrap
     std::size_t ArenaStart = 0;         // where this class's buffers begin in an adapter's storage
     std::size_t ArenaSize = 0;          // the storage an adapter of exactly this class needs
 
@@ -252,6 +253,8 @@ public:
     TzelAdapterBase() = default;
     ~TzelAdapterBase() override;
 
+    // Checks that the owner is an object of the wrapped class before any interceptor goes in.
+    void ConnectEventHandlers() override;
     Variant GetProperty(TzelPropertyInfo* Info) override;
     void SetProperty(TzelPropertyInfo* Info, const Variant& Value) override;
     void InvokeMethod(TzelMethodInfo* Info) override;
@@ -262,9 +265,14 @@ public:
     virtual const TzelMemberTable& Table() const = 0;
 
     // This adapter's storage at a table offset (buffers stay put while the adapter lives).
-    Byte* Slot(std::size_t offset);
-    // The owner, checked to be an object of the wrapped class.
-    TObject* CheckedOwner(TClass wrapped);
+    Byte* Slot(std::size_t offset) { return (FArena ? FArena : AllocateArena()) + offset; }
+    // The owner, checked to be an object of the class the adapter's own class wraps (the
+    // strictest of its levels; checked once per class of owner).
+    TObject* CheckedOwner() {
+        TObject* owner = GetOwner();
+        if (owner && owner->ClassType() == FCheckedClass) return owner;
+        return CheckOwner();
+    }
 
     // The description of an intercepted event, as the interceptor's own class defined it.
     TzelEventInfo* InterceptedEvent(std::string_view name, std::size_t levelStart, bool ownDefined);
@@ -272,6 +280,9 @@ public:
     void SetLevelEventStart(std::size_t arenaStart, Integer start);
 
 private:
+    Byte* AllocateArena();
+    TObject* CheckOwner();
+
     Byte* FArena = nullptr;
     std::size_t FArenaSize = 0;
     TRegisteredBlock FArenaBlock;
@@ -328,13 +339,13 @@ public:
     void ConnectEventHandlers() override {
         Base::ConnectEventHandlers();
         if (StaticTable().Events.empty()) return;
-        TObject* owner = this->CheckedOwner(W::StaticClass());
+        TObject* owner = this->CheckedOwner();
         for (const auto& e : StaticTable().Events) e.Connect(this, owner, this->Slot(e.Slot));
     }
     // This class's saved handlers back first, then the base adapter's.
     void UnConnectEventHandlers() override {
         if (!StaticTable().Events.empty()) {
-            TObject* owner = this->CheckedOwner(W::StaticClass());
+            TObject* owner = this->CheckedOwner();
             for (const auto& e : StaticTable().Events) e.Unconnect(this, owner, this->Slot(e.Slot));
         }
         Base::UnConnectEventHandlers();
@@ -662,6 +673,7 @@ const TzelMemberTable& TzelAdapter<Self, W, Base>::StaticTable() {
         auto* t = new TzelMemberTable;
         const TzelMemberTable& base = Base::StaticTable();
         t->ArenaStart = t->ArenaSize = base.ArenaSize;
+        t->Wrapped = W::StaticClass();
         t->Descriptors = {CompactToDescriptor(TzelMemberKind::Properties, Self::Descriptors.Properties),
                           CompactToDescriptor(TzelMemberKind::Methods, Self::Descriptors.Methods),
                           CompactToDescriptor(TzelMemberKind::Constructors, Self::Descriptors.Constructors),

@@ -29,9 +29,20 @@ public:
     TzelClassInfo* GetAdapter() const noexcept { return FAdapter; }
     const String& GetName() const noexcept { return FName; }
 
+    // What an adapter class found for this name when it last dispatched this description. The
+    // name never changes and a class's member table never changes, so the entry stays right for
+    // as long as the same table asks; another table looks the name up again.
+    struct TDispatchCache {
+        const void* Table = nullptr;
+        const void* Read = nullptr;
+        const void* Write = nullptr;
+    };
+    TDispatchCache& DispatchCache() const noexcept { return FDispatch; }
+
 private:
     TzelClassInfo* FAdapter;  // not owned
     String FName;
+    mutable TDispatchCache FDispatch;
 };
 
 // A parameter, index or event argument; its Value carries the value of one use.

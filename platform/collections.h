@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "platform/persistent.h"
+#include "platform/typinfo.h"
 
 class TCollection;
 
-enum TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
+ZEL_ENUM(TCollectionNotification, Byte, cnAdded, cnExtracting, cnDeleting)
 
 // An item of a collection. Item classes declare a public constructor taking the collection, so
 // that the collection can make them by class (TMetaClass::CreateItem).

@@ -165,6 +165,7 @@ void TComponent::SetReference(bool Enable) {
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
+    if (!AComponent) throw EComponentError("Cannot insert a nil component into " + ClassName());
     AComponent->ValidateContainer(this);
     ValidateRename(AComponent, String(), AComponent->FName);
     if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
@@ -175,7 +176,7 @@ void TComponent::InsertComponent(TComponent* AComponent) {
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
-    if (AComponent->FOwner != this) return;
+    if (!AComponent || AComponent->FOwner != this) return;
     ValidateRename(AComponent, AComponent->FName, String());
     Notification(AComponent, opRemove);
     AComponent->SetReference(false);

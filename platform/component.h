@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "platform/persistent.h"
+#include "platform/typinfo.h"
 
 class TReader;
 class TWriter;
 class TBasicAction;
 
-enum TOperation { opInsert, opRemove };
+ZEL_ENUM(TOperation, Byte, opInsert, opRemove)
 
 enum TComponentStateItem : Byte {
     csLoading,

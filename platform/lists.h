@@ -9,11 +9,12 @@
 
 #include "platform/rtlconsts.h"
 #include "platform/system.h"
+#include "platform/typinfo.h"
 
 // How a list that refuses duplicates treats one (also the string list's Duplicates).
-enum TDuplicates { dupIgnore, dupAccept, dupError };
+ZEL_ENUM(TDuplicates, Byte, dupIgnore, dupAccept, dupError)
 
-enum TListNotification { lnAdded, lnExtracted, lnDeleted };
+ZEL_ENUM(TListNotification, Byte, lnAdded, lnExtracted, lnDeleted)
 
 // The largest count and capacity a list accepts.
 inline constexpr Integer MaxListSize = 0x7FFFFFFF / 16;

@@ -10,8 +10,9 @@
 
 #include "platform/rtlconsts.h"
 #include "platform/system.h"
+#include "platform/typinfo.h"
 
-enum TThreadPriority : Byte { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+ZEL_ENUM(TThreadPriority, Byte, tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical)
 
 using TThreadMethod = TClosure<void()>;
 
