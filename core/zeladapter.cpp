@@ -238,6 +238,7 @@ const TzelMethodEntry* TzelMemberTable::FindMethod(std::string_view name) const 
 // The adapter base
 
 TzelAdapterBase::~TzelAdapterBase() {
+    for (TInterception* i = FInterceptions; i; i = i->FOuter) i->FGone = true;
     // Saved handlers and buffers are plain data (closures and trivially copyable values).
     std::free(FArena);
 }

@@ -274,6 +274,28 @@ public:
         return CheckOwner();
     }
 
+    // A running interception. The adapter's destructor marks every running one, so that an event
+    // whose handler or listener destroys the object (and with it this adapter) ends without
+    // touching the adapter again.
+    class TInterception {
+    public:
+        explicit TInterception(TzelAdapterBase* adapter) : FAdapter(adapter), FOuter(adapter->FInterceptions) {
+            adapter->FInterceptions = this;
+        }
+        ~TInterception() {
+            if (!FGone) FAdapter->FInterceptions = FOuter;
+        }
+        TInterception(const TInterception&) = delete;
+        TInterception& operator=(const TInterception&) = delete;
+        bool AdapterGone() const noexcept { return FGone; }
+
+    private:
+        friend class TzelAdapterBase;
+        TzelAdapterBase* FAdapter;
+        TInterception* FOuter;
+        bool FGone = false;
+    };
+
     // The description of an intercepted event, as the interceptor's own class defined it.
     TzelEventInfo* InterceptedEvent(std::string_view name, std::size_t levelStart, bool ownDefined);
     // Where the event descriptions of the level whose table starts at `arenaStart` begin.
@@ -283,6 +305,7 @@ private:
     Byte* AllocateArena();
     TObject* CheckOwner();
 
+    TInterception* FInterceptions = nullptr;  // the innermost running interception
     Byte* FArena = nullptr;
     std::size_t FArenaSize = 0;
     TRegisteredBlock FArenaBlock;
@@ -566,16 +589,15 @@ struct Interceptor {
         Saved(slot) = nullptr;
     }
 
+    // Step 2: each parameter's Value from the incoming argument.
     template <std::size_t... I>
-    static R Run(TzelAdapterBase* adapter, std::index_sequence<I...>, A... args) {
-        // Step 1: the description; step 2: the parameters as the owner passed them.
-        TzelEventInfo* event = adapter->InterceptedEvent(Slot::Name, Slot::LevelStart, Slot::OwnDefined);
+    static void Fill(TzelEventInfo* event, std::tuple<std::conditional_t<EventParam<A>::ByAddress, TRegisteredBlock, Byte>...>& blocks,
+                     std::index_sequence<I...>, A&... args) {
         const Integer count = event ? event->GetArgCount() : 0;
-        // By-address parameters are announced as library memory while the event runs.
-        [[maybe_unused]] std::tuple<std::conditional_t<EventParam<A>::ByAddress, TRegisteredBlock, Byte>...> blocks;
         auto fill = [&]<std::size_t K, class U>(U& arg) {
             using T = std::tuple_element_t<K, std::tuple<A...>>;
             if constexpr (EventParam<T>::ByAddress) {
+                // By-address parameters are announced as library memory while the event runs.
                 std::get<K>(blocks).Reset(&arg, sizeof(std::remove_cvref_t<T>));
                 if (static_cast<Integer>(K) < count)
                     event->GetArgs(static_cast<Integer>(K))->SetValue(Variant::FromAddress(&arg));
@@ -585,28 +607,12 @@ struct Interceptor {
             }
         };
         (fill.template operator()<I>(args), ...);
-        // Step 3: the author's own handler, with the arguments the owner passed.
-        Closure saved = Saved(adapter->Slot(Slot::Offset));
-        auto callSaved = [&]() -> R {
-            if (saved.Assigned()) return saved(std::forward<A>(args)...);
-            if constexpr (!std::is_void_v<R>) return R{};
-        };
-        if constexpr (std::is_void_v<R>) {
-            callSaved();
-            Finish(adapter, event, count, std::index_sequence<I...>(), args...);
-        } else {
-            R result = callSaved();
-            Finish(adapter, event, count, std::index_sequence<I...>(), args...);
-            return result;
-        }
     }
 
-    // Steps 4 and 5: the broadcast, then var parameters from their Variants.
+    // Step 5: var parameters from their Variants.
     template <std::size_t... I>
-    static void Finish(TzelAdapterBase* adapter, TzelEventInfo* event, Integer count, std::index_sequence<I...>,
-                       A&... args) {
-        if (!event) return;
-        adapter->FireEvent(event);
+    static void WriteBack(TzelEventInfo* event, std::index_sequence<I...>, A&... args) {
+        const Integer count = event->GetArgCount();
         auto back = [&]<std::size_t K, class U>(U& arg) {
             using T = std::tuple_element_t<K, std::tuple<A...>>;  // the declared type, reference kept
             if constexpr (EventParam<T>::IsVar) {
@@ -623,6 +629,45 @@ struct Interceptor {
             }
         };
         (back.template operator()<I>(args), ...);
+    }
+
+    template <std::size_t... I>
+    static R Run(TzelAdapterBase* adapter, std::index_sequence<I...> seq, A... args) {
+        TzelAdapterBase::TInterception running(adapter);
+        // Step 1: the description; step 2: the parameters as the owner passed them.
+        TzelEventInfo* event = adapter->InterceptedEvent(Slot::Name, Slot::LevelStart, Slot::OwnDefined);
+        std::uint64_t version = adapter->GetEventListVersion();
+        [[maybe_unused]] std::tuple<std::conditional_t<EventParam<A>::ByAddress, TRegisteredBlock, Byte>...> blocks;
+        Fill(event, blocks, seq, args...);
+        // Step 3: the author's own handler, with the arguments the owner passed.
+        Closure saved = Saved(adapter->Slot(Slot::Offset));
+        if constexpr (std::is_void_v<R>) {
+            if (saved.Assigned()) saved(std::forward<A>(args)...);
+            Finish(adapter, running, event, version, blocks, seq, args...);
+        } else {
+            R result = saved.Assigned() ? saved(std::forward<A>(args)...) : R{};
+            Finish(adapter, running, event, version, blocks, seq, args...);
+            return result;
+        }
+    }
+
+    // Steps 4 and 5, unless the adapter went away meanwhile; a description the handler's work
+    // replaced (the member lists rebuilt) is looked up again.
+    template <std::size_t... I>
+    static void Finish(TzelAdapterBase* adapter, const TzelAdapterBase::TInterception& running, TzelEventInfo* event,
+                       std::uint64_t version,
+                       std::tuple<std::conditional_t<EventParam<A>::ByAddress, TRegisteredBlock, Byte>...>& blocks,
+                       std::index_sequence<I...> seq, A&... args) {
+        if (running.AdapterGone()) return;
+        if (adapter->GetEventListVersion() != version) {
+            event = adapter->InterceptedEvent(Slot::Name, Slot::LevelStart, Slot::OwnDefined);
+            version = adapter->GetEventListVersion();
+            Fill(event, blocks, seq, args...);
+        }
+        if (!event) return;
+        adapter->FireEvent(event);
+        if (running.AdapterGone() || adapter->GetEventListVersion() != version) return;
+        WriteBack(event, seq, args...);
     }
 
     static R Intercept(void* data, A... args) {

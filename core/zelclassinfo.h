@@ -152,6 +152,9 @@ public:
     TList* GetMethodList() noexcept { return &FMethodList; }
     TList* GetConstructorList() noexcept { return &FConstructorList; }
     TList* GetEventList() noexcept { return &FEventList; }
+    // Changes whenever the event list does: a description taken from it is still listed while
+    // this stays the same.
+    std::uint64_t GetEventListVersion() const noexcept { return FEventList.GetChangeCount(); }
     // During a broadcast a removed listener leaves an empty slot until the broadcast ends.
     const TList* GetListenerList() const noexcept { return &FListenerList; }
 

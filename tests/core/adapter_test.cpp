@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "adapters/zelsystem.h"
+#include "core/zelpackage.h"
 #include "platform/component.h"
 
 namespace {
@@ -456,4 +457,47 @@ TEST(ToolkitEvents, AdapterWithoutObjectFailsCleanly) {
     TComponent wrong(nullptr);
     EXPECT_THROW(a->SetOwner(&wrong), EInvalidCast);
     EXPECT_EQ(a->GetOwner(), nullptr);
+}
+
+TEST(ToolkitEvents, ObjectFreedByItsOwnHandlerEndsTheEventCleanly) {
+    LoadZELPackage();
+    TzelClassRegistry::RegisterClass("TGadget", TGadgetClassInfo::StaticClass());
+    struct Author {
+        TGadget* Victim = nullptr;
+        void Ping(TObject*) { Victim->Free(); }
+        void Ask(TObject*, bool& Allow) {
+            Allow = true;
+            Victim->Free();
+        }
+    } author;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto* gadget = new TGadget(nullptr);
+        author.Victim = gadget;
+        gadget->FOnPing = TNotifyEvent::Bind<&Author::Ping>(&author);
+        gadget->FOnAsk = TAskEvent::Bind<&Author::Ask>(&author);
+        TzelClassInfo* a = TzelClassRegistry::GetClassInfo(gadget);
+        ASSERT_NE(a, nullptr);
+        const Integer live = TzelClassRegistry::LiveAdapterCount();
+        TzelListener listener;
+        int heard = 0;
+        struct Count {
+            int* n;
+            void Hear(TObject*, TzelEventInfo*) { ++*n; }
+        } count{&heard};
+        listener.SetEventName(round == 0 ? "OnPing" : "OnAsk");
+        listener.SetOnEvent(TNotifyZELEvent::Bind<&Count::Hear>(&count));
+        a->AddListener(&listener);
+        // The handler frees the gadget and, with it, its adapter: the interceptor must stop there.
+        TClosure<void(TObject*)> ping = gadget->FOnPing;
+        TAskEvent ask = gadget->FOnAsk;
+        bool allow = false;
+        if (round == 0)
+            ping(gadget);
+        else
+            ask(gadget, allow);
+        EXPECT_EQ(heard, 0);
+        EXPECT_EQ(TzelClassRegistry::LiveAdapterCount(), live - 1);
+        if (round == 1) EXPECT_TRUE(allow);  // the handler's value stays: nothing is left to write back
+    }
 }
