@@ -1,6 +1,7 @@
 #include "platform/system.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -9,28 +10,92 @@
 
 namespace {
 
+// A set of addresses in one flat table (open addressing, linear probing, deletion by shifting
+// back), so that making and freeing an object touches one cache line of it rather than a node of
+// its own. A million live objects must cost no more per object than a hundred.
+class TAddressSet {
+public:
+    void Insert(std::uintptr_t a) {
+        if ((FCount + 1) * 2 > FSlots.size()) Grow();
+        std::size_t i = Home(a);
+        while (FSlots[i] != 0) {
+            if (FSlots[i] == a) return;
+            i = (i + 1) & FMask;
+        }
+        FSlots[i] = a;
+        ++FCount;
+    }
+    void Erase(std::uintptr_t a) {
+        if (FSlots.empty()) return;
+        std::size_t i = Home(a);
+        while (FSlots[i] != a) {
+            if (FSlots[i] == 0) return;
+            i = (i + 1) & FMask;
+        }
+        // Shift later members of the probe run back into the hole.
+        std::size_t hole = i;
+        for (std::size_t j = (i + 1) & FMask; FSlots[j] != 0; j = (j + 1) & FMask) {
+            const std::size_t home = Home(FSlots[j]);
+            const bool movable = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
+            if (movable) {
+                FSlots[hole] = FSlots[j];
+                hole = j;
+            }
+        }
+        FSlots[hole] = 0;
+        --FCount;
+    }
+    bool Contains(std::uintptr_t a) const {
+        if (FSlots.empty() || a == 0) return false;
+        for (std::size_t i = Home(a);; i = (i + 1) & FMask) {
+            if (FSlots[i] == a) return true;
+            if (FSlots[i] == 0) return false;
+        }
+    }
+    std::size_t Size() const noexcept { return FCount; }
+
+private:
+    std::size_t Home(std::uintptr_t a) const noexcept {
+        return static_cast<std::size_t>(((a >> 3) * 0x9E3779B97F4A7C15ull) >> FShift);
+    }
+    void Grow() {
+        std::vector<std::uintptr_t> old = std::move(FSlots);
+        const std::size_t capacity = old.empty() ? 1024 : old.size() * 2;
+        FSlots.assign(capacity, 0);
+        FMask = capacity - 1;
+        FShift = 64 - static_cast<unsigned>(std::countr_zero(capacity));
+        FCount = 0;
+        for (std::uintptr_t a : old)
+            if (a) Insert(a);
+    }
+    std::vector<std::uintptr_t> FSlots;
+    std::size_t FCount = 0;
+    std::size_t FMask = 0;
+    unsigned FShift = 64;
+};
+
 // Process-wide address sets. They are made on first use and never destroyed, so objects that
 // outlive static destruction (or are made during it) still find them.
 template <class T>
 struct LockedSet {
     std::mutex Lock;
-    std::unordered_set<const T*> Items;
+    TAddressSet Items;
 
     void Insert(const T* p) {
         std::lock_guard guard(Lock);
-        Items.insert(p);
+        Items.Insert(reinterpret_cast<std::uintptr_t>(p));
     }
     void Erase(const T* p) {
         std::lock_guard guard(Lock);
-        Items.erase(p);
+        Items.Erase(reinterpret_cast<std::uintptr_t>(p));
     }
     bool Contains(const void* p) {
         std::lock_guard guard(Lock);
-        return Items.count(static_cast<const T*>(p)) != 0;
+        return Items.Contains(reinterpret_cast<std::uintptr_t>(p));
     }
     std::size_t Size() {
         std::lock_guard guard(Lock);
-        return Items.size();
+        return Items.Size();
     }
 };
 

@@ -325,3 +325,21 @@ TEST(SystemGUID, ParseAndFormat) {
         EXPECT_THROW(TGUID::FromString(bad), EConvertError);
     }
 }
+
+TEST(SystemLiveObjects, ManyObjectsMadeAndFreedInAnyOrder) {
+    // Enough objects to grow the set several times, freed in a scattered order.
+    std::vector<TObject*> objects;
+    for (int i = 0; i < 20000; ++i) objects.push_back(new TShape);
+    std::vector<std::uintptr_t> freed;
+    for (std::size_t i = 0; i < objects.size(); i += 3) {
+        freed.push_back(AddressOf(objects[i]));
+        delete objects[i];
+        objects[i] = nullptr;
+    }
+    for (TObject* o : objects)
+        if (o) ASSERT_TRUE(IsLiveObject(o));
+    for (std::uintptr_t a : freed) ASSERT_FALSE(IsLiveObject(reinterpret_cast<void*>(a)));
+    const std::size_t before = LiveObjectCount();
+    for (TObject* o : objects) delete o;
+    EXPECT_EQ(LiveObjectCount(), before - (objects.size() - freed.size()));
+}
