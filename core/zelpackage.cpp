@@ -1,7 +1,12 @@
 #include "core/zelpackage.h"
 
+#include "adapters/zelclasses.h"
 #include "adapters/zelsystem.h"
+#include "connections/zelconlist.h"
+#include "connections/zele2m.h"
+#include "connections/zele2p.h"
 #include "core/zelregistry.h"
+#include "variables/zelvar.h"
 
 namespace {
 
@@ -14,6 +19,11 @@ struct TUnit {
 constexpr TUnit Units[] = {
     {zelcommon_Initialization, zelcommon_Finalization},
     {zelsystem_Initialization, zelsystem_Finalization},
+    {zelclasses_Initialization, zelclasses_Finalization},
+    {zelconnections_Initialization, zelconnections_Finalization},
+    {zele2p_Initialization, zele2p_Finalization},
+    {zele2m_Initialization, zele2m_Finalization},
+    {zelvar_Initialization, zelvar_Finalization},
 };
 
 bool Loaded = false;

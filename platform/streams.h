@@ -8,8 +8,9 @@
 #include "platform/fileio.h"  // the fmCreate, fmOpen* and fmShare* modes
 #include "platform/rtlconsts.h"
 #include "platform/system.h"
+#include "platform/typinfo.h"
 
-enum TSeekOrigin : Word { soBeginning = 0, soCurrent = 1, soEnd = 2 };
+ZEL_ENUM(TSeekOrigin, Word, soBeginning, soCurrent, soEnd)
 
 // Positions and sizes are 32-bit, as the library's are. Every stream may be positioned past its
 // end: reading there reads nothing, and a stream that can write fills the gap with zeros. A seek
@@ -38,6 +39,24 @@ public:
     // A stream that cannot change its size ignores the request; descendants that can override.
     // After a change the position is at most the new size.
     virtual void SetSize(Integer NewSize);
+
+    // --- Component streaming (platform/componentstreaming.cpp; see platform/filer.h) ---
+    // ReadComponent reads a component stream into Instance (nil: a new root of the stored class)
+    // and returns it; the *Res forms wrap the stream in a resource header.
+    TComponent* ReadComponent(TComponent* Instance);
+    TComponent* ReadComponentRes(TComponent* Instance);
+    void WriteComponent(TComponent* Instance);
+    void WriteComponentRes(const String& ResName, TComponent* Instance);
+    void WriteDescendent(TComponent* Instance, TComponent* Ancestor);
+    void WriteDescendentRes(const String& ResName, TComponent* Instance, TComponent* Ancestor);
+    // The header of a resource of type RCDATA: $FF, the type 10, the upper-cased name (at most
+    // 63 bytes) with its terminator, memory flags $1030 and the data size, patched in by
+    // FixupResourceHeader from the FixupInfo that WriteResourceHeader hands back.
+    void WriteResourceHeader(const String& ResName, Integer& FixupInfo);
+    void FixupResourceHeader(Integer FixupInfo);
+    // Skips such a header; EInvalidImage when the stream does not start with one.
+    void ReadResHeader();
+    // --- end of component streaming ---
 };
 
 // A stream over an operating-system handle (a POSIX file descriptor) that someone else owns: it

@@ -1,0 +1,360 @@
+#include "connections/zele2m.h"
+
+#include <utility>
+
+#include "connections/zele2p.h"
+#include "platform/classreg.h"
+#include "platform/filer.h"
+
+// ---------------------------------------------------------------------------------------------
+// TzelParameterConnection
+
+TzelParameterConnection::TzelParameterConnection(TCollection* Collection) : TCollectionItem(Collection) {}
+
+void TzelParameterConnection::Publish(TClassBuilder<TzelParameterConnection>& C) {
+    using T = TzelParameterConnection;
+    C.Property<&T::GetParameterName, &T::SetParameterName>("ParameterName");
+    C.Property<&T::GetComponent, &T::SetComponent>("Component");
+    C.Property<&T::GetComponentProperty, &T::SetComponentProperty>("ComponentProperty");
+    C.Property<&T::GetComponentPropertyIndex, &T::SetComponentPropertyIndex>("ComponentPropertyIndex").NotStored();
+    C.Property<&T::GetEventParameter, &T::SetEventParameter>("EventParameter");
+    C.Property<&T::GetConstant, &T::SetConstant>("Constant");
+    C.Property<&T::GetOptions, &T::SetOptions>("Options").NoDefault();
+}
+
+TzelE2MConnection* TzelParameterConnection::GetConnection() const {
+    TCollection* collection = GetCollection();
+    return collection && collection->Is<TzelParameterConnections>()
+               ? static_cast<TzelParameterConnections*>(collection)->GetConnection()
+               : nullptr;
+}
+
+bool TzelParameterConnection::Validating() const {
+    const TzelE2MConnection* connection = GetConnection();
+    return connection && !connection->IsLoading();
+}
+
+void TzelParameterConnection::SetComponent(TComponent* Value) {
+    TzelE2MConnection::CheckAdapterClass(Value);
+    TzelE2MConnection* connection = GetConnection();
+    const bool replaced = FComponent && connection;
+    // Emptied directly: the index array stays as it is.
+    if (replaced) FComponentProperty.clear();
+    FComponent = Value;
+    FComponentInfo.Reset();
+    // The connection, not the binding, hears of the component's destruction.
+    if (Value && connection) Value->FreeNotification(connection);
+    // Last, because unconnecting may rebuild the bindings, this one included.
+    if (replaced) connection->Unconnect();
+}
+
+void TzelParameterConnection::SetComponentProperty(const String& Value) {
+    if (Value == FComponentProperty) return;
+    if (Validating())
+        FComponentPropertyIndex =
+            zelIndexArrayFor(zelComponentPropertyMember, Value.empty() ? nullptr : GetComponentInfo(), Value);
+    FComponentProperty = Value;
+}
+
+void TzelParameterConnection::SetComponentPropertyIndex(const Variant& Value) {
+    if (Validating())
+        zelCheckIndexArray(zelComponentPropertyMember, GetComponentInfo(), GetComponentPropertyInfo(), Value);
+    FComponentPropertyIndex = Value;
+}
+
+void TzelParameterConnection::SetEventParameter(const String& Value) {
+    if (Value == FEventParameter) return;
+    if (!Value.empty() && Validating()) {
+        TzelE2MConnection* connection = GetConnection();
+        zelCheckEventParameter("EventParameter", connection->GetSourceInfo(), connection->GetSourceEventInfo(), Value);
+    }
+    FEventParameter = Value;
+}
+
+TzelParameterInfo* TzelParameterConnection::GetParameterInfo() {
+    TzelE2MConnection* connection = GetConnection();
+    TzelMethodInfo* method = connection ? connection->GetTargetMethodInfo() : nullptr;
+    return method ? method->Find(FParameterName) : nullptr;
+}
+
+TzelClassInfo* TzelParameterConnection::GetComponentInfo() {
+    return TzelE2MConnection::AdapterOf(FComponent, FComponentInfo);
+}
+
+TzelPropertyInfo* TzelParameterConnection::GetComponentPropertyInfo() {
+    return FComponentPropertyInfo.Property(GetComponentInfo(), FComponentProperty);
+}
+
+TzelParameterInfo* TzelParameterConnection::GetEventParameterInfo() {
+    TzelE2MConnection* connection = GetConnection();
+    TzelEventInfo* event = connection ? connection->GetSourceEventInfo() : nullptr;
+    return event ? event->Find(FEventParameter) : nullptr;
+}
+
+String TzelParameterConnection::GetDisplayName() {
+    return FParameterName.empty() ? inherited::GetDisplayName() : FParameterName;
+}
+
+void TzelParameterConnection::DefineProperties(TFiler* Filer) {
+    inherited::DefineProperties(Filer);
+    Filer->DefineProperty("ComponentPropertyIndexes",
+                          TReaderProc::Bind<&TzelParameterConnection::ReadComponentPropertyIndexes>(this),
+                          TWriterProc::Bind<&TzelParameterConnection::WriteComponentPropertyIndexes>(this),
+                          FComponentPropertyIndex.IsArray());
+}
+
+void TzelParameterConnection::ReadComponentPropertyIndexes(TReader* Reader) {
+    SetComponentPropertyIndex(zelReadIndexArray(Reader));
+}
+
+void TzelParameterConnection::WriteComponentPropertyIndexes(TWriter* Writer) {
+    zelWriteIndexArray(Writer, FComponentPropertyIndex);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TzelParameterConnections
+
+TzelParameterConnections::TzelParameterConnections(TzelE2MConnection* AConnection)
+    : TCollection(TzelParameterConnection::StaticClass()), FConnection(AConnection) {
+    SetPropName("TargetMethodParameters");
+}
+
+TzelParameterConnection* TzelParameterConnections::Add() {
+    return static_cast<TzelParameterConnection*>(TCollection::Add());
+}
+
+TzelParameterConnection* TzelParameterConnections::GetItem(Integer Index) const {
+    return static_cast<TzelParameterConnection*>(GetItems(Index));
+}
+
+void TzelParameterConnections::SetItem(Integer Index, TzelParameterConnection* Value) {
+    SetItems(Index, Value);
+}
+
+void TzelParameterConnections::Init(TzelMethodInfo* Method) {
+    BeginUpdate();
+    try {
+        Clear();
+        FMethodName = Method ? Method->GetName() : String();
+        if (Method)
+            for (Integer i = 0; i < Method->GetArgCount(); ++i) Add()->SetParameterName(Method->GetArgs(i)->GetName());
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+TPersistent* TzelParameterConnections::GetOwner() {
+    return FConnection;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TzelE2MConnection
+
+class TzelE2MConnection::TFiringScope {
+public:
+    explicit TFiringScope(TzelE2MConnection& Connection) : FConnection(Connection) {
+        FFrame.Outer = Connection.FFirings;
+        Connection.FFirings = &FFrame;
+    }
+    ~TFiringScope() {
+        if (!FFrame.Destroyed) FConnection.FFirings = FFrame.Outer;
+    }
+    TFiringScope(const TFiringScope&) = delete;
+    TFiringScope& operator=(const TFiringScope&) = delete;
+    bool Destroyed() const noexcept { return FFrame.Destroyed; }
+
+private:
+    TzelE2MConnection& FConnection;
+    TFiring FFrame;
+};
+
+TzelE2MConnection::TzelE2MConnection(TComponent* AOwner)
+    : TzelConnection(AOwner),
+      FTargetMethodParameters(new TzelParameterConnections(this)),
+      FListener(TNotifyZELEvent::Bind<&TzelE2MConnection::OnSourceEvent>(this)) {}
+
+TzelE2MConnection::~TzelE2MConnection() {
+    for (TFiring* firing = FFirings; firing; firing = firing->Outer) firing->Destroyed = true;
+    FListener.Cancel();
+    // Notifications that arrive during the rest of the destruction skip the bindings.
+    FTargetMethodParameters->Free();
+    FTargetMethodParameters = nullptr;
+}
+
+void TzelE2MConnection::Publish(TClassBuilder<TzelE2MConnection>& C) {
+    using T = TzelE2MConnection;
+    C.Property<&T::GetSourceEvent, &T::SetSourceEvent>("SourceEvent");
+    C.Property<&T::GetTargetMethod, &T::SetTargetMethod>("TargetMethod");
+    C.Property<&T::GetTargetMethodParameters>("TargetMethodParameters");
+}
+
+void TzelE2MConnection::SetSourceEvent(const String& Value) {
+    FSourceEvent = Value;
+    for (Integer i = 0; i < FTargetMethodParameters->GetCount(); ++i)
+        FTargetMethodParameters->GetItem(i)->SetEventParameter(String());
+}
+
+void TzelE2MConnection::SetTargetMethod(const String& Value) {
+    FTargetMethod = Value;
+    // While a form loads the Target is not resolved yet: the bindings are emptied and the ones
+    // read afterwards stay until the next assignment.
+    if (Value != FTargetMethodParameters->GetMethodName()) FTargetMethodParameters->Init(GetTargetMethodInfo());
+}
+
+TzelEventInfo* TzelE2MConnection::GetSourceEventInfo() {
+    return FSourceEventInfo.Event(GetSourceInfo(), FSourceEvent);
+}
+
+TzelMethodInfo* TzelE2MConnection::GetTargetMethodInfo() {
+    return FTargetMethodInfo.Method(GetTargetInfo(), FTargetMethod);
+}
+
+void TzelE2MConnection::Notification(TComponent* AComponent, TOperation Operation) {
+    inherited::Notification(AComponent, Operation);
+    if (Operation != opRemove || !AComponent || !FTargetMethodParameters) return;
+    for (Integer i = 0; i < FTargetMethodParameters->GetCount(); ++i) {
+        TzelParameterConnection* binding = FTargetMethodParameters->GetItem(i);
+        if (binding->FComponent != AComponent) continue;
+        binding->FComponent = nullptr;
+        binding->FComponentInfo.Reset();
+        binding->SetComponentProperty(String());
+    }
+}
+
+bool TzelE2MConnection::Connect() {
+    TzelClassInfo* source = GetSourceInfo();
+    if (!source || !GetTargetInfo() || !GetSourceEventInfo() || !GetTargetMethodInfo()) return false;
+    if (IsDesigning()) return true;
+    // Connecting again replaces the earlier subscription instead of adding a second listener.
+    FListener.Subscribe(source, FSourceEvent);
+    return true;
+}
+
+void TzelE2MConnection::Unconnect() {
+    FListener.Cancel();
+    // A side has an adapter exactly when it has a component; see TzelE2PConnection::Unconnect.
+    if (!GetSource()) SetSourceEvent(String());
+    if (!GetTarget()) SetTargetMethod(String());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Firing. Every member a binding needs is resolved afresh in each pass; one that cannot be is
+// reported with the connection and the binding, before the method is called in the first pass.
+
+namespace {
+
+[[noreturn]] void BindingFailed(const TzelE2MConnection* Connection, TzelParameterConnection* Binding,
+                                const String& Problem) {
+    // An unnamed binding is named by its position.
+    String name = Binding->GetParameterName();
+    if (name.empty()) name.append("[").append(IntToStr(Binding->GetIndex())).append("]");
+    zelFiringFailed(Connection, name, Problem);
+}
+
+TzelParameterInfo* ArgumentOf(const TzelE2MConnection* Connection, TzelParameterConnection* Binding) {
+    TzelParameterInfo* argument = Binding->GetParameterInfo();
+    if (!argument)
+        BindingFailed(Connection, Binding,
+                      "the method '" + Connection->GetTargetMethod() + "' has no argument '" +
+                          Binding->GetParameterName() + "'");
+    return argument;
+}
+
+// The component's adapter and property description, both resolved.
+std::pair<TzelClassInfo*, TzelPropertyInfo*> ComponentPropertyOf(const TzelE2MConnection* Connection,
+                                                                  TzelParameterConnection* Binding) {
+    TzelClassInfo* adapter = Binding->GetComponentInfo();
+    if (!adapter) BindingFailed(Connection, Binding, "the Component is not set");
+    TzelPropertyInfo* property = Binding->GetComponentPropertyInfo();
+    if (!property)
+        BindingFailed(Connection, Binding, "the Component has no property '" + Binding->GetComponentProperty() + "'");
+    return {adapter, property};
+}
+
+TzelParameterInfo* EventParameterOf(TzelE2MConnection* Connection, TzelParameterConnection* Binding) {
+    TzelParameterInfo* parameter = Binding->GetEventParameterInfo();
+    if (!parameter)
+        BindingFailed(Connection, Binding,
+                      Connection->GetSourceEventInfo()
+                          ? "the event '" + Connection->GetSourceEvent() + "' has no parameter '" +
+                                Binding->GetEventParameter() + "'"
+                          : "the Source has no event '" + Connection->GetSourceEvent() + "'");
+    return parameter;
+}
+
+[[noreturn]] void InternalError() {
+    throw Exception("Internal error in TzelE2MConnection.OnSourceEvent");
+}
+
+}  // namespace
+
+void TzelE2MConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
+    TzelClassInfo* target = GetTargetInfo();
+    if (!target) zelFiringFailed(this, {}, "the Target is not set");
+    TzelMethodInfo* method = GetTargetMethodInfo();
+    if (!method) zelFiringFailed(this, {}, "the Target has no method '" + FTargetMethod + "'");
+    TFiringScope firing(*this);
+    TzelParameterConnections& bindings = *FTargetMethodParameters;
+
+    for (Integer i = 0; i < bindings.GetCount(); ++i) {
+        TzelParameterConnection* binding = bindings.GetItem(i);
+        TzelParameterInfo* argument = ArgumentOf(this, binding);
+        zelLoadIndexes(binding->FComponentPropertyIndex, binding->GetComponentPropertyInfo());
+        switch (binding->FOptions) {
+            case voConstant:
+                argument->SetValue(Variant(binding->FConstant));
+                break;
+            case voComponentProperty: {
+                const auto [adapter, property] = ComponentPropertyOf(this, binding);
+                Variant value = adapter->GetProperty(property);
+                if (firing.Destroyed()) return;
+                argument->SetValue(value);
+                break;
+            }
+            case voEventProperty:
+                argument->SetValue(EventParameterOf(this, binding)->GetValue());
+                break;
+            default:
+                InternalError();
+        }
+    }
+
+    target->InvokeMethod(method);
+    if (firing.Destroyed()) return;
+
+    // The index parameters are not loaded again: a description shared by several bindings holds
+    // the indexes the last of them loaded.
+    for (Integer i = 0; i < bindings.GetCount(); ++i) {
+        TzelParameterConnection* binding = bindings.GetItem(i);
+        switch (binding->FOptions) {
+            case voConstant:
+                break;
+            case voComponentProperty: {
+                const Variant value = ArgumentOf(this, binding)->GetValue();
+                const auto [adapter, property] = ComponentPropertyOf(this, binding);
+                adapter->SetProperty(property, value);
+                if (firing.Destroyed()) return;
+                break;
+            }
+            case voEventProperty: {
+                const Variant value = ArgumentOf(this, binding)->GetValue();
+                EventParameterOf(this, binding)->SetValue(value);
+                break;
+            }
+            default:
+                InternalError();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void zele2m_Initialization() {
+    RegisterClasses({TzelE2MConnection::StaticClass()});
+}
+
+void zele2m_Finalization() {
+    UnRegisterClasses({TzelE2MConnection::StaticClass()});
+}

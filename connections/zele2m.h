@@ -1,0 +1,144 @@
+// The event-to-method connection: calls a method of the Target whenever the chosen event of the
+// Source fires. Each argument is fed by a binding that takes it from a constant text, from a
+// property of a component, or from a parameter of the event; after the call the bindings write
+// the arguments back into their properties and event parameters, so var arguments flow back.
+#pragma once
+
+#include "connections/zelconlist.h"
+#include "platform/collections.h"
+
+class TzelE2MConnection;
+
+// One argument's binding. Matched to the method's argument by ParameterName at each firing.
+class TzelParameterConnection : public TCollectionItem {
+    ZEL_CLASS(TzelParameterConnection, TCollectionItem)
+public:
+    explicit TzelParameterConnection(TCollection* Collection);
+
+    const String& GetParameterName() const noexcept { return FParameterName; }
+    void SetParameterName(const String& Value) { FParameterName = Value; }
+    TComponent* GetComponent() const noexcept { return FComponent; }
+    // Refuses a component without an adapter class. Replacing a component empties
+    // ComponentProperty and unconnects the owning connection, which hears of the new one's
+    // destruction.
+    void SetComponent(TComponent* Value);
+    const String& GetComponentProperty() const noexcept { return FComponentProperty; }
+    void SetComponentProperty(const String& Value);
+    const Variant& GetComponentPropertyIndex() const noexcept { return FComponentPropertyIndex; }
+    void SetComponentPropertyIndex(const Variant& Value);
+    const String& GetEventParameter() const noexcept { return FEventParameter; }
+    void SetEventParameter(const String& Value);
+    const String& GetConstant() const noexcept { return FConstant; }
+    void SetConstant(const String& Value) { FConstant = Value; }
+    TzelValueOptions GetOptions() const noexcept { return FOptions; }
+    void SetOptions(TzelValueOptions Value) noexcept { FOptions = Value; }
+
+    // The owning connection, or null outside one.
+    TzelE2MConnection* GetConnection() const;
+    // The target method's argument of this name, or null.
+    TzelParameterInfo* GetParameterInfo();
+    TzelClassInfo* GetComponentInfo();
+    TzelPropertyInfo* GetComponentPropertyInfo();
+    // The source event's parameter named EventParameter, or null.
+    TzelParameterInfo* GetEventParameterInfo();
+    // ParameterName, when there is one.
+    String GetDisplayName() override;
+
+    static void Publish(TClassBuilder<TzelParameterConnection>& C);
+
+protected:
+    void DefineProperties(TFiler* Filer) override;
+
+private:
+    friend class TzelE2MConnection;
+    // Validation happens only inside a connection that is not loading.
+    bool Validating() const;
+    void ReadComponentPropertyIndexes(TReader* Reader);
+    void WriteComponentPropertyIndexes(TWriter* Writer);
+
+    String FParameterName;
+    TComponent* FComponent = nullptr;
+    TzelAdapterRef FComponentInfo;
+    String FComponentProperty;
+    TzelFeatureCache FComponentPropertyInfo;
+    Variant FComponentPropertyIndex;
+    String FEventParameter;
+    String FConstant;
+    TzelValueOptions FOptions = voConstant;
+};
+
+// The bindings of one connection, rebuilt from the method's arguments when the method changes.
+// Assigning one binding to another keeps the library's default (EConvertError): bindings are
+// made by Init and by the reader, never copied.
+class TzelParameterConnections : public TCollection {
+    ZEL_CLASS(TzelParameterConnections, TCollection)
+public:
+    explicit TzelParameterConnections(TzelE2MConnection* AConnection);
+
+    TzelParameterConnection* Add();
+    TzelParameterConnection* GetItem(Integer Index) const;
+    void SetItem(Integer Index, TzelParameterConnection* Value);
+    // Replaces every binding by one fresh binding per argument of Method, in argument order, and
+    // remembers the method's name (the empty name for none).
+    void Init(TzelMethodInfo* Method);
+    // The method name the bindings were last built for.
+    const String& GetMethodName() const noexcept { return FMethodName; }
+    TzelE2MConnection* GetConnection() const noexcept { return FConnection; }
+    // The owning connection, so that the designer names the bindings after it.
+    TPersistent* GetOwner() override;
+
+private:
+    String FMethodName;
+    TzelE2MConnection* FConnection;
+};
+
+class TzelE2MConnection : public TzelConnection {
+    ZEL_CLASS(TzelE2MConnection, TzelConnection)
+public:
+    explicit TzelE2MConnection(TComponent* AOwner);
+    ~TzelE2MConnection() override;
+
+    const String& GetSourceEvent() const noexcept { return FSourceEvent; }
+    // Not validated; empties every binding's EventParameter, also for the same name.
+    void SetSourceEvent(const String& Value);
+    const String& GetTargetMethod() const noexcept { return FTargetMethod; }
+    // Not validated; rebuilds the bindings unless they were built for this very name.
+    void SetTargetMethod(const String& Value);
+    // Owned; the reader fills it in place.
+    TzelParameterConnections* GetTargetMethodParameters() const noexcept { return FTargetMethodParameters; }
+
+    TzelEventInfo* GetSourceEventInfo();
+    TzelMethodInfo* GetTargetMethodInfo();
+
+    bool Connect() override;
+    void Unconnect() override;
+    // The listener's callback: fills the arguments, calls the method, writes the arguments back.
+    void OnSourceEvent(TObject* Sender, TzelEventInfo* Event);
+
+    static void Publish(TClassBuilder<TzelE2MConnection>& C);
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    friend class TzelParameterConnection;
+    // A firing that is running; the destructor marks them, so that a method that destroys the
+    // connection ends the firing instead of writing back through freed bindings.
+    struct TFiring {
+        TFiring* Outer = nullptr;
+        bool Destroyed = false;
+    };
+    class TFiringScope;
+
+    String FSourceEvent;
+    TzelFeatureCache FSourceEventInfo;
+    String FTargetMethod;
+    TzelFeatureCache FTargetMethodInfo;
+    TzelParameterConnections* FTargetMethodParameters;
+    TzelSubscription FListener;
+    TFiring* FFirings = nullptr;
+};
+
+// Unit start-up: makes the connection known to the reader by class name.
+void zele2m_Initialization();
+void zele2m_Finalization();

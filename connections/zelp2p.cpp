@@ -1,0 +1,198 @@
+#include "connections/zelp2p.h"
+
+#include "platform/filer.h"
+
+TzelP2PConnection::TzelP2PConnection(TComponent* AOwner)
+    : TzelConnection(AOwner),
+      FSourcePropertyIndex(zelEmptyIndexArray()),
+      FTargetPropertyIndex(zelEmptyIndexArray()),
+      FSourceListener(TNotifyZELEvent::Bind<&TzelP2PConnection::SourcePropertyChange>(this)),
+      FTargetListener(TNotifyZELEvent::Bind<&TzelP2PConnection::TargetPropertyChange>(this)) {}
+
+TzelP2PConnection::~TzelP2PConnection() {
+    for (TCopyFrame* frame = FCopies; frame; frame = frame->Outer) frame->Destroyed = true;
+    // The subscriptions end, and the listeners go, with their members.
+}
+
+void TzelP2PConnection::Publish(TClassBuilder<TzelP2PConnection>& C) {
+    using T = TzelP2PConnection;
+    C.Property<&T::GetSourceProperty, &T::SetSourceProperty>("SourceProperty").Stored<&T::IsSourcePropertyStored>();
+    C.Property<&T::GetSourcePropertyIndex, &T::SetSourcePropertyIndex>("SourcePropertyIndex").NotStored();
+    C.Property<&T::GetSourceEvent, &T::SetSourceEvent>("SourceEvent").Stored<&T::IsSourceEventStored>();
+    C.Property<&T::GetTargetProperty, &T::SetTargetProperty>("TargetProperty").Stored<&T::IsTargetPropertyStored>();
+    C.Property<&T::GetTargetPropertyIndex, &T::SetTargetPropertyIndex>("TargetPropertyIndex").NotStored();
+    C.Property<&T::GetTargetEvent, &T::SetTargetEvent>("TargetEvent").Stored<&T::IsTargetEventStored>();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Member names and index arrays. While loading, everything is taken as stored.
+
+void TzelP2PConnection::SetSourceProperty(const String& Value) {
+    if (Value == FSourceProperty) return;
+    if (!IsLoading())
+        FSourcePropertyIndex =
+            zelIndexArrayFor(zelSourcePropertyMember, Value.empty() ? nullptr : GetSourceInfo(), Value);
+    FSourceProperty = Value;
+}
+
+void TzelP2PConnection::SetTargetProperty(const String& Value) {
+    if (Value == FTargetProperty) return;
+    if (!IsLoading())
+        FTargetPropertyIndex =
+            zelIndexArrayFor(zelTargetPropertyMember, Value.empty() ? nullptr : GetTargetInfo(), Value);
+    FTargetProperty = Value;
+}
+
+void TzelP2PConnection::SetSourcePropertyIndex(const Variant& Value) {
+    if (!IsLoading()) zelCheckIndexArray(zelSourcePropertyMember, GetSourceInfo(), GetSourcePropertyInfo(), Value);
+    FSourcePropertyIndex = Value;
+}
+
+void TzelP2PConnection::SetTargetPropertyIndex(const Variant& Value) {
+    if (!IsLoading()) zelCheckIndexArray(zelTargetPropertyMember, GetTargetInfo(), GetTargetPropertyInfo(), Value);
+    FTargetPropertyIndex = Value;
+}
+
+void TzelP2PConnection::SetSourceEvent(const String& Value) {
+    if (Value == FSourceEvent) return;
+    if (!IsLoading() && !Value.empty()) zelCheckEventName(zelSourceEventMember, GetSourceInfo(), Value);
+    FSourceEvent = Value;
+}
+
+void TzelP2PConnection::SetTargetEvent(const String& Value) {
+    if (Value == FTargetEvent) return;
+    if (!IsLoading() && !Value.empty()) zelCheckEventName(zelTargetEventMember, GetTargetInfo(), Value);
+    FTargetEvent = Value;
+}
+
+TzelPropertyInfo* TzelP2PConnection::GetSourcePropertyInfo() {
+    return FSourcePropertyInfo.Property(GetSourceInfo(), FSourceProperty);
+}
+
+TzelPropertyInfo* TzelP2PConnection::GetTargetPropertyInfo() {
+    return FTargetPropertyInfo.Property(GetTargetInfo(), FTargetProperty);
+}
+
+TzelEventInfo* TzelP2PConnection::GetSourceEventInfo() {
+    return FSourceEventInfo.Event(GetSourceInfo(), FSourceEvent);
+}
+
+TzelEventInfo* TzelP2PConnection::GetTargetEventInfo() {
+    return FTargetEventInfo.Event(GetTargetInfo(), FTargetEvent);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool TzelP2PConnection::Connect() {
+    TzelClassInfo* source = GetSourceInfo();
+    TzelClassInfo* target = GetTargetInfo();
+    if (!source || !target || !GetSourcePropertyInfo() || !GetTargetPropertyInfo()) return false;
+    if (IsDesigning()) return true;
+    FCopying = false;
+    // Connecting again replaces the earlier subscriptions instead of adding a second listener.
+    if (GetSourceEventInfo()) FSourceListener.Subscribe(source, FSourceEvent);
+    if (GetTargetEventInfo()) FTargetListener.Subscribe(target, FTargetEvent);
+    SetTargetValue();
+    return true;
+}
+
+void TzelP2PConnection::Unconnect() {
+    FSourceListener.Cancel();
+    FTargetListener.Cancel();
+    // A side has an adapter exactly when it has a component: none without an adapter class is
+    // accepted. Asking the registry here could make an adapter during a teardown.
+    if (!GetSource()) {
+        SetSourceProperty(String());
+        SetSourceEvent(String());
+    }
+    if (!GetTarget()) {
+        SetTargetProperty(String());
+        SetTargetEvent(String());
+    }
+}
+
+void TzelP2PConnection::SetTargetValue() {
+    Copy(true);
+}
+
+void TzelP2PConnection::SetSourceValue() {
+    Copy(false);
+}
+
+void TzelP2PConnection::Copy(bool ToTarget) {
+    if (FCopying) return;
+    FCopying = true;
+    TCopyFrame frame{FCopies};
+    FCopies = &frame;
+    const auto leave = [&] {
+        FCopies = frame.Outer;
+        FCopying = false;
+    };
+    try {
+        // The descriptions are looked up again, so a member that disappeared since Connect (its
+        // name changed by code, the adapter rebuilt) is reported instead of used.
+        TzelClassInfo* source = GetSourceInfo();
+        TzelClassInfo* target = GetTargetInfo();
+        if (!source) throw Exception("The Source component is not set");
+        if (!target) throw Exception("The Target component is not set");
+        TzelPropertyInfo* sourceInfo = GetSourcePropertyInfo();
+        TzelPropertyInfo* targetInfo = GetTargetPropertyInfo();
+        if (!sourceInfo) throw Exception("The Source has no property '" + FSourceProperty + "'");
+        if (!targetInfo) throw Exception("The Target has no property '" + FTargetProperty + "'");
+        zelLoadIndexes(FSourcePropertyIndex, sourceInfo);
+        zelLoadIndexes(FTargetPropertyIndex, targetInfo);
+        if (ToTarget)
+            target->SetProperty(targetInfo, source->GetProperty(sourceInfo));
+        else
+            source->SetProperty(sourceInfo, target->GetProperty(targetInfo));
+    } catch (const std::exception& E) {
+        if (frame.Destroyed) throw;
+        leave();
+        throw Exception(Fmt("Exception \"%s\" occured in connection %s", {E.what(), GetName()}));
+    } catch (...) {
+        if (!frame.Destroyed) leave();
+        throw;
+    }
+    if (!frame.Destroyed) leave();
+}
+
+void TzelP2PConnection::SourcePropertyChange(TObject* Sender, TzelEventInfo*) {
+    if (IsDesigning()) return;
+    TzelClassInfo* source = GetSourceInfo();
+    if (source && Sender == source->GetOwner()) SetTargetValue();
+}
+
+void TzelP2PConnection::TargetPropertyChange(TObject* Sender, TzelEventInfo*) {
+    if (IsDesigning()) return;
+    TzelClassInfo* target = GetTargetInfo();
+    if (target && Sender == target->GetOwner()) SetSourceValue();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Streaming: the index arrays travel as lists of strings beside the published properties.
+
+void TzelP2PConnection::DefineProperties(TFiler* Filer) {
+    inherited::DefineProperties(Filer);
+    Filer->DefineProperty("SourcePropertyIndexes", TReaderProc::Bind<&TzelP2PConnection::ReadSourcePropertyIndexes>(this),
+                          TWriterProc::Bind<&TzelP2PConnection::WriteSourcePropertyIndexes>(this),
+                          FSourcePropertyIndex.IsArray());
+    Filer->DefineProperty("TargetPropertyIndexes", TReaderProc::Bind<&TzelP2PConnection::ReadTargetPropertyIndexes>(this),
+                          TWriterProc::Bind<&TzelP2PConnection::WriteTargetPropertyIndexes>(this),
+                          FTargetPropertyIndex.IsArray());
+}
+
+void TzelP2PConnection::ReadSourcePropertyIndexes(TReader* Reader) {
+    SetSourcePropertyIndex(zelReadIndexArray(Reader));
+}
+
+void TzelP2PConnection::WriteSourcePropertyIndexes(TWriter* Writer) {
+    zelWriteIndexArray(Writer, FSourcePropertyIndex);
+}
+
+void TzelP2PConnection::ReadTargetPropertyIndexes(TReader* Reader) {
+    SetTargetPropertyIndex(zelReadIndexArray(Reader));
+}
+
+void TzelP2PConnection::WriteTargetPropertyIndexes(TWriter* Writer) {
+    zelWriteIndexArray(Writer, FTargetPropertyIndex);
+}

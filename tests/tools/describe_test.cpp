@@ -1,0 +1,147 @@
+// zel describe, classes, convert and the help texts.
+#include <map>
+
+#include "adapters/zelclasses.h"
+#include "core/zelregistry.h"
+#include "zel_test_support.h"
+
+using namespace zel_test;
+
+namespace {
+
+std::vector<std::string> SplitCompact(std::string_view Compact) {
+    std::vector<std::string> entries;
+    constexpr std::string_view separator = " · ";
+    while (!Compact.empty()) {
+        const std::size_t end = Compact.find(separator);
+        entries.emplace_back(Compact.substr(0, end));
+        Compact = end == std::string_view::npos ? std::string_view() : Compact.substr(end + separator.size());
+    }
+    return entries;
+}
+
+// The sections of a description: title -> entries.
+std::map<std::string, std::vector<std::string>> Sections(const std::string& Text) {
+    std::map<std::string, std::vector<std::string>> sections;
+    std::istringstream lines(Text);
+    std::string line, title;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        if (line.rfind("  ", 0) == 0)
+            sections[title].push_back(line.substr(2));
+        else
+            sections[title = line];
+    }
+    return sections;
+}
+
+// What the adapters of a class chain describe, base adapters first.
+template <class... Adapters>
+std::map<std::string, std::vector<std::string>> Chain() {
+    std::map<std::string, std::vector<std::string>> lists{
+        {"Properties", {}}, {"Methods", {}}, {"Constructors", {}}, {"Events", {}}};
+    const auto append = [&](const TzelCompact& c) {
+        for (auto [title, compact] : {std::pair{"Properties", c.Properties}, std::pair{"Methods", c.Methods},
+                                      std::pair{"Constructors", c.Constructors}, std::pair{"Events", c.Events}}) {
+            const auto entries = SplitCompact(compact);
+            lists[title].insert(lists[title].end(), entries.begin(), entries.end());
+        }
+    };
+    (append(Adapters::Descriptors), ...);
+    return lists;
+}
+
+TEST(Describe, ListsTheAdaptersMembersInTheirNotationAndOrder) {
+    const TRun run = Zel({"describe", "tstringlist"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "TStringList: TStringListClassInfo");
+    EXPECT_EQ(Sections(run.Out),
+              (Chain<TObjectClassInfo, TPersistentClassInfo, TStringsClassInfo, TStringListClassInfo>()));
+
+    // Visibilities and indexes as the notation writes them.
+    const TRun collection = Zel({"describe", "TCollection"});
+    ASSERT_EQ(collection.Status, 0) << collection.Err;
+    const auto properties = Sections(collection.Out)["Properties"];
+    EXPECT_NE(std::find(properties.begin(), properties.end(), "NextID r/prot"), properties.end());
+    EXPECT_NE(std::find(properties.begin(), properties.end(), "Items[Index] rw"), properties.end());
+    const auto events = Sections(Zel({"describe", "TBasicAction"}).Out)["Events"];
+    EXPECT_EQ(events, (std::vector<std::string>{"OnChange(Sender)/prot", "OnExecute(Sender)", "OnUpdate(Sender)"}));
+
+    const TRun variable = Zel({"describe", "TzelVariable"});
+    EXPECT_EQ(variable.Status, 0) << variable.Err;
+    EXPECT_EQ(Sections(variable.Out)["Properties"], std::vector<std::string>{"Self rw/publ"});
+    EXPECT_EQ(Sections(variable.Out)["Events"], std::vector<std::string>{"OnInstanceChange(Instance)/publ"});
+
+    const TRun unknown = Zel({"describe", "TNoSuchClass"});
+    EXPECT_EQ(unknown.Status, 2);
+    EXPECT_EQ(unknown.Err, "zel describe: no adapter is registered for TNoSuchClass\n");
+}
+
+TEST(Classes, ListsTheRegisteredNamesInRegistrationOrder) {
+    const TRun run = Zel({"classes"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    std::istringstream lines(run.Out);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);) names.push_back(line);
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[0], "TObject");
+    EXPECT_EQ(names[1], "TInterfacedObject");
+    const auto at = [&](const char* Name) { return std::find(names.begin(), names.end(), Name) - names.begin(); };
+    EXPECT_LT(at("TStringList"), at("TzelVariable"));
+    EXPECT_LT(at("TzelVariable"), static_cast<std::ptrdiff_t>(names.size()));
+    for (const std::string& n : names) EXPECT_NE(TzelClassRegistry::FindClassInfo(n), nullptr) << n;
+}
+
+TEST(Convert, TextAndBinaryFormsConvertBothWays) {
+    TTempDir dir;
+    const std::string text = ReadAll((ExamplesDir() / "p2p-actions.form").string());
+    const std::string source = dir.Write("form.txt", text);
+    ASSERT_EQ(Zel({"convert", source, dir.Path("form.bin")}).Status, 0);
+    const std::string binary = ReadAll(dir.Path("form.bin"));
+    EXPECT_EQ(binary.substr(0, 4), "TPF0");
+    ASSERT_EQ(Zel({"convert", dir.Path("form.bin"), dir.Path("back.txt")}).Status, 0);
+    EXPECT_EQ(ReadAll(dir.Path("back.txt")), text);
+
+    // A malformed input leaves no output behind.
+    const std::string broken = dir.Write("broken.txt", "object Form1: TzelHostForm\n  Tag = \nend\n");
+    const TRun failed = Zel({"convert", broken, dir.Path("out.bin")});
+    EXPECT_EQ(failed.Status, 2);
+    EXPECT_NE(failed.Err.find("line"), std::string::npos) << failed.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("out.bin")));
+    const std::string truncated = dir.Write("truncated.bin", binary.substr(0, binary.size() / 2));
+    EXPECT_EQ(Zel({"convert", truncated, dir.Path("out.txt")}).Status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("out.txt")));
+}
+
+TEST(Help, UsageGoesToOutputOnRequestAndToErrorsOtherwise) {
+    const TRun help = Zel({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    for (const char* usage : {"zel run FORM", "zel check FORM", "zel classes", "zel describe CLASS", "zel convert IN OUT"})
+        EXPECT_NE(help.Out.find(usage), std::string::npos) << usage;
+    const TRun run = Zel({"run", "--help"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out.rfind("Usage: zel run FORM", 0), 0u) << run.Out;
+    EXPECT_NE(run.Out.find("expect NAME.PROPERTY"), std::string::npos);
+
+    struct Case {
+        std::vector<std::string> Args;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {{}, "Usage:"},
+        {{"frob"}, "zel: unknown command 'frob'"},
+        {{"describe"}, "zel describe: usage: zel describe CLASS"},
+        {{"convert", "a"}, "zel convert: usage: zel convert IN OUT"},
+        {{"run", "form", "--script"}, "zel run: --script needs an argument"},
+        {{"check", "--quick", "form"}, "zel check: unknown option --quick"},
+    };
+    for (const Case& c : cases) {
+        const TRun r = Zel(c.Args);
+        SCOPED_TRACE(c.Message);
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+    }
+}
+
+}  // namespace
