@@ -114,9 +114,9 @@ using TReadComponentsProc = TClosure<void(TComponent* Component)>;
 // components it created are freed, and the published properties it changed on objects that
 // existed before (the root given to ReadRootComponent, its sub-objects, inherited components)
 // are set back, and so are the items of their collections; what their defined properties read
-// is not restored. Component
-// references are resolved when the outermost read ends (see FixupReferences), then every
-// component read gets Loaded, in the order in which the stream names them.
+// is not restored. Component references are resolved when the outermost read ends (see
+// FixupReferences), then every component read gets Loaded, in the order in which the stream
+// names them; a ReadComponent outside a root read does the same for its own tree.
 //
 // Errors name the component and property and where they are in the stream: EReadError (bad
 // values, unknown properties, unresolved references, a malformed or truncated stream),
@@ -299,8 +299,10 @@ using TFindAncestorEvent = TClosure<void(TWriter* Writer, TComponent* Component,
 // Writes components: published properties that are stored and differ from their default (or,
 // for a descendant, from its ancestor), then defined properties that have data, then the
 // children the component names through GetChildren. Event properties are written as the name of
-// the lookup root's published method they call; component references by name, qualified with
-// their owner's name when the lookup root does not own them.
+// the lookup root's published method they call (handlers bound to another object are not
+// written); component references by name, qualified with their owner's name when the lookup
+// root does not own them. A class name of 240 bytes or more gets an empty prefix, since its
+// length byte would read as one.
 class TWriter : public TFiler {
     ZEL_CLASS(TWriter, TFiler)
 public:

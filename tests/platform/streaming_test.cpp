@@ -139,8 +139,9 @@ protected:
         if (Operation == opRemove && AComponent == FLink) FLink = nullptr;
     }
     void Loaded() override {
+        const bool loading = GetComponentState().Contains(csLoading);
         TComponent::Loaded();
-        LoadLog.push_back(GetName() + (FLink ? ">" + FLink->GetName() : String()));
+        LoadLog.push_back(GetName() + (FLink ? ">" + FLink->GetName() : String()) + (loading ? "" : " (not loading)"));
     }
 
 private:
@@ -1022,6 +1023,34 @@ TEST_F(Streaming, ReaderEventsDecideClassesComponentsAndNames) {
     s.SetPosition(0);
     TReader plain(&s, 4096);
     EXPECT_THROW(plain.ReadRootComponent(nullptr), EClassNotFound);
+}
+
+TComponent* OtherForm = nullptr;
+TComponent* FindOtherForm(const String& Name) {
+    return OtherForm && SameText(Name, OtherForm->GetName()) ? OtherForm : nullptr;
+}
+
+TEST_F(Streaming, ReferencesToOtherFormsGoThroughTheGlobalFinders) {
+    TTestRoot other(nullptr);
+    other.SetName("Other");
+    auto* edit = new TTestWidget(&other);
+    edit->SetName("Edit1");
+    OtherForm = &other;
+    TTestRoot root(nullptr);
+    root.SetName("Root1");
+    (new TTestWidget(&root))->SetName("W");
+    static_cast<TTestWidget*>(root.FindComponent("W"))->SetLink(edit);
+    const String text = WriteComponentToText(&root);
+    EXPECT_EQ(text, WidgetForm("    Link = Other.Edit1\n    Items = <>\n"));
+    root.FindComponent("W")->Free();
+
+    EXPECT_THROW(ReadComponentFromText(text, nullptr), EReadError);  // nobody knows Other yet
+    RegisterFindGlobalComponentProc(&FindOtherForm);
+    TComponent* back = ReadComponentFromText(text, nullptr);
+    UnregisterFindGlobalComponentProc(&FindOtherForm);
+    EXPECT_EQ(static_cast<TTestWidget*>(back->FindComponent("W"))->GetLink(), edit);
+    back->Free();
+    OtherForm = nullptr;
 }
 
 TEST_F(Streaming, DescendentsStoreOnlyWhatDiffersFromTheAncestor) {
