@@ -3,11 +3,14 @@
 #pragma once
 
 #include "platform/basicaction.h"
+#include "platform/classreg.h"
 #include "platform/collections.h"
 #include "platform/component.h"
 #include "platform/fileio.h"
+#include "platform/filer.h"
 #include "platform/lists.h"
 #include "platform/persistent.h"
 #include "platform/streams.h"
 #include "platform/stringlist.h"
+#include "platform/textform.h"
 #include "platform/thread.h"

@@ -1,3 +1,4 @@
+#include "platform/rtlconsts.h"
 #include "platform/classreg.h"
 
 #include <mutex>
@@ -7,8 +8,6 @@
 
 namespace {
 
-constexpr std::string_view SDuplicateClass = "A class named %s already exists";
-constexpr std::string_view SNotPersistentClass = "%s is not a persistent class";
 
 struct TClassTable {
     std::mutex Lock;
@@ -23,7 +22,7 @@ TClassTable& Table() {
 // Caller holds the lock.
 void AddName(TClassTable& t, const String& name, TClass cls) {
     auto [it, added] = t.ByName.emplace(AnsiLowerCase(name), cls);
-    if (!added && it->second != cls) throw EFilerError(Fmt(SDuplicateClass, {name}));
+    if (!added && it->second != cls) throw EFilerError(Fmt(rtl::SDuplicateClass, {name}));
 }
 
 }  // namespace
@@ -31,13 +30,13 @@ void AddName(TClassTable& t, const String& name, TClass cls) {
 void RegisterClass(TClass AClass) {
     if (!AClass) return;
     if (!AClass->InheritsFrom(TPersistent::StaticClass()))
-        throw EFilerError(Fmt(SNotPersistentClass, {AClass->ClassName()}));
+        throw EFilerError(Fmt(rtl::SNotPersistentClass, {AClass->ClassName()}));
     TClassTable& t = Table();
     std::lock_guard guard(t.Lock);
     // Check the whole chain first, so that a clash registers nothing.
     for (TClass c = AClass; c && c != TPersistent::StaticClass(); c = c->ClassParent()) {
         auto it = t.ByName.find(AnsiLowerCase(c->ClassName()));
-        if (it != t.ByName.end() && it->second != c) throw EFilerError(Fmt(SDuplicateClass, {c->ClassName()}));
+        if (it != t.ByName.end() && it->second != c) throw EFilerError(Fmt(rtl::SDuplicateClass, {c->ClassName()}));
     }
     for (TClass c = AClass; c && c != TPersistent::StaticClass(); c = c->ClassParent()) AddName(t, c->ClassName(), c);
 }

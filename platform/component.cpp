@@ -58,6 +58,11 @@ TComponent* TMetaClass::CreateComponent(TComponent* owner) const {
     return obj;
 }
 
+void TComponent::Publish(TClassBuilder<TComponent>& c) {
+    c.Property<&TComponent::GetName, &TComponent::SetName>("Name").NotStored();
+    c.Property<&TComponent::GetTag, &TComponent::SetTag>("Tag").Default(0);
+}
+
 TComponent::TComponent(TComponent* AOwner) {
     if (AOwner) AOwner->InsertComponent(this);
 }

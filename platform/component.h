@@ -99,6 +99,9 @@ public:
     Integer _AddRef() override;
     Integer _Release() override;
 
+    // Name travels in the component's header, not as a property; Tag is stored when not 0.
+    static void Publish(TClassBuilder<TComponent>& c);
+
     // Streaming: defined with the reader and writer.
     virtual void ReadState(TReader* Reader);
     virtual void WriteState(TWriter* Writer);

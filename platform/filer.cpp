@@ -1,3 +1,4 @@
+#include "platform/rtlconsts.h"
 #include "platform/filer.h"
 
 #include <algorithm>
@@ -16,19 +17,6 @@
 
 namespace {
 
-constexpr std::string_view SErrorReading = "Error reading %s: %s";
-constexpr std::string_view SAtOffset = " at offset %d";
-constexpr std::string_view SNestingTooDeep = "Invalid stream format: nesting too deep";
-constexpr std::string_view SUnresolvedReference = "Unresolved reference to component %s";
-constexpr std::string_view SReferenceClass = "Component %s is not a %s";
-constexpr std::string_view SMethodSignature = "Method %s does not match the type of event %s";
-constexpr std::string_view SNotSubObject = "Property %s does not hold an object";
-constexpr std::string_view SFilerNoStream = "A filer needs a stream";
-constexpr std::string_view SShortStringTooLong = "'%s' is longer than 255 bytes";
-constexpr std::string_view SStringTooLong = "String of %s bytes is too long to write";
-constexpr std::string_view SUnsupportedVariant = "Cannot write a variant of type %s";
-constexpr std::string_view SVariantArrayDims = "Cannot write a variant array of %s dimensions";
-constexpr std::string_view SNullInList = "Cannot write a Null variant inside a list";
 
 constexpr Integer MinBufSize = 16;
 constexpr Integer MaxBufSize = 1 << 20;
@@ -159,7 +147,7 @@ TComponent* FindGlobalComponent(const String& Name) {
 // TFiler
 
 TFiler::TFiler(TStream* Stream, Integer BufSize) : FStream(Stream) {
-    if (!Stream) throw EFilerError(String(SFilerNoStream));
+    if (!Stream) throw EFilerError(String(rtl::SFilerNoStream));
     FBuffer.resize(static_cast<std::size_t>(std::clamp(BufSize, MinBufSize, MaxBufSize)));
 }
 
@@ -224,7 +212,7 @@ public:
     explicit TNesting(TReader& r) : FState(*r.FState) {
         if (++FState.Depth > MaxNesting) {
             --FState.Depth;
-            throw EReadError(String(SNestingTooDeep));
+            throw EReadError(String(rtl::SNestingTooDeep));
         }
     }
     ~TNesting() { --FState.Depth; }
@@ -872,9 +860,9 @@ void TReader::ResolveFixups() {
             String name = f.Name;
             ReferenceName(name);
             TComponent* target = ResolveReference(f.LookupRoot, name);
-            if (!target) throw EReadError(Fmt(SUnresolvedReference, {name}));
+            if (!target) throw EReadError(Fmt(rtl::SUnresolvedReference, {name}));
             TClass need = f.Prop->PropType->ClassType ? f.Prop->PropType->ClassType() : nullptr;
-            if (need && !target->InheritsFrom(need)) throw EReadError(Fmt(SReferenceClass, {name, need->ClassName()}));
+            if (need && !target->InheritsFrom(need)) throw EReadError(Fmt(rtl::SReferenceClass, {name, need->ClassName()}));
             if (f.Undo) RememberProp(f.Instance, f.Prop, true);
             f.Prop->SetObj(f.Instance, target);
         } catch (...) {
@@ -934,7 +922,7 @@ auto TReader::Guarded(F&& Body) {
 // Errors
 
 String TReader::DescribePosition(Integer Position) {
-    return Fmt(SAtOffset, {IntToStr(Position)});
+    return Fmt(rtl::SAtOffset, {IntToStr(Position)});
 }
 
 bool TReader::Error(const String& Message) {
@@ -952,7 +940,7 @@ bool TReader::HandleError(const String& What, Integer Position, bool CanHandle) 
     } catch (EAbort&) {
         return false;
     } catch (Exception& e) {
-        message = (What.empty() ? e.Message() : Fmt(SErrorReading, {What, e.Message()})) + DescribePosition(Position);
+        message = (What.empty() ? e.Message() : Fmt(rtl::SErrorReading, {What, e.Message()})) + DescribePosition(Position);
         convert = !dynamic_cast<EReadError*>(&e) && !dynamic_cast<EFilerError*>(&e) && !dynamic_cast<EParserError*>(&e);
         if (!convert) e.SetMessage(message);
     } catch (...) {
@@ -1022,7 +1010,7 @@ void TReader::ReadProperty(TPersistent* AInstance) {
             const TPropInfo* p = GetPropInfo(instance->ClassType(), part);
             if (!p) throw EReadError(Fmt(rtl::SUnknownProperty, {part}));
             TObject* obj = p->PropType->Kind == tkClass && p->GetObj ? p->GetObj(instance) : nullptr;
-            if (!obj || !obj->InheritsFrom(TPersistent::StaticClass())) throw EReadError(Fmt(SNotSubObject, {part}));
+            if (!obj || !obj->InheritsFrom(TPersistent::StaticClass())) throw EReadError(Fmt(rtl::SNotSubObject, {part}));
             instance = static_cast<TPersistent*>(obj);
         }
         const TPropInfo* p = rest.empty() ? nullptr : GetPropInfo(instance->ClassType(), rest);
@@ -1176,7 +1164,7 @@ void TReader::ReadMethodValue(TPersistent* Instance, const TPropInfo* P) {
     const TPublishedMethod* m = published.empty() ? nullptr : cls->FindPublishedMethod(published);
     if (!m || m->Code != code) throw EReadError(Fmt(rtl::SMethodNotFound, {name}));
     if (!m->Signature || !P->PropType->MethodSignature || *m->Signature != *P->PropType->MethodSignature)
-        throw EReadError(Fmt(SMethodSignature, {m->Name, P->Name}));
+        throw EReadError(Fmt(rtl::SMethodSignature, {m->Name, P->Name}));
     RememberProp(Instance, P, false);
     P->SetMethod(Instance, TMethod{code, static_cast<void*>(static_cast<TObject*>(root))});
 }
@@ -1524,7 +1512,7 @@ void TWriter::WritePrefix(TFilerFlags Flags, Integer AChildPos) {
 }
 
 void TWriter::WriteStr(const String& Value) {
-    if (Value.size() > 255) throw EWriteError(Fmt(SShortStringTooLong, {Value.substr(0, 32) + "..."}));
+    if (Value.size() > 255) throw EWriteError(Fmt(rtl::SShortStringTooLong, {Value.substr(0, 32) + "..."}));
     const Byte len = static_cast<Byte>(Value.size());
     Write(&len, 1);
     Write(Value.data(), len);
@@ -1536,7 +1524,7 @@ void TWriter::WriteString(const String& Value) {
         WriteStr(Value);
         return;
     }
-    if (Value.size() > static_cast<std::size_t>(INT32_MAX)) throw EWriteError(Fmt(SStringTooLong, {IntToStr(static_cast<Int64>(Value.size()))}));
+    if (Value.size() > static_cast<std::size_t>(INT32_MAX)) throw EWriteError(Fmt(rtl::SStringTooLong, {IntToStr(static_cast<Int64>(Value.size()))}));
     WriteValue(vaLString);
     Byte b[4];
     ToLE(static_cast<Integer>(Value.size()), b);
@@ -1545,7 +1533,7 @@ void TWriter::WriteString(const String& Value) {
 }
 
 void TWriter::WriteWideString(const WideString& Value) {
-    if (Value.size() > static_cast<std::size_t>(INT32_MAX / 2)) throw EWriteError(Fmt(SStringTooLong, {IntToStr(static_cast<Int64>(Value.size()))}));
+    if (Value.size() > static_cast<std::size_t>(INT32_MAX / 2)) throw EWriteError(Fmt(rtl::SStringTooLong, {IntToStr(static_cast<Int64>(Value.size()))}));
     WriteValue(vaWString);
     Byte b[4];
     ToLE(static_cast<Integer>(Value.size()), b);
@@ -1644,7 +1632,7 @@ void TWriter::WriteVariant(const Variant& Value) {
 void TWriter::WriteVariantValue(const Variant& Value, bool InList) {
     const Word type = Value.VType();
     if (Value.IsArray()) {
-        if (Value.ArrayDimCount() != 1) throw EWriteError(Fmt(SVariantArrayDims, {IntToStr(Value.ArrayDimCount())}));
+        if (Value.ArrayDimCount() != 1) throw EWriteError(Fmt(rtl::SVariantArrayDims, {IntToStr(Value.ArrayDimCount())}));
         WriteListBegin();
         for (Integer i = Value.ArrayLowBound(1), high = Value.ArrayHighBound(1); i <= high; ++i)
             WriteVariantValue(Value.GetElement({i}), true);
@@ -1656,7 +1644,7 @@ void TWriter::WriteVariantValue(const Variant& Value, bool InList) {
             WriteValue(vaNil);
             break;
         case varNull:
-            if (InList) throw EWriteError(String(SNullInList));
+            if (InList) throw EWriteError(String(rtl::SNullInList));
             WriteValue(vaNull);
             break;
         case varShortInt:
@@ -1692,7 +1680,7 @@ void TWriter::WriteVariantValue(const Variant& Value, bool InList) {
             WriteBoolean(Value.AsBoolean());
             break;
         default:
-            throw EWriteError(Fmt(SUnsupportedVariant, {VarTypeName(type)}));
+            throw EWriteError(Fmt(rtl::SUnsupportedVariant, {VarTypeName(type)}));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/stringlist.h"
 
+#include "platform/filer.h"
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -581,4 +583,35 @@ void TStringList::PutObject(Integer Index, TObject* AObject) {
     Changing();
     FList[static_cast<std::size_t>(Index)].FObject = AObject;
     Changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Streaming
+
+void TStrings::DefineProperties(TFiler* Filer) {
+    // Written when there are lines, or when they differ from the ancestor's.
+    bool hasData = GetCount() > 0;
+    if (auto* ancestor = dynamic_cast<TStrings*>(Filer->GetAncestor())) hasData = !Equals(ancestor);
+    Filer->DefineProperty("Strings", TReaderProc::Bind<&TStrings::ReadData>(this),
+                          TWriterProc::Bind<&TStrings::WriteData>(this), hasData);
+}
+
+void TStrings::ReadData(TReader* Reader) {
+    BeginUpdate();
+    try {
+        Clear();
+        Reader->ReadListBegin();
+        while (!Reader->EndOfList()) Add(Reader->ReadString());
+        Reader->ReadListEnd();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TStrings::WriteData(TWriter* Writer) {
+    Writer->WriteListBegin();
+    for (Integer i = 0; i < GetCount(); ++i) Writer->WriteString(GetStrings(i));
+    Writer->WriteListEnd();
 }

@@ -11,6 +11,8 @@
 
 class TStream;
 class TStrings;
+class TReader;
+class TWriter;
 
 // An outside party (a COM wrapper, say) that mirrors a string list. The list holds a counted
 // reference to it and tells it when it starts and stops being its list.
@@ -100,6 +102,10 @@ public:
     virtual void SetText(const char* Text);
 
 protected:
+    // The lines are stored with the form as the list "Strings".
+    void DefineProperties(TFiler* Filer) override;
+    void ReadData(TReader* Reader);
+    void WriteData(TWriter* Writer);
     // EStringListError with Msg, whose placeholder is filled with Data.
     [[noreturn]] static void Error(std::string_view Msg, Integer Data);
     static String ExtractName(const String& S);

@@ -318,7 +318,8 @@ public:
     TObject* NewInstance() const;                 // a new instance made by Create
     TObject* InitInstance(void* instance) const;  // confirms a live instance of this class
 
-    // Published methods and fields, own class first, then the ancestors.
+    // Published methods and fields, own class first, then the ancestors; method names compare
+    // without regard to case, as the library's do.
     void* MethodAddress(std::string_view name) const;  // nullptr when not published
     String MethodName(const void* code) const;          // "" when not published
     const TPublishedMethod* FindPublishedMethod(std::string_view name) const;
@@ -550,7 +551,7 @@ public:
     template <auto Member>
     TClassBuilder& Method(const char* name) {
         using Closure = typename ClosureOf<decltype(Member)>::Type;
-        FMeta.FMethodIndex.emplace(name, FMeta.FMethods.size());
+        FMeta.FMethodIndex.emplace(AnsiLowerCase(name), FMeta.FMethods.size());
         FMeta.FMethods.push_back(TPublishedMethod{
             name, reinterpret_cast<void*>(&Closure::template MemberThunk<Member, Self>), &typeid(Closure)});
         return *this;

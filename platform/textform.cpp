@@ -1,3 +1,4 @@
+#include "platform/rtlconsts.h"
 #include "platform/textform.h"
 
 #include <algorithm>
@@ -7,24 +8,6 @@
 
 namespace {
 
-constexpr std::string_view SParseError = "%s on line %d";
-constexpr std::string_view SIdentifierExpected = "Identifier expected";
-constexpr std::string_view SStringExpected = "String expected";
-constexpr std::string_view SNumberExpected = "Number expected";
-constexpr std::string_view SCharExpected = "'%s' expected";
-constexpr std::string_view SSymbolExpected = "%s expected";
-constexpr std::string_view SInvalidString = "Invalid string constant";
-constexpr std::string_view SUnterminatedString = "Unterminated string";
-constexpr std::string_view SInvalidBinary = "Invalid binary value";
-constexpr std::string_view SInvalidNumber = "Invalid number '%s'";
-constexpr std::string_view SNumberRange = "Number out of range: %s";
-constexpr std::string_view SInvalidChar = "Invalid character (#%s)";
-constexpr std::string_view SEndOfFileExpected = "End of file expected";
-constexpr std::string_view SNameTooLong = "Name too long: %s";
-constexpr std::string_view SNestingTooDeep = "Nesting too deep";
-constexpr std::string_view SOnLine = " on line %d";
-constexpr std::string_view SAtOffset = " at offset %d";
-constexpr std::string_view SNoFloatText = "Cannot write the floating point value %s as text";
 
 constexpr Integer MaxNesting = 200;
 constexpr std::size_t LineLength = 64;
@@ -114,7 +97,7 @@ std::vector<char32_t> CodePoints(std::u16string_view w) {
 // ("1.5E-7"), with ".0" added where it would otherwise read as an integer.
 template <class T>
 String FloatText(T value, bool needsPoint) {
-    if (!std::isfinite(value)) throw EWriteError(Fmt(SNoFloatText, {std::isnan(value) ? "NaN" : value > 0 ? "+Inf" : "-Inf"}));
+    if (!std::isfinite(value)) throw EWriteError(Fmt(rtl::SNoFloatText, {std::isnan(value) ? "NaN" : value > 0 ? "+Inf" : "-Inf"}));
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
     String s(buf, r.ptr);
@@ -143,7 +126,7 @@ public:
             FReader.ReadSignature();
             ConvertObject();
         } catch (EReadError& e) {
-            e.SetMessage(e.Message() + Fmt(SAtOffset, {IntToStr(FItem)}));
+            e.SetMessage(e.Message() + Fmt(rtl::SAtOffset, {IntToStr(FItem)}));
             throw;
         }
         return std::move(FOut);
@@ -153,7 +136,7 @@ private:
     class TDepth {
     public:
         explicit TDepth(Integer& d) : FDepth(d) {
-            if (++FDepth > MaxNesting) throw EReadError(Fmt("%s: %s", {rtl::SInvalidImage, SNestingTooDeep}));
+            if (++FDepth > MaxNesting) throw EReadError(Fmt("%s: %s", {rtl::SInvalidImage, rtl::SNestingTooDeepText}));
         }
         ~TDepth() { --FDepth; }
         TDepth(const TDepth&) = delete;
@@ -387,7 +370,7 @@ public:
     void Convert() {
         FWriter.WriteSignature();
         ConvertObject();
-        if (FParser.GetToken() != toEOF) FParser.Error(SEndOfFileExpected);
+        if (FParser.GetToken() != toEOF) FParser.Error(rtl::SEndOfFileExpected);
         FWriter.FlushBuffer();
     }
 
@@ -397,7 +380,7 @@ private:
         TDepth(Integer& d, TParser& p) : FDepth(d) {
             if (++FDepth > MaxNesting) {
                 --FDepth;
-                p.Error(SNestingTooDeep);
+                p.Error(rtl::SNestingTooDeepText);
             }
         }
         ~TDepth() { --FDepth; }
@@ -415,13 +398,13 @@ private:
         return FParser.TokenSymbolIs("object") || FParser.TokenSymbolIs("inherited") || FParser.TokenSymbolIs("inline");
     }
     String ShortName(const String& s) {
-        if (s.size() > 255) FParser.ErrorFmt(SNameTooLong, {s.substr(0, 32) + "..."});
+        if (s.size() > 255) FParser.ErrorFmt(rtl::SNameTooLong, {s.substr(0, 32) + "..."});
         return s;
     }
     Integer SmallInt() {
         FParser.CheckToken(toInteger);
         const Int64 v = FParser.TokenInt();
-        if (v < INT32_MIN || v > INT32_MAX) FParser.ErrorFmt(SNumberRange, {FParser.TokenString()});
+        if (v < INT32_MIN || v > INT32_MAX) FParser.ErrorFmt(rtl::SNumberRange, {FParser.TokenString()});
         FParser.NextToken();
         return static_cast<Integer>(v);
     }
@@ -462,9 +445,9 @@ private:
         while (FParser.GetToken() == toSymbol && !IsObjectKeyword() && !FParser.TokenSymbolIs("end")) ConvertProperty();
         FWriter.WriteListEnd();
         while (!FParser.TokenSymbolIs("end")) {
-            if (FParser.GetToken() == toEOF) FParser.ErrorFmt(SSymbolExpected, {"end"});
+            if (FParser.GetToken() == toEOF) FParser.ErrorFmt(rtl::SSymbolExpected, {"end"});
             if (!IsObjectKeyword()) FParser.CheckToken(toSymbol);
-            if (!IsObjectKeyword()) FParser.ErrorFmt(SSymbolExpected, {"end"});
+            if (!IsObjectKeyword()) FParser.ErrorFmt(rtl::SSymbolExpected, {"end"});
             ConvertObject();
         }
         FWriter.WriteListEnd();
@@ -575,7 +558,7 @@ private:
             case 's': {
                 float f = 0;
                 const auto r = std::from_chars(text.data(), text.data() + text.size(), f);
-                if (r.ec != std::errc()) FParser.ErrorFmt(SNumberRange, {text});
+                if (r.ec != std::errc()) FParser.ErrorFmt(rtl::SNumberRange, {text});
                 FWriter.WriteSingle(f);
                 break;
             }
@@ -584,7 +567,7 @@ private:
                 const auto r = std::from_chars(text.data(), text.data() + text.size(), scaled);
                 if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
                     const double d = std::round(FParser.TokenFloat());
-                    if (!(std::fabs(d) < 9.2e18)) FParser.ErrorFmt(SNumberRange, {text});
+                    if (!(std::fabs(d) < 9.2e18)) FParser.ErrorFmt(rtl::SNumberRange, {text});
                     scaled = static_cast<Int64>(d);
                 }
                 FWriter.WriteCurrency(Currency{scaled});
@@ -620,7 +603,7 @@ protected:
         auto it = std::upper_bound(FLines.begin(), FLines.end(), Position,
                                    [](Integer p, const std::pair<Integer, Integer>& e) { return p < e.first; });
         if (it == FLines.begin()) return TReader::DescribePosition(Position);
-        return Fmt(SOnLine, {IntToStr(std::prev(it)->second)});
+        return Fmt(rtl::SOnLine, {IntToStr(std::prev(it)->second)});
     }
 
 private:
@@ -640,7 +623,7 @@ TParser::TParser(TStream* Stream) {
 }
 
 void TParser::ErrorAt(std::string_view Message, Integer Line) {
-    throw EParserError(Fmt(SParseError, {Message, IntToStr(Line)}));
+    throw EParserError(Fmt(rtl::SParseError, {Message, IntToStr(Line)}));
 }
 
 void TParser::Error(std::string_view Message) {
@@ -655,20 +638,20 @@ void TParser::CheckToken(char T) {
     if (FToken == T) return;
     switch (T) {
         case toSymbol:
-            Error(SIdentifierExpected);
+            Error(rtl::SIdentifierExpected);
         case toString:
         case toWString:
-            Error(SStringExpected);
+            Error(rtl::SStringExpected);
         case toInteger:
         case toFloat:
-            Error(SNumberExpected);
+            Error(rtl::SNumberExpected);
         default:
-            ErrorFmt(SCharExpected, {std::string_view(&T, 1)});
+            ErrorFmt(rtl::SCharExpected, {std::string_view(&T, 1)});
     }
 }
 
 void TParser::CheckTokenSymbol(std::string_view S) {
-    if (!TokenSymbolIs(S)) ErrorFmt(SSymbolExpected, {S});
+    if (!TokenSymbolIs(S)) ErrorFmt(rtl::SSymbolExpected, {S});
 }
 
 bool TParser::TokenSymbolIs(std::string_view S) const {
@@ -727,7 +710,7 @@ char TParser::NextToken() {
         ReadNumberToken();
         return FToken;
     }
-    if (static_cast<Byte>(c) < ' ' || static_cast<Byte>(c) >= 0x7F) ErrorFmt(SInvalidChar, {IntToStr(static_cast<Byte>(c))});
+    if (static_cast<Byte>(c) < ' ' || static_cast<Byte>(c) >= 0x7F) ErrorFmt(rtl::SInvalidChar, {IntToStr(static_cast<Byte>(c))});
     ++FPos;
     FTokenString.assign(1, c);
     return FToken = c;
@@ -738,7 +721,7 @@ void TParser::ReadStringToken() {
         if (FPos < FSource.size() && FSource[FPos] == '\'') {
             ++FPos;
             for (;;) {
-                if (FPos >= FSource.size() || FSource[FPos] == '\n' || FSource[FPos] == '\r') Error(SUnterminatedString);
+                if (FPos >= FSource.size() || FSource[FPos] == '\n' || FSource[FPos] == '\r') Error(rtl::SUnterminatedString);
                 const char ch = FSource[FPos++];
                 if (ch == '\'') {
                     if (FPos < FSource.size() && FSource[FPos] == '\'') {
@@ -757,10 +740,10 @@ void TParser::ReadStringToken() {
             const std::size_t start = FPos;
             while (FPos < FSource.size() && (hex ? IsHex(FSource[FPos]) : IsDigit(FSource[FPos]))) {
                 code = code * (hex ? 16 : 10) + static_cast<UInt64>(HexValue(FSource[FPos]));
-                if (code > 0x10FFFF) Error(SInvalidString);
+                if (code > 0x10FFFF) Error(rtl::SInvalidString);
                 ++FPos;
             }
-            if (FPos == start) Error(SInvalidString);
+            if (FPos == start) Error(rtl::SInvalidString);
             AppendUtf8(FTokenString, static_cast<char32_t>(code));
         } else {
             return;
@@ -774,7 +757,7 @@ void TParser::ReadNumberToken() {
     if (FSource[FPos] == '$') {
         ++FPos;
         while (FPos < FSource.size() && IsHex(FSource[FPos])) ++FPos;
-        if (FPos == start + 1 || FPos - start - 1 > 16) ErrorFmt(SInvalidNumber, {std::string_view(FSource).substr(start, FPos - start)});
+        if (FPos == start + 1 || FPos - start - 1 > 16) ErrorFmt(rtl::SInvalidNumber, {std::string_view(FSource).substr(start, FPos - start)});
     } else {
         if (FSource[FPos] == '-') ++FPos;
         auto digits = [&] {
@@ -791,7 +774,7 @@ void TParser::ReadNumberToken() {
         if (FPos < FSource.size() && (FSource[FPos] == 'e' || FSource[FPos] == 'E')) {
             ++FPos;
             if (FPos < FSource.size() && (FSource[FPos] == '+' || FSource[FPos] == '-')) ++FPos;
-            if (!digits()) ErrorFmt(SInvalidNumber, {std::string_view(FSource).substr(start, FPos - start)});
+            if (!digits()) ErrorFmt(rtl::SInvalidNumber, {std::string_view(FSource).substr(start, FPos - start)});
             isFloat = true;
         }
     }
@@ -807,17 +790,17 @@ void TParser::ReadNumberToken() {
     if (FPos < FSource.size() && (IsAlpha(FSource[FPos]) || IsDigit(FSource[FPos]))) {
         std::size_t end = FPos;
         while (end < FSource.size() && (IsAlpha(FSource[end]) || IsDigit(FSource[end]))) ++end;
-        ErrorFmt(SInvalidNumber, {std::string_view(FSource).substr(start, end - start)});
+        ErrorFmt(rtl::SInvalidNumber, {std::string_view(FSource).substr(start, end - start)});
     }
     // The value must be representable in its kind.
     const char* first = FTokenString.data();
     const char* last = first + FTokenString.size();
     if (!isFloat && FTokenString[0] != '$') {
         Int64 v = 0;
-        if (std::from_chars(first, last, v).ec != std::errc()) ErrorFmt(SNumberRange, {FTokenString});
+        if (std::from_chars(first, last, v).ec != std::errc()) ErrorFmt(rtl::SNumberRange, {FTokenString});
     } else if (isFloat) {
         double d = 0;
-        if (std::from_chars(first, last, d).ec != std::errc()) ErrorFmt(SNumberRange, {FTokenString});
+        if (std::from_chars(first, last, d).ec != std::errc()) ErrorFmt(rtl::SNumberRange, {FTokenString});
     }
     FToken = isFloat ? toFloat : toInteger;
 }
@@ -826,7 +809,7 @@ String TParser::TokenComponentIdent() {
     CheckToken(toSymbol);
     while (FPos + 1 < FSource.size() && FSource[FPos] == '.') {
         ++FPos;
-        if (!IsAlpha(FSource[FPos])) ErrorAt(SIdentifierExpected, FLine);
+        if (!IsAlpha(FSource[FPos])) ErrorAt(rtl::SIdentifierExpected, FLine);
         const std::size_t start = FPos;
         while (FPos < FSource.size() && (IsAlpha(FSource[FPos]) || IsDigit(FSource[FPos]))) ++FPos;
         FTokenString += "." + FSource.substr(start, FPos - start);
@@ -839,7 +822,7 @@ void TParser::HexToBinary(TStream* Stream) {
     std::size_t n = 0;
     SkipBlanks();
     while (FPos >= FSource.size() || FSource[FPos] != '}') {
-        if (FPos + 1 >= FSource.size() || !IsHex(FSource[FPos]) || !IsHex(FSource[FPos + 1])) ErrorAt(SInvalidBinary, FLine);
+        if (FPos + 1 >= FSource.size() || !IsHex(FSource[FPos]) || !IsHex(FSource[FPos + 1])) ErrorAt(rtl::SInvalidBinary, FLine);
         chunk[n++] = static_cast<Byte>(HexValue(FSource[FPos]) * 16 + HexValue(FSource[FPos + 1]));
         FPos += 2;
         if (n == sizeof chunk) {

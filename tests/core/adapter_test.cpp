@@ -498,6 +498,8 @@ TEST(ToolkitEvents, ObjectFreedByItsOwnHandlerEndsTheEventCleanly) {
             ask(gadget, allow);
         EXPECT_EQ(heard, 0);
         EXPECT_EQ(TzelClassRegistry::LiveAdapterCount(), live - 1);
-        if (round == 1) EXPECT_TRUE(allow);  // the handler's value stays: nothing is left to write back
+        if (round == 1) {
+            EXPECT_TRUE(allow);  // the handler's value stays: nothing is left to write back
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include "platform/stringlist.h"
+#include "platform/textform.h"
 
 #include <gtest/gtest.h>
 
@@ -670,3 +671,41 @@ TEST_F(StringListFileTest, FileRoundTripAndMissingFile) {
 }
 
 }  // namespace
+
+namespace {
+// A component holding a string list as a published sub-object, as a memo holds its Lines.
+class TNotes : public TComponent {
+    ZEL_CLASS(TNotes, TComponent)
+public:
+    explicit TNotes(TComponent* AOwner) : TComponent(AOwner) {}
+    ~TNotes() override { delete FLines; }
+    TStrings* GetLines() const { return FLines; }
+    void SetLines(TStrings* Value) { FLines->Assign(Value); }
+    static void Publish(TClassBuilder<TNotes>& c) { c.Property<&TNotes::GetLines, &TNotes::SetLines>("Lines"); }
+
+private:
+    TStringList* FLines = new TStringList;
+};
+}  // namespace
+
+TEST(StringListStreaming, LinesTravelAsTheStringsList) {
+    TNotes notes(nullptr);
+    notes.SetName("Notes1");
+    notes.GetLines()->Add("first line");
+    notes.GetLines()->Add("it's");
+    const String text = WriteComponentToText(&notes);
+    EXPECT_EQ(text,
+              "object Notes1: TNotes\n"
+              "  Lines.Strings = (\n"
+              "    'first line'\n"
+              "    'it''s')\n"
+              "end\n");
+    TNotes copy(nullptr);
+    ReadComponentFromText(text, &copy);
+    ASSERT_EQ(copy.GetLines()->GetCount(), 2);
+    EXPECT_EQ(copy.GetLines()->GetStrings(1), "it's");
+
+    TNotes empty(nullptr);
+    empty.SetName("Empty");
+    EXPECT_EQ(WriteComponentToText(&empty), "object Empty: TNotes\nend\n");  // no lines, nothing written
+}

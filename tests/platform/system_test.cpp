@@ -189,7 +189,7 @@ TEST(SystemPublished, MethodsAndFields) {
     void* code = circle.MethodAddress("Click");
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(circle.MethodName(code), "Click");
-    EXPECT_EQ(circle.MethodAddress("click"), nullptr);  // method names are exact
+    EXPECT_EQ(circle.MethodAddress("click"), code);  // method names ignore case
     EXPECT_EQ(circle.MethodAddress("Missing"), nullptr);
     EXPECT_EQ(circle.MethodName(&circle), "");
 
@@ -336,8 +336,11 @@ TEST(SystemLiveObjects, ManyObjectsMadeAndFreedInAnyOrder) {
         delete objects[i];
         objects[i] = nullptr;
     }
-    for (TObject* o : objects)
-        if (o) ASSERT_TRUE(IsLiveObject(o));
+    for (TObject* o : objects) {
+        if (o) {
+            ASSERT_TRUE(IsLiveObject(o));
+        }
+    }
     for (std::uintptr_t a : freed) ASSERT_FALSE(IsLiveObject(reinterpret_cast<void*>(a)));
     const std::size_t before = LiveObjectCount();
     for (TObject* o : objects) delete o;

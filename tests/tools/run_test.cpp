@@ -142,7 +142,7 @@ TEST_F(Run, AFailingCommandStopsWithStatusTwo) {
         {"get Shape9.Kind", "there is no object named Shape9"},
         {"get Shape1.kind", "Shape1 (TTestShape) has no property kind (did you mean Kind?)"},
         {"set Shape1.Kind = skHexagon", "'skHexagon' is not a value of TTestShapeKind (skCircle, skSquare, skTriangle)"},
-        {"set Shape1.Tag = skSquare", "the type of Shape1.Tag is unknown"},
+        {"set Shape1.Tag = skSquare", "'skSquare' is no object of the form and no value of Integer"},
         {"set Shape1.Tag = [tsBold]", "a set needs a member whose type is known"},
         {"set Shape1.Self = 0", "Shape1.Self cannot be written"},
         {"set Shape1.Components[0] = 1", "Shape1.Components[0] cannot be written"},
