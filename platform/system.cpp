@@ -329,10 +329,6 @@ void TObject::Free() {
     delete this;
 }
 
-void TObject::FreeInstance() {
-    delete this;
-}
-
 void TObject::Dispatch(TMessage& message) {
     if (TMessageHandler handler = ClassType()->FindMessageHandler(message.Msg))
         handler(this, message);

@@ -407,9 +407,10 @@ public:
 
     // Destroys the object: BeforeDestruction, then the destructors.
     void Free();
-    // Releases the object without BeforeDestruction (C++ has no memory release without the
-    // destructors, so this is the nearest honest meaning).
-    void FreeInstance();
+    // Releases the object. C++ has no release of memory without the destructors, and skipping
+    // BeforeDestruction would leave classes that finish their work there (threads, components)
+    // half torn down, so this is Free.
+    void FreeInstance() { Free(); }
     // Fields are finalised by the destructors; there is nothing to clean up ahead of them.
     void CleanupInstance() {}
     virtual void AfterConstruction() {}
