@@ -98,6 +98,7 @@ void TStream::WriteResourceHeader(const String& ResName, Integer& FixupInfo) {
         name.resize(cut);
     }
     std::vector<Byte> header;
+    header.reserve(name.size() + 16);
     header.push_back(0xFF);
     header.push_back(static_cast<Byte>(RcDataType));
     header.push_back(static_cast<Byte>(RcDataType >> 8));

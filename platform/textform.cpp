@@ -812,7 +812,7 @@ String TParser::TokenComponentIdent() {
         if (!IsAlpha(FSource[FPos])) ErrorAt(rtl::SIdentifierExpected, FLine);
         const std::size_t start = FPos;
         while (FPos < FSource.size() && (IsAlpha(FSource[FPos]) || IsDigit(FSource[FPos]))) ++FPos;
-        FTokenString += "." + FSource.substr(start, FPos - start);
+        FTokenString.append(1, '.').append(FSource, start, FPos - start);
     }
     return FTokenString;
 }
