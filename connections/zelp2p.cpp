@@ -33,6 +33,7 @@ void TzelP2PConnection::SetSourceProperty(const String& Value) {
         FSourcePropertyIndex =
             zelIndexArrayFor(zelSourcePropertyMember, Value.empty() ? nullptr : GetSourceInfo(), Value);
     FSourceProperty = Value;
+    FSourceFound = {};
 }
 
 void TzelP2PConnection::SetTargetProperty(const String& Value) {
@@ -41,6 +42,7 @@ void TzelP2PConnection::SetTargetProperty(const String& Value) {
         FTargetPropertyIndex =
             zelIndexArrayFor(zelTargetPropertyMember, Value.empty() ? nullptr : GetTargetInfo(), Value);
     FTargetProperty = Value;
+    FTargetFound = {};
 }
 
 void TzelP2PConnection::SetSourcePropertyIndex(const Variant& Value) {
@@ -119,7 +121,17 @@ void TzelP2PConnection::SetSourceValue() {
     Copy(false);
 }
 
-void TzelP2PConnection::Copy(bool ToTarget) {
+TzelPropertyInfo* TzelP2PConnection::PropertyFor(TFound& Found, TzelClassInfo* Adapter, bool Source) {
+    const auto& list = static_cast<const zel_detail::TzelCountedList&>(*Adapter->GetPropertyList());
+    if (Found.Adapter == Adapter && Found.Changes == list.GetChangeCount() && Found.Count == list.GetCount() &&
+        Found.Changes != 0)
+        return Found.Info;
+    TzelPropertyInfo* info = Source ? GetSourcePropertyInfo() : GetTargetPropertyInfo();
+    Found = {Adapter, list.GetChangeCount(), list.GetCount(), info};
+    return info;
+}
+
+void TzelP2PConnection::Copy(bool ToTarget, TzelClassInfo* KnownSource) {
     if (FCopying) return;
     FCopying = true;
     TCopyFrame frame{FCopies};
@@ -129,18 +141,20 @@ void TzelP2PConnection::Copy(bool ToTarget) {
         FCopying = false;
     };
     try {
-        // The descriptions are looked up again, so a member that disappeared since Connect (its
-        // name changed by code, the adapter rebuilt) is reported instead of used.
-        TzelClassInfo* source = GetSourceInfo();
+        // The descriptions are looked up again (through caches that notice any change of the
+        // member lists), so a member that disappeared since Connect (its name changed by code,
+        // the adapter rebuilt) is reported instead of used.
+        TzelClassInfo* source = KnownSource ? KnownSource : GetSourceInfo();
         TzelClassInfo* target = GetTargetInfo();
         if (!source) throw Exception("The Source component is not set");
         if (!target) throw Exception("The Target component is not set");
-        TzelPropertyInfo* sourceInfo = GetSourcePropertyInfo();
-        TzelPropertyInfo* targetInfo = GetTargetPropertyInfo();
+        TzelPropertyInfo* sourceInfo = PropertyFor(FSourceFound, source, true);
+        TzelPropertyInfo* targetInfo = PropertyFor(FTargetFound, target, false);
         if (!sourceInfo) throw Exception("The Source has no property '" + FSourceProperty + "'");
         if (!targetInfo) throw Exception("The Target has no property '" + FTargetProperty + "'");
-        zelLoadIndexes(FSourcePropertyIndex, sourceInfo);
-        zelLoadIndexes(FTargetPropertyIndex, targetInfo);
+        // Most properties have no index.
+        if (sourceInfo->GetIndexCount() != 0) zelLoadIndexes(FSourcePropertyIndex, sourceInfo);
+        if (targetInfo->GetIndexCount() != 0) zelLoadIndexes(FTargetPropertyIndex, targetInfo);
         if (ToTarget)
             target->SetProperty(targetInfo, source->GetProperty(sourceInfo));
         else
@@ -159,7 +173,7 @@ void TzelP2PConnection::Copy(bool ToTarget) {
 void TzelP2PConnection::SourcePropertyChange(TObject* Sender, TzelEventInfo*) {
     if (IsDesigning()) return;
     TzelClassInfo* source = GetSourceInfo();
-    if (source && Sender == source->GetOwner()) SetTargetValue();
+    if (source && Sender == source->GetOwner()) Copy(true, source);  // SetTargetValue
 }
 
 void TzelP2PConnection::TargetPropertyChange(TObject* Sender, TzelEventInfo*) {

@@ -51,7 +51,7 @@ private:
     void WriteSourcePropertyIndexes(TWriter* Writer);
     void ReadTargetPropertyIndexes(TReader* Reader);
     void WriteTargetPropertyIndexes(TWriter* Writer);
-    void Copy(bool ToTarget);
+    void Copy(bool ToTarget, TzelClassInfo* KnownSource = nullptr);
     bool IsSourcePropertyStored() { return !FSourceProperty.empty(); }
     bool IsSourceEventStored() { return !FSourceEvent.empty(); }
     bool IsTargetPropertyStored() { return !FTargetProperty.empty(); }
@@ -77,4 +77,16 @@ private:
     };
     bool FCopying = false;
     TCopyFrame* FCopies = nullptr;
+    // The description a copy found for one side, handed out again without asking the caches
+    // while that side's adapter and its property list are as they were then (a list's change
+    // number names one state of one list) and the member name has not been set since.
+    struct TFound {
+        TzelClassInfo* Adapter = nullptr;
+        std::uint64_t Changes = 0;
+        Integer Count = -1;
+        TzelPropertyInfo* Info = nullptr;
+    };
+    TzelPropertyInfo* PropertyFor(TFound& Found, TzelClassInfo* Adapter, bool Source);
+    TFound FSourceFound;
+    TFound FTargetFound;
 };

@@ -251,20 +251,24 @@ Byte* TzelAdapterBase::AllocateArena() {
     return FArena;
 }
 
+const TzelMemberTable& TzelAdapterBase::RememberTable() const {
+    FTable = &Table();
+    return *FTable;
+}
+
 TObject* TzelAdapterBase::CheckOwner() {
     TObject* owner = GetOwner();
     if (!owner) ThrowNoOwner(this);
-    const TClass wrapped = Table().Wrapped;
-    const TClass cls = owner->ClassType();
-    if (cls != FCheckedClass) {
-        if (!cls->InheritsFrom(wrapped)) ThrowWrongOwner(this, owner, wrapped);
-        FCheckedClass = cls;
-    }
+    const TClass wrapped = OwnTable().Wrapped;
+    if (!owner->ClassType()->InheritsFrom(wrapped)) ThrowWrongOwner(this, owner, wrapped);
+    Slot(0);
+    FCheckedOwner = owner;
     return owner;
 }
 
 void TzelAdapterBase::ConnectEventHandlers() {
     TzelClassInfo::ConnectEventHandlers();
+    FCheckedOwner = nullptr;  // a new owner, or the same one bound again: checked again
     CheckedOwner();
 }
 
@@ -281,27 +285,57 @@ const TzelFeature::TDispatchCache& Resolve(const TzelMemberTable& table, const T
 }
 }  // namespace
 
+// Each dispatch has a fast path for the usual case (the description already resolved for this
+// table, the owner checked), which needs no frame and ends in the accessor; everything else goes
+// the full way. A description is resolved only with the table remembered (FTable), and an owner
+// is only recorded as checked once the buffers exist.
+
 Variant TzelAdapterBase::GetProperty(TzelPropertyInfo* Info) {
-    const TzelMemberTable& table = Table();
-    if (const auto* e = static_cast<const TzelPropertyEntry*>(Resolve(table, Info).Read)) {
-        Variant result;
-        if (!e->Unconverted) e->Get(CheckedOwner(), Info, result, Slot(e->Slot));
-        return result;
+    const TzelFeature::TDispatchCache& cache = Info->DispatchCache();
+    TObject* owner = GetOwner();
+    if (cache.Table == FTable && cache.Read && owner && owner == FCheckedOwner) {
+        const auto* e = static_cast<const TzelPropertyEntry*>(cache.Read);
+        if (!e->Unconverted) return e->Get(owner, Info, FArena + e->Slot);
     }
-    return TzelClassInfo::GetProperty(Info);
+    return GetPropertySlow(Info);
+}
+
+Variant TzelAdapterBase::GetPropertySlow(TzelPropertyInfo* Info) {
+    const auto* e = static_cast<const TzelPropertyEntry*>(Resolve(OwnTable(), Info).Read);
+    if (!e) return TzelClassInfo::GetProperty(Info);
+    if (e->Unconverted) return Variant();
+    return e->Get(CheckedOwner(), Info, Slot(e->Slot));
 }
 
 void TzelAdapterBase::SetProperty(TzelPropertyInfo* Info, const Variant& Value) {
-    const TzelMemberTable& table = Table();
-    if (const auto* e = static_cast<const TzelPropertyEntry*>(Resolve(table, Info).Write)) {
-        if (!e->Unconverted) e->Set(CheckedOwner(), Info, Value, Slot(e->Slot));
-        return;
+    const TzelFeature::TDispatchCache& cache = Info->DispatchCache();
+    TObject* owner = GetOwner();
+    if (cache.Table == FTable && cache.Write && owner && owner == FCheckedOwner) {
+        const auto* e = static_cast<const TzelPropertyEntry*>(cache.Write);
+        if (!e->Unconverted) return e->Set(owner, Info, Value, FArena + e->Slot);
     }
-    TzelClassInfo::SetProperty(Info, Value);
+    SetPropertySlow(Info, Value);
+}
+
+void TzelAdapterBase::SetPropertySlow(TzelPropertyInfo* Info, const Variant& Value) {
+    const auto* e = static_cast<const TzelPropertyEntry*>(Resolve(OwnTable(), Info).Write);
+    if (!e) return TzelClassInfo::SetProperty(Info, Value);
+    if (e->Unconverted) return;
+    e->Set(CheckedOwner(), Info, Value, Slot(e->Slot));
 }
 
 void TzelAdapterBase::InvokeMethod(TzelMethodInfo* Info) {
-    const TzelMemberTable& table = Table();
+    const TzelFeature::TDispatchCache& cache = Info->DispatchCache();
+    TObject* owner = GetOwner();
+    if (cache.Table == FTable && cache.Read && owner && owner == FCheckedOwner) {
+        const auto* e = static_cast<const TzelMethodEntry*>(cache.Read);
+        return e->Invoke(owner, Info, FArena + e->Slot);
+    }
+    InvokeMethodSlow(Info);
+}
+
+void TzelAdapterBase::InvokeMethodSlow(TzelMethodInfo* Info) {
+    const TzelMemberTable& table = OwnTable();
     TzelFeature::TDispatchCache& cache = Info->DispatchCache();
     if (cache.Table != &table) {
         cache.Read = table.FindMethod(Info->GetName());
@@ -316,6 +350,7 @@ void TzelAdapterBase::InvokeMethod(TzelMethodInfo* Info) {
 
 void TzelAdapterBase::SetLevelEventStart(std::size_t arenaStart, Integer start) {
     FLevelEventStart[arenaStart] = start;
+    ++FLevelChanges;
 }
 
 bool DefinesEvent(std::string_view compactEvents, std::string_view name) {
@@ -324,18 +359,33 @@ bool DefinesEvent(std::string_view compactEvents, std::string_view name) {
     return false;
 }
 
-TzelEventInfo* TzelAdapterBase::InterceptedEvent(std::string_view name, std::size_t levelStart, bool ownDefined) {
-    TzelEventInfo* first = FindEvent(name);
-    if (!ownDefined || !first) return first;
-    // When the intercepting class defined the event again, its own description is the one used.
-    auto it = FLevelEventStart.find(levelStart);
-    if (it == FLevelEventStart.end()) return first;
-    const Integer count = GetEventCount();
-    for (Integer i = std::max(it->second, 0); i < count; ++i) {
-        TzelEventInfo* e = GetEvents(i);
-        if (e->GetName() == name) return e;
+TzelEventInfo* TzelAdapterBase::LookUpInterceptedEvent(TEventLookup& found, std::string_view name,
+                                                        std::size_t levelStart, bool ownDefined) {
+    found.Found = false;
+    TzelEventInfo* result = FindEvent(name);
+    if (ownDefined && result) {
+        // When the intercepting class defined the event again, its own description is the one used.
+        if (auto it = FLevelEventStart.find(levelStart); it != FLevelEventStart.end()) {
+            const Integer count = GetEventCount();
+            for (Integer i = std::max(it->second, 0); i < count; ++i) {
+                TzelEventInfo* e = GetEvents(i);
+                if (e->GetName() == name) {
+                    result = e;
+                    break;
+                }
+            }
+        }
     }
-    return first;
+    // Remembered with the position it is listed at (FindEvent only answers listed descriptions).
+    Integer position = -1;
+    if (result) {
+        void* const* items = GetEventList()->GetList();
+        for (Integer i = 0, count = GetEventCount(); i < count && position < 0; ++i)
+            if (items[i] == result) position = i;
+        if (position < 0) return result;
+    }
+    found = {GetEventListVersion(), GetEventIndexBuilds(), FLevelChanges, result, GetEventCount(), position, true};
+    return result;
 }
 
 const TzelMemberTable& TzelAdapterRoot::StaticTable() {

@@ -192,8 +192,8 @@ struct ArgHolder<TzelUntypedConst> {
 
 struct TzelPropertyEntry {
     String Name;
-    // Read into result / write from value; slot is the member's own buffer in the adapter.
-    void (*Get)(TObject* owner, TzelPropertyInfo* info, Variant& result, Byte* slot) = nullptr;
+    // Read / write from value; slot is the member's own buffer in the adapter.
+    Variant (*Get)(TObject* owner, TzelPropertyInfo* info, Byte* slot) = nullptr;
     void (*Set)(TObject* owner, TzelPropertyInfo* info, const Variant& value, Byte* slot) = nullptr;
     bool Unconverted = false;  // matched by name, neither read nor written
     std::size_t Slot = 0;
@@ -263,14 +263,17 @@ public:
 
     // The table of the adapter's own class.
     virtual const TzelMemberTable& Table() const = 0;
+    // The same, remembered from the first call: an adapter's class does not change.
+    const TzelMemberTable& OwnTable() const { return FTable ? *FTable : RememberTable(); }
 
     // This adapter's storage at a table offset (buffers stay put while the adapter lives).
     Byte* Slot(std::size_t offset) { return (FArena ? FArena : AllocateArena()) + offset; }
     // The owner, checked to be an object of the class the adapter's own class wraps (the
-    // strictest of its levels; checked once per class of owner).
+    // strictest of its levels). Checked once per owner: binding an owner (SetOwner) always
+    // passes through ConnectEventHandlers, which forgets the last one checked.
     TObject* CheckedOwner() {
         TObject* owner = GetOwner();
-        if (owner && owner->ClassType() == FCheckedClass) return owner;
+        if (owner && owner == FCheckedOwner) return owner;
         return CheckOwner();
     }
 
@@ -296,21 +299,49 @@ public:
         bool FGone = false;
     };
 
+    // What an interceptor found for its event on this adapter, kept in the adapter's storage
+    // beside the saved handler (zeroed storage: nothing found yet). It stays the answer while the
+    // event list, FindEvent's index and the levels' starts are as they were, and the description
+    // is still at the position it was found at; anything else looks the event up again.
+    struct TEventLookup {
+        std::uint64_t Changes;
+        std::uint64_t Builds;
+        std::uint64_t Levels;
+        TzelEventInfo* Event;
+        Integer Count;
+        Integer Position;
+        bool Found;
+    };
     // The description of an intercepted event, as the interceptor's own class defined it.
-    TzelEventInfo* InterceptedEvent(std::string_view name, std::size_t levelStart, bool ownDefined);
+    TzelEventInfo* InterceptedEvent(TEventLookup& found, std::string_view name, std::size_t levelStart,
+                                    bool ownDefined) {
+        if (found.Found && found.Changes == GetEventListVersion() && found.Count == GetEventCount() &&
+            found.Builds == GetEventIndexBuilds() && found.Levels == FLevelChanges &&
+            (!found.Event || GetEventList()->GetList()[found.Position] == found.Event))
+            return found.Event;
+        return LookUpInterceptedEvent(found, name, levelStart, ownDefined);
+    }
     // Where the event descriptions of the level whose table starts at `arenaStart` begin.
     void SetLevelEventStart(std::size_t arenaStart, Integer start);
 
 private:
     Byte* AllocateArena();
     TObject* CheckOwner();
+    const TzelMemberTable& RememberTable() const;
+    [[gnu::noinline]] Variant GetPropertySlow(TzelPropertyInfo* Info);
+    [[gnu::noinline]] void SetPropertySlow(TzelPropertyInfo* Info, const Variant& Value);
+    [[gnu::noinline]] void InvokeMethodSlow(TzelMethodInfo* Info);
+    TzelEventInfo* LookUpInterceptedEvent(TEventLookup& found, std::string_view name, std::size_t levelStart,
+                                          bool ownDefined);
 
     TInterception* FInterceptions = nullptr;  // the innermost running interception
     Byte* FArena = nullptr;
     std::size_t FArenaSize = 0;
     TRegisteredBlock FArenaBlock;
-    TClass FCheckedClass = nullptr;
+    mutable const TzelMemberTable* FTable = nullptr;
+    TObject* FCheckedOwner = nullptr;  // the owner last found to be of the wrapped class
     std::unordered_map<std::size_t, Integer> FLevelEventStart;
+    std::uint64_t FLevelChanges = 0;  // counts the changes of FLevelEventStart
 };
 
 // Per adapter class and event: where its saved handler lives, set when the class's table is built.
@@ -318,7 +349,7 @@ template <class Self, auto Getter>
 struct EventSlot {
     inline static std::size_t Offset = 0;
     inline static std::size_t LevelStart = 0;
-    inline static const char* Name = "";
+    inline static std::string_view Name = {};
     inline static bool OwnDefined = false;  // the class's own descriptor defines the event
 };
 
@@ -420,7 +451,8 @@ private:
 template <class W, auto Getter, class... Idx, std::size_t... I>
 Variant ReadIndexed(W& w, TzelPropertyInfo* info, Byte* slot, std::index_sequence<I...>) {
     constexpr Integer needed = sizeof...(Idx);
-    if (info->GetIndexCount() < needed) ThrowMissingIndex(info->GetName(), needed, info->GetIndexCount());
+    if constexpr (needed > 0)
+        if (info->GetIndexCount() < needed) ThrowMissingIndex(info->GetName(), needed, info->GetIndexCount());
     std::tuple<ArgHolder<Idx>...> idx{ArgHolder<Idx>(info->GetIndexes(static_cast<Integer>(I))->GetValue())...};
     using R = std::remove_cvref_t<decltype(CallOn<Getter>(w, std::get<I>(idx).Get()...))>;
     return TzelValue<R>::ToVariant(CallOn<Getter>(w, std::get<I>(idx).Get()...), slot);
@@ -429,7 +461,8 @@ Variant ReadIndexed(W& w, TzelPropertyInfo* info, Byte* slot, std::index_sequenc
 template <class W, auto Setter, class T, class... Idx, std::size_t... I>
 void WriteIndexed(W& w, TzelPropertyInfo* info, const Variant& value, std::index_sequence<I...>) {
     constexpr Integer needed = sizeof...(Idx);
-    if (info->GetIndexCount() < needed) ThrowMissingIndex(info->GetName(), needed, info->GetIndexCount());
+    if constexpr (needed > 0)
+        if (info->GetIndexCount() < needed) ThrowMissingIndex(info->GetName(), needed, info->GetIndexCount());
     std::tuple<ArgHolder<Idx>...> idx{ArgHolder<Idx>(info->GetIndexes(static_cast<Integer>(I))->GetValue())...};
     ArgHolder<T> v(value);
     CallOn<Setter>(w, std::get<I>(idx).Get()..., v.Get());
@@ -454,8 +487,8 @@ TzelMembers<Self, W>& TzelMembers<Self, W>::Property(const char* name) {
     if constexpr (std::is_member_object_pointer_v<decltype(Getter)>) {
         using T = std::remove_cvref_t<decltype(std::declval<W&>().*Getter)>;
         e.Slot = FTable.Reserve(BufferSizeOf<T>());
-        e.Get = [](TObject* o, TzelPropertyInfo*, Variant& r, Byte* slot) {
-            r = TzelValue<T>::ToVariant(static_cast<W*>(o)->*Getter, slot);
+        e.Get = [](TObject* o, TzelPropertyInfo*, Byte* slot) -> Variant {
+            return TzelValue<T>::ToVariant(static_cast<W*>(o)->*Getter, slot);
         };
         if constexpr (std::is_same_v<decltype(Setter), bool>) {
             static_assert(Setter, "pass true to write the field directly");
@@ -469,9 +502,9 @@ TzelMembers<Self, W>& TzelMembers<Self, W>::Property(const char* name) {
         using T = std::remove_cvref_t<typename G::Result>;
         e.Slot = FTable.Reserve(BufferSizeOf<T>());
         e.Indexes = static_cast<Integer>(std::tuple_size_v<typename G::Args>);
-        e.Get = [](TObject* o, TzelPropertyInfo* info, Variant& r, Byte* slot) {
-            [&]<class... Idx>(std::tuple<Idx...>*) {
-                r = ReadIndexed<W, Getter, Idx...>(*static_cast<W*>(o), info, slot, std::index_sequence_for<Idx...>());
+        e.Get = [](TObject* o, TzelPropertyInfo* info, Byte* slot) -> Variant {
+            return [&]<class... Idx>(std::tuple<Idx...>*) {
+                return ReadIndexed<W, Getter, Idx...>(*static_cast<W*>(o), info, slot, std::index_sequence_for<Idx...>());
             }(static_cast<typename G::Args*>(nullptr));
         };
         if constexpr (!std::is_same_v<decltype(Setter), std::nullptr_t>) {
@@ -507,6 +540,12 @@ TzelMembers<Self, W>& TzelMembers<Self, W>::WriteOnly(const char* name) {
     return *this;
 }
 
+// After a call: the var arguments go back into their Variants (the others are left alone).
+template <std::size_t K, class H>
+void WriteBackArgument(H& holder, TzelMethodInfo* info) {
+    if constexpr (H::IsVar) holder.WriteBack(info->GetArgs(static_cast<Integer>(K)), nullptr);
+}
+
 template <class W, auto F, class R, class... A, std::size_t... I>
 void InvokeWith(W& w, TzelMethodInfo* info, Byte* slot, std::index_sequence<I...>) {
     constexpr Integer needed = sizeof...(A);
@@ -514,11 +553,11 @@ void InvokeWith(W& w, TzelMethodInfo* info, Byte* slot, std::index_sequence<I...
     std::tuple<ArgHolder<A>...> args{ArgHolder<A>(info->GetArgs(static_cast<Integer>(I))->GetValue())...};
     if constexpr (std::is_void_v<R>) {
         CallOn<F>(w, std::get<I>(args).Get()...);
-        (std::get<I>(args).WriteBack(info->GetArgs(static_cast<Integer>(I)), nullptr), ...);
+        (WriteBackArgument<I>(std::get<I>(args), info), ...);
     } else {
         using Plain = std::remove_cvref_t<R>;
         Variant result = TzelValue<Plain>::ToVariant(CallOn<F>(w, std::get<I>(args).Get()...), slot);
-        (std::get<I>(args).WriteBack(info->GetArgs(static_cast<Integer>(I)), nullptr), ...);
+        (WriteBackArgument<I>(std::get<I>(args), info), ...);
         // A procedure leaves Result untouched; a function stores what it delivered.
         if (info->GetStyle() == msFunction) info->SetResult(result);
     }
@@ -565,7 +604,13 @@ struct Interceptor {
     using Closure = TClosure<R(A...)>;
     using Slot = EventSlot<Self, Getter>;
 
-    static Closure& Saved(Byte* slot) { return *reinterpret_cast<Closure*>(slot); }
+    // The event's storage in the adapter: the saved handler, then what the interceptor found.
+    struct Storage {
+        Closure Saved;
+        TzelAdapterBase::TEventLookup Found;
+    };
+    static Closure& Saved(Byte* slot) { return reinterpret_cast<Storage*>(slot)->Saved; }
+    static TzelAdapterBase::TEventLookup& Found(Byte* slot) { return reinterpret_cast<Storage*>(slot)->Found; }
 
     static Closure Current(TObject* owner) {
         if constexpr (std::is_member_object_pointer_v<decltype(Getter)>)
@@ -634,13 +679,14 @@ struct Interceptor {
     template <std::size_t... I>
     static R Run(TzelAdapterBase* adapter, std::index_sequence<I...> seq, A... args) {
         TzelAdapterBase::TInterception running(adapter);
+        Byte* slot = adapter->Slot(Slot::Offset);
         // Step 1: the description; step 2: the parameters as the owner passed them.
-        TzelEventInfo* event = adapter->InterceptedEvent(Slot::Name, Slot::LevelStart, Slot::OwnDefined);
+        TzelEventInfo* event = adapter->InterceptedEvent(Found(slot), Slot::Name, Slot::LevelStart, Slot::OwnDefined);
         std::uint64_t version = adapter->GetEventListVersion();
         [[maybe_unused]] std::tuple<std::conditional_t<EventParam<A>::ByAddress, TRegisteredBlock, Byte>...> blocks;
         Fill(event, blocks, seq, args...);
         // Step 3: the author's own handler, with the arguments the owner passed.
-        Closure saved = Saved(adapter->Slot(Slot::Offset));
+        Closure saved = Saved(slot);
         if constexpr (std::is_void_v<R>) {
             if (saved.Assigned()) saved(std::forward<A>(args)...);
             Finish(adapter, running, event, version, blocks, seq, args...);
@@ -660,13 +706,17 @@ struct Interceptor {
                        std::index_sequence<I...> seq, A&... args) {
         if (running.AdapterGone()) return;
         if (adapter->GetEventListVersion() != version) {
-            event = adapter->InterceptedEvent(Slot::Name, Slot::LevelStart, Slot::OwnDefined);
+            event = adapter->InterceptedEvent(Found(adapter->Slot(Slot::Offset)), Slot::Name, Slot::LevelStart,
+                                              Slot::OwnDefined);
             version = adapter->GetEventListVersion();
             Fill(event, blocks, seq, args...);
         }
         if (!event) return;
-        adapter->FireEvent(event);
-        if (running.AdapterGone() || adapter->GetEventListVersion() != version) return;
+        // FireEvent with no listener calls nothing.
+        if (adapter->GetListenerList()->GetCount() != 0) {
+            adapter->FireEvent(event);
+            if (running.AdapterGone() || adapter->GetEventListVersion() != version) return;
+        }
         WriteBack(event, seq, args...);
     }
 
@@ -701,7 +751,7 @@ TzelMembers<Self, W>& TzelMembers<Self, W>::Event(const char* name) {
     using I = typename InterceptorFor<Self, W, Getter, Setter, C>::Type;
     TzelEventEntry e;
     e.Name = name;
-    e.Slot = FTable.Reserve(sizeof(C), alignof(C));
+    e.Slot = FTable.Reserve(sizeof(typename I::Storage), alignof(typename I::Storage));
     EventSlot<Self, Getter>::Offset = e.Slot;
     EventSlot<Self, Getter>::LevelStart = FTable.ArenaStart;
     EventSlot<Self, Getter>::Name = name;

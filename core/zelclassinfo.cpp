@@ -1,40 +1,87 @@
 #include "core/zelclassinfo.h"
 
+#include <atomic>
+
 namespace zel_detail {
 
+namespace {
+std::atomic<std::uint64_t> GListChanges{0};
+}  // namespace
+
 void TzelCountedList::Notify(void* Ptr, TListNotification Action) {
-    ++FChanges;
+    FChanges = GListChanges.fetch_add(1, std::memory_order_relaxed) + 1;
     TList::Notify(Ptr, Action);
+}
+
+namespace {
+std::size_t NameHash(std::string_view Name) noexcept {
+    return std::hash<std::string_view>{}(Name);
+}
+constexpr std::uint64_t SlotTag(std::size_t Hash) noexcept {
+    return static_cast<std::uint64_t>(Hash >> 32) << 32;
+}
+}  // namespace
+
+TzelFeatureIndex::TProbe TzelFeatureIndex::Probe(const TzelCountedList& List, std::string_view Name, std::size_t Hash,
+                                                 std::size_t& Slot) const {
+    const std::size_t Mask = FSlots.size() - 1;
+    const std::uint64_t Tag = SlotTag(Hash);
+    void* const* Items = List.GetList();
+    const Integer Count = List.GetCount();
+    for (Slot = Hash & Mask;; Slot = (Slot + 1) & Mask) {
+        const std::uint64_t Entry = FSlots[Slot];
+        if (Entry == 0) return TProbe::Absent;
+        if ((Entry & ~0xFFFFFFFFull) != Tag) continue;
+        const auto Position = static_cast<Integer>(Entry & 0xFFFFFFFFull) - 1;
+        auto* Feature = Position < Count ? static_cast<TzelFeature*>(Items[Position]) : nullptr;
+        if (Feature && Feature->GetName() == Name) return TProbe::Found;
+        // Another name there: one whose hash shares these bits, or, when its own hash does not,
+        // a list reordered without notifying (Exchange, Move).
+        if (!Feature || SlotTag(NameHash(Feature->GetName())) != Tag) return TProbe::Stale;
+    }
 }
 
 TzelFeature* TzelFeatureIndex::Find(const TzelCountedList& List, std::string_view Name) {
     if (!FStamp.Matches(List)) Rebuild(List);
-    auto It = FFirst.find(Name);
-    if (It == FFirst.end()) return nullptr;
-    auto* Feature = static_cast<TzelFeature*>(List.GetList()[It->second]);
-    if (Feature && Feature->GetName() == Name) return Feature;
-    // Exchange and Move reorder a list without notifying: look again on a fresh index.
-    Rebuild(List);
-    It = FFirst.find(Name);
-    return It == FFirst.end() ? nullptr : static_cast<TzelFeature*>(List.GetList()[It->second]);
+    const std::size_t Hash = NameHash(Name);
+    std::size_t Slot = 0;
+    TProbe Result = Probe(List, Name, Hash, Slot);
+    if (Result == TProbe::Stale) {
+        Rebuild(List);
+        Result = Probe(List, Name, Hash, Slot);
+    }
+    if (Result != TProbe::Found) return nullptr;
+    return static_cast<TzelFeature*>(List.GetList()[static_cast<Integer>(FSlots[Slot] & 0xFFFFFFFFull) - 1]);
+}
+
+void TzelFeatureIndex::Insert(const TzelCountedList& List, TzelFeature* Feature, Integer Position) {
+    const std::size_t Hash = NameHash(Feature->GetName());
+    std::size_t Slot = 0;
+    // An earlier description of the name stays first.
+    if (Probe(List, Feature->GetName(), Hash, Slot) != TProbe::Absent) return;
+    FSlots[Slot] = SlotTag(Hash) | static_cast<std::uint64_t>(Position + 1);
+    ++FEntries;
 }
 
 void TzelFeatureIndex::Append(TzelCountedList& List, TzelFeature* Feature) {
-    const bool Current = FStamp.Matches(List);
+    const bool Current = FStamp.Matches(List) && static_cast<std::size_t>(FEntries + 1) * 2 <= FSlots.size();
     const Integer Index = List.Add(Feature);
     if (!Current) return;
-    FFirst.try_emplace(Feature->GetName(), Index);  // an earlier description of the name stays first
+    Insert(List, Feature, Index);
     FStamp.Take(List);
 }
 
 void TzelFeatureIndex::Rebuild(const TzelCountedList& List) {
+    ++FBuilds;
     FStamp.Invalidate();
-    FFirst.clear();
     const Integer Count = List.GetCount();
-    FFirst.reserve(static_cast<std::size_t>(Count));
+    std::size_t Size = 8;
+    while (Size < static_cast<std::size_t>(Count) * 2 + 2) Size *= 2;
+    FSlots.assign(Size, 0);
+    FEntries = 0;
     void* const* Items = List.GetList();
     for (Integer Index = 0; Index < Count; ++Index)
-        if (auto* Feature = static_cast<TzelFeature*>(Items[Index])) FFirst.try_emplace(Feature->GetName(), Index);
+        if (auto* Feature = static_cast<TzelFeature*>(Items[Index])) Insert(List, Feature, Index);
     FStamp.Take(List);
 }
 
@@ -46,11 +93,12 @@ void TzelListenerIndex::Rebuild(const TzelCountedList& List) {
     void* const* Items = List.GetList();
     for (Integer Index = 0; Index < Count; ++Index)
         if (auto* Listener = static_cast<TzelListener*>(Items[Index]))
-            FPositions[Listener->GetEventName()].push_back(Index);
+            FPositions[Listener->GetEventName()].push_back({Index, Listener});
     FStamp.Take(List);
+    FNameChanges = TzelListener::GetNameChanges();
 }
 
-const std::vector<Integer>* TzelListenerIndex::Find(const TzelEventInfo* Event) {
+const std::vector<TzelListenerIndex::TPosition>* TzelListenerIndex::Find(const TzelEventInfo* Event) {
     if (Event == FLastEvent && FLast->first == Event->GetName()) return &FLast->second;
     const auto It = FPositions.find(Event->GetName());
     if (It == FPositions.end()) return nullptr;
@@ -227,7 +275,7 @@ void TzelClassInfo::FireEvent(TzelEventInfo* Event) {
     if (Count == 0) return;
     TBroadcastScope Scope(*this);
     if (Scope.IsOutermost() && !FListenerIndex.IsCurrent(FListenerList)) FListenerIndex.Rebuild(FListenerList);
-    const std::vector<Integer>* Positions = nullptr;
+    const std::vector<zel_detail::TzelListenerIndex::TPosition>* Positions = nullptr;
     if (FListenerIndex.IsCurrent(FListenerList)) {
         Positions = FListenerIndex.Find(Event);
         if (!Positions) return;
@@ -236,23 +284,25 @@ void TzelClassInfo::FireEvent(TzelEventInfo* Event) {
     BroadcastTo(Event, Count, Positions, Scope.Frame());
 }
 
-void TzelClassInfo::BroadcastTo(TzelEventInfo* Event, Integer Count, const std::vector<Integer>* Positions,
+void TzelClassInfo::BroadcastTo(TzelEventInfo* Event, Integer Count,
+                                const std::vector<zel_detail::TzelListenerIndex::TPosition>* Positions,
                                 TBroadcast& Frame) {
     // False ends the broadcast: the adapter was destroyed, or the list was cut by direct access.
-    auto Visit = [&](Integer Index) {
+    // Named: the listener there is known to have the event's name.
+    auto Visit = [&](Integer Index, bool Named) {
         if (Index >= FListenerList.GetCount()) return false;
         auto* Listener = static_cast<TzelListener*>(FListenerList.GetList()[Index]);
-        if (!Listener || Listener->GetEventName() != Event->GetName()) return true;
+        if (!Listener || (!Named && Listener->GetEventName() != Event->GetName())) return true;
         const TNotifyZELEvent Handler = Listener->GetOnEvent();  // the callback may free the listener
         if (!Handler.Assigned()) return true;
         Handler(FOwner, Event);
         return !Frame.Destroyed;
     };
     if (Positions) {
-        for (const Integer Index : *Positions)
-            if (Index >= Count || !Visit(Index)) return;
+        for (const auto& At : *Positions)
+            if (At.Index >= Count || !Visit(At.Index, FListenerIndex.StillNamed(FListenerList, At))) return;
     } else {
         for (Integer Index = 0; Index < Count; ++Index)
-            if (!Visit(Index)) return;
+            if (!Visit(Index, false)) return;
     }
 }

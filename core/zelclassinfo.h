@@ -20,19 +20,28 @@ public:
     TzelListener() = default;
 
     const String& GetEventName() const noexcept { return FEventName; }
-    void SetEventName(const String& Value) { FEventName = Value; }
+    void SetEventName(const String& Value) {
+        FEventName = Value;
+        ++FNameChanges;
+    }
     const TNotifyZELEvent& GetOnEvent() const noexcept { return FOnEvent; }
     void SetOnEvent(TNotifyZELEvent Value) noexcept { FOnEvent = Value; }
+    // Counts the name changes of all listeners: while it stays the same, a listener found under
+    // a name still has that name.
+    static std::uint64_t GetNameChanges() noexcept { return FNameChanges; }
 
 private:
     String FEventName;
     TNotifyZELEvent FOnEvent;
+    static inline std::uint64_t FNameChanges = 0;
 };
 
 namespace zel_detail {
 
-// A TList that counts its changes, so that an index over it can tell when it is stale, also when
-// code appends to or deletes from the list directly.
+// A TList that numbers its changes, so that an index over it can tell when it is stale, also when
+// code appends to or deletes from the list directly. The numbers are drawn from one sequence for
+// all lists, so a change count names one state of one list: a cache that remembers it needs no
+// watch on the list's adapter.
 class TzelCountedList : public TList {
     ZEL_CLASS(TzelCountedList, TList)
 public:
@@ -69,35 +78,59 @@ private:
     Integer FCount = -1;
 };
 
-// Name -> position of the first description of that name in a member list.
+// Name -> position of the first description of that name in a member list: one flat table per
+// list (open addressing), whose slots hold a position and bits of the name's hash, so that an
+// adapter's index is one allocation and copies no names.
 class TzelFeatureIndex {
 public:
     TzelFeature* Find(const TzelCountedList& List, std::string_view Name);
     // Appends and keeps the index current, so a parser's Override records need no rebuild.
     void Append(TzelCountedList& List, TzelFeature* Feature);
+    // Counts the rebuilds: while it and the list's stamp stay the same, Find answers as before.
+    std::uint64_t GetBuilds() const noexcept { return FBuilds; }
 
 private:
+    enum class TProbe { Found, Absent, Stale };
+    // Looks Name up; on Absent, Slot is where it would go.
+    TProbe Probe(const TzelCountedList& List, std::string_view Name, std::size_t Hash, std::size_t& Slot) const;
+    void Insert(const TzelCountedList& List, TzelFeature* Feature, Integer Position);
     void Rebuild(const TzelCountedList& List);
-    std::unordered_map<String, Integer, TzelNameHash, std::equal_to<>> FFirst;
+    std::vector<std::uint64_t> FSlots;  // (hash bits << 32) | (position + 1); 0 is empty
+    Integer FEntries = 0;
     TzelListStamp FStamp;
+    std::uint64_t FBuilds = 0;
 };
 
-// Event name -> positions of the listeners subscribed to it, in list order.
+// Event name -> positions of the listeners subscribed to it, in list order, each with the
+// listener found there.
 class TzelListenerIndex {
 public:
-    bool IsCurrent(const TzelCountedList& List) const noexcept { return FStamp.Matches(List); }
+    struct TPosition {
+        Integer Index;
+        const TzelListener* Listener;
+    };
+    // The list is as indexed and no listener has been renamed since.
+    bool IsCurrent(const TzelCountedList& List) const noexcept {
+        return FStamp.Matches(List) && FNameChanges == TzelListener::GetNameChanges();
+    }
+    // Whether the listener at a position this index gave still has the name it was indexed
+    // under, known without comparing names.
+    bool StillNamed(const TzelCountedList& List, const TPosition& At) const noexcept {
+        return IsCurrent(List) && List.GetList()[At.Index] == At.Listener;
+    }
     void Rebuild(const TzelCountedList& List);
     // nullptr when no listener has the event's name.
-    const std::vector<Integer>* Find(const TzelEventInfo* Event);
+    const std::vector<TPosition>* Find(const TzelEventInfo* Event);
 
 private:
-    using TPositions = std::unordered_map<String, std::vector<Integer>, TzelNameHash, std::equal_to<>>;
+    using TPositions = std::unordered_map<String, std::vector<TPosition>, TzelNameHash, std::equal_to<>>;
     TPositions FPositions;
     TzelListStamp FStamp;
     // The event found last: an event is usually fired again and again, and its name is checked
     // on every hit, so a description freed and replaced at the same address is no risk.
     const TzelEventInfo* FLastEvent = nullptr;
     TPositions::const_iterator FLast;
+    std::uint64_t FNameChanges = 0;  // the listeners' name changes when it was built
 };
 
 }  // namespace zel_detail
@@ -155,6 +188,8 @@ public:
     // Changes whenever the event list does: a description taken from it is still listed while
     // this stays the same.
     std::uint64_t GetEventListVersion() const noexcept { return FEventList.GetChangeCount(); }
+    // Changes whenever FindEvent's index is rebuilt.
+    std::uint64_t GetEventIndexBuilds() const noexcept { return FEventIndex.GetBuilds(); }
     // During a broadcast a removed listener leaves an empty slot until the broadcast ends.
     const TList* GetListenerList() const noexcept { return &FListenerList; }
 
@@ -180,7 +215,8 @@ private:
     class TBroadcastScope;
 
     void ClearFeatures(zel_detail::TzelCountedList& List);
-    void BroadcastTo(TzelEventInfo* Event, Integer Count, const std::vector<Integer>* Positions, TBroadcast& Frame);
+    void BroadcastTo(TzelEventInfo* Event, Integer Count, const std::vector<zel_detail::TzelListenerIndex::TPosition>* Positions,
+                     TBroadcast& Frame);
 
     TObject* FOwner = nullptr;
     zel_detail::TzelCountedList FPropertyList;

@@ -1,6 +1,16 @@
 // The four descriptor parsers of TzelClassInfo. A descriptor is a run of "::"-separated records;
 // a record's shape follows from its first tokens and the counts inside it.
+//
+// A descriptor is tokenized once: its records are kept (by the text's address, checked against
+// the text itself), and every adapter that reads the same descriptor again makes
+// its descriptions from them. Parsing depends on the text alone and each record is applied on its
+// own, so applying the kept records is what parsing again would do; a text with an error is not
+// kept, and applies the records before the error and raises it, as parsing it does.
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "core/zelclassinfo.h"
 
@@ -18,7 +28,7 @@ constexpr std::string_view SInvalidEventVisibility = " Invalid event property vi
 // no text could hold is refused rather than turned into that many parameter objects.
 constexpr Integer MaxMissingNames = 255;
 
-enum class TRecordKind { Define, Override };
+enum class TRecordKind : Byte { Define, Override };
 
 TRecordKind ReadRecordKind(TStringTokenizer& Tokens) {
     const String Kind = Tokens.NextToken();
@@ -60,104 +70,239 @@ TzelMethodStyle ReadMethodStyle(TStringTokenizer& Tokens) {
     throw Exception(String(SInvalidMethodStyle));
 }
 
-// Parameter objects until a description takes them over.
+// A count, then that many names.
+std::vector<String> ReadParameters(TStringTokenizer& Tokens) {
+    const String Token = Tokens.NextToken();
+    const Integer Count = StrToInt(Token);  // its conversion error passes unchanged
+    const Integer Unread = static_cast<Integer>(Tokens.GetText().size()) - Tokens.GetPosition() + 1;
+    if (Count < 0 || Count > Unread + MaxMissingNames)
+        throw Exception("'" + Token + "' is not a valid parameter count");
+    std::vector<String> Names;
+    Names.reserve(static_cast<std::size_t>(Count));
+    for (Integer Index = 0; Index < Count; ++Index) Names.push_back(Tokens.NextToken());
+    return Names;
+}
+
+// One record as the text gives it; the fields a kind does not have stay at their defaults.
+struct TRecord {
+    TRecordKind Kind = TRecordKind::Define;
+    String Name;
+    TzelPropertyStyle Style;
+    TzelPropertyVisibility Visibility = pvPublic;
+    TzelMethodStyle MethodStyle = msProcedure;
+    std::vector<String> Parameters;
+};
+
+enum class TDescriptorKind : Byte { Properties, Methods, Constructors, Events };
+
+TRecord ReadRecord(TDescriptorKind Kind, TStringTokenizer& Tokens) {
+    TRecord R;
+    switch (Kind) {
+        case TDescriptorKind::Properties:
+            R.Kind = ReadRecordKind(Tokens);
+            R.Name = Tokens.NextToken();
+            R.Style = ReadPropertyStyle(Tokens);
+            R.Visibility = ReadVisibility(Tokens, SInvalidPropertyVisibility);
+            if (R.Kind == TRecordKind::Define) R.Parameters = ReadParameters(Tokens);
+            break;
+        case TDescriptorKind::Methods:
+            R.Name = Tokens.NextToken();
+            R.MethodStyle = ReadMethodStyle(Tokens);
+            R.Parameters = ReadParameters(Tokens);
+            break;
+        case TDescriptorKind::Constructors:
+            R.Name = Tokens.NextToken();
+            R.Parameters = ReadParameters(Tokens);
+            break;
+        case TDescriptorKind::Events:
+            R.Kind = ReadRecordKind(Tokens);
+            R.Name = Tokens.NextToken();
+            R.Visibility = ReadVisibility(Tokens, SInvalidEventVisibility);
+            if (R.Kind == TRecordKind::Define) R.Parameters = ReadParameters(Tokens);
+            break;
+    }
+    return R;
+}
+
+// The records of a text, or those before its first error together with the error.
+struct TParsed {
+    std::vector<TRecord> Records;
+    std::exception_ptr Error;
+};
+
+TParsed Parse(TDescriptorKind Kind, std::string_view Descriptor) {
+    TParsed Result;
+    try {
+        TStringTokenizer Tokens(Descriptor, SRecordDelimiter);
+        while (!Tokens.EndOfText()) Result.Records.push_back(ReadRecord(Kind, Tokens));
+    } catch (...) {
+        Result.Error = std::current_exception();
+    }
+    return Result;
+}
+
+// The texts read so far, by kind and address. An adapter class's descriptors live as long as the
+// program, so their addresses are stable; a text found at a known address is compared before its
+// records are used.
+class TParsedTexts {
+public:
+    using TRecords = std::shared_ptr<const std::vector<TRecord>>;
+    TRecords Find(TDescriptorKind Kind, std::string_view Text) {
+        std::lock_guard Guard(FLock);
+        const auto It = FTexts.find(Key{Kind, Text.data(), Text.size()});
+        if (It == FTexts.end() || It->second.Text != Text) return nullptr;
+        return It->second.Records;
+    }
+    TRecords Keep(TDescriptorKind Kind, std::string_view Text, std::vector<TRecord> Records) {
+        auto Kept = std::make_shared<const std::vector<TRecord>>(std::move(Records));
+        std::lock_guard Guard(FLock);
+        // Texts made on the fly at ever new addresses are not worth keeping without end.
+        if (FTexts.size() >= MaxTexts) FTexts.clear();
+        FTexts[Key{Kind, Text.data(), Text.size()}] = TEntry{String(Text), Kept};
+        return Kept;
+    }
+
+private:
+    static constexpr std::size_t MaxTexts = 4096;
+    struct Key {
+        TDescriptorKind Kind;
+        const char* Data;
+        std::size_t Size;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& K) const noexcept {
+            return std::hash<const void*>{}(K.Data) ^ (K.Size * 0x9E3779B97F4A7C15ull) ^ static_cast<std::size_t>(K.Kind);
+        }
+    };
+    struct TEntry {
+        String Text;
+        TRecords Records;
+    };
+    std::mutex FLock;
+    std::unordered_map<Key, TEntry, KeyHash> FTexts;
+};
+
+// Made once and never destroyed: adapters may still be filled while the program ends.
+TParsedTexts& ParsedTexts() {
+    static auto* Texts = new TParsedTexts;
+    return *Texts;
+}
+
+// The parameter objects of one description, made for Adapter. The array is moved into the
+// description; until the description exists the objects are also remembered here, so that a
+// failure releases them.
 class TPendingArguments {
 public:
     TPendingArguments() = default;
     TPendingArguments(const TPendingArguments&) = delete;
     TPendingArguments& operator=(const TPendingArguments&) = delete;
     ~TPendingArguments() {
-        for (TzelParameterInfo* Item : FItems) delete Item;
+        for (std::size_t I = 0; I < FCount; ++I) delete (FSpill.capacity() != 0 ? FSpill[I] : FInline[I]);
     }
-    const TzelArguments& Items() const noexcept { return FItems; }
-    void Add(TzelParameterInfo* Item) {
-        std::unique_ptr<TzelParameterInfo> Guard(Item);
-        FItems.push_back(Item);
-        Guard.release();
+    void Make(TzelClassInfo* Adapter, const std::vector<String>& Names) {
+        FItems.reserve(Names.size());
+        if (Names.size() > Inline) FSpill.reserve(Names.size());
+        for (const String& Name : Names) {
+            std::unique_ptr<TzelParameterInfo> Item(new TzelParameterInfo(Adapter, Name));
+            FItems.push_back(Item.get());  // reserved: does not allocate
+            Remember(Item.release());
+        }
     }
-    // Called once the description holds its own copy of the array.
-    void Handed() noexcept { FItems.clear(); }
+    // The array for the description's constructor.
+    TzelArguments Take() noexcept { return std::move(FItems); }
+    // Called once the description holds them.
+    void Handed() noexcept { FCount = 0; }
 
 private:
+    static constexpr std::size_t Inline = 8;
+    void Remember(TzelParameterInfo* Item) noexcept {
+        if (FSpill.capacity() != 0)
+            FSpill.push_back(Item);  // reserved: does not allocate
+        else
+            FInline[FCount] = Item;
+        ++FCount;
+    }
     TzelArguments FItems;
+    TzelParameterInfo* FInline[Inline] = {};
+    TzelArguments FSpill;
+    std::size_t FCount = 0;
 };
 
-// A count, then that many names, each becoming a parameter of Adapter.
-void ReadParameters(TStringTokenizer& Tokens, TzelClassInfo* Adapter, TPendingArguments& Args) {
-    const String Token = Tokens.NextToken();
-    const Integer Count = StrToInt(Token);  // its conversion error passes unchanged
-    const Integer Unread = static_cast<Integer>(Tokens.GetText().size()) - Tokens.GetPosition() + 1;
-    if (Count < 0 || Count > Unread + MaxMissingNames)
-        throw Exception("'" + Token + "' is not a valid parameter count");
-    for (Integer Index = 0; Index < Count; ++Index) Args.Add(new TzelParameterInfo(Adapter, Tokens.NextToken()));
-}
-
 // Makes the description and appends it to its list; nothing leaks if either step fails.
-template <class Info, class... A>
+template <class Info, class Make>
 void AppendNew(zel_detail::TzelFeatureIndex& Index, zel_detail::TzelCountedList& List, TPendingArguments& Args,
-               A&&... Fields) {
-    std::unique_ptr<Info> Made(new Info(std::forward<A>(Fields)...));
+               Make MakeInfo) {
+    std::unique_ptr<Info> Made(MakeInfo());
     Args.Handed();
     Index.Append(List, Made.get());
     Made.release();
 }
 
+// The records of Descriptor (parsed now or kept from before), each applied in turn; an error in
+// the text is raised after the records before it.
+template <class Apply>
+void ReadDescriptor(TDescriptorKind Kind, std::string_view Descriptor, Apply ApplyRecord) {
+    TParsedTexts& Texts = ParsedTexts();
+    TParsedTexts::TRecords Kept = Texts.Find(Kind, Descriptor);
+    if (!Kept) {
+        TParsed Parsed = Parse(Kind, Descriptor);
+        if (Parsed.Error) {
+            for (const TRecord& R : Parsed.Records) ApplyRecord(R);
+            std::rethrow_exception(Parsed.Error);
+        }
+        Kept = Texts.Keep(Kind, Descriptor, std::move(Parsed.Records));
+    }
+    for (const TRecord& R : *Kept) ApplyRecord(R);
+}
+
 }  // namespace
 
 void TzelClassInfo::ReadZELProperties(std::string_view Descriptor) {
-    TStringTokenizer Tokens(Descriptor, SRecordDelimiter);
-    while (!Tokens.EndOfText()) {
-        const TRecordKind Kind = ReadRecordKind(Tokens);
-        const String Name = Tokens.NextToken();
-        const TzelPropertyStyle Style = ReadPropertyStyle(Tokens);
-        const TzelPropertyVisibility Visibility = ReadVisibility(Tokens, SInvalidPropertyVisibility);
-        if (Kind == TRecordKind::Define) {
+    ReadDescriptor(TDescriptorKind::Properties, Descriptor, [this](const TRecord& R) {
+        if (R.Kind == TRecordKind::Define) {
             TPendingArguments Indexes;
-            ReadParameters(Tokens, this, Indexes);
-            AppendNew<TzelPropertyInfo>(FPropertyIndex, FPropertyList, Indexes, this, Name, Style, Visibility,
-                                        Indexes.Items());
-        } else if (TzelPropertyInfo* Inherited = FindProperty(Name)) {
+            Indexes.Make(this, R.Parameters);
+            AppendNew<TzelPropertyInfo>(FPropertyIndex, FPropertyList, Indexes, [&] {
+                return new TzelPropertyInfo(this, R.Name, R.Style, R.Visibility, Indexes.Take());
+            });
+        } else if (TzelPropertyInfo* Inherited = FindProperty(R.Name)) {
             // An empty style keeps the old one; a given one replaces it whole. An Override of a
             // name not listed yet changes nothing.
-            if (!Style.Empty()) Inherited->SetStyle(Style);
-            Inherited->SetVisibility(Visibility);
+            if (!R.Style.Empty()) Inherited->SetStyle(R.Style);
+            Inherited->SetVisibility(R.Visibility);
         }
-    }
+    });
 }
 
 void TzelClassInfo::ReadZELMethods(std::string_view Descriptor) {
-    TStringTokenizer Tokens(Descriptor, SRecordDelimiter);
-    while (!Tokens.EndOfText()) {
-        const String Name = Tokens.NextToken();
-        const TzelMethodStyle Style = ReadMethodStyle(Tokens);
+    ReadDescriptor(TDescriptorKind::Methods, Descriptor, [this](const TRecord& R) {
         TPendingArguments Args;
-        ReadParameters(Tokens, this, Args);
-        AppendNew<TzelMethodInfo>(FMethodIndex, FMethodList, Args, this, Name, Args.Items(), Style);
-    }
+        Args.Make(this, R.Parameters);
+        AppendNew<TzelMethodInfo>(FMethodIndex, FMethodList, Args,
+                                  [&] { return new TzelMethodInfo(this, R.Name, Args.Take(), R.MethodStyle); });
+    });
 }
 
 void TzelClassInfo::ReadZELConstructors(std::string_view Descriptor) {
-    TStringTokenizer Tokens(Descriptor, SRecordDelimiter);
-    while (!Tokens.EndOfText()) {
-        const String Name = Tokens.NextToken();
+    ReadDescriptor(TDescriptorKind::Constructors, Descriptor, [this](const TRecord& R) {
         TPendingArguments Args;
-        ReadParameters(Tokens, this, Args);
-        AppendNew<TzelConstructorInfo>(FConstructorIndex, FConstructorList, Args, this, Name, Args.Items());
-    }
+        Args.Make(this, R.Parameters);
+        AppendNew<TzelConstructorInfo>(FConstructorIndex, FConstructorList, Args,
+                                       [&] { return new TzelConstructorInfo(this, R.Name, Args.Take()); });
+    });
 }
 
 void TzelClassInfo::ReadZELEvents(std::string_view Descriptor) {
-    TStringTokenizer Tokens(Descriptor, SRecordDelimiter);
-    while (!Tokens.EndOfText()) {
-        const TRecordKind Kind = ReadRecordKind(Tokens);
-        const String Name = Tokens.NextToken();
-        const TzelPropertyVisibility Visibility = ReadVisibility(Tokens, SInvalidEventVisibility);
-        if (Kind == TRecordKind::Define) {
+    ReadDescriptor(TDescriptorKind::Events, Descriptor, [this](const TRecord& R) {
+        if (R.Kind == TRecordKind::Define) {
             TPendingArguments Args;
-            ReadParameters(Tokens, this, Args);
-            AppendNew<TzelEventInfo>(FEventIndex, FEventList, Args, this, Name, Args.Items(), Visibility);
-        } else if (TzelEventInfo* Inherited = FindEvent(Name)) {
-            Inherited->SetVisibility(Visibility);
+        Args.Make(this, R.Parameters);
+            AppendNew<TzelEventInfo>(FEventIndex, FEventList, Args, [&] {
+                return new TzelEventInfo(this, R.Name, Args.Take(), R.Visibility);
+            });
+        } else if (TzelEventInfo* Inherited = FindEvent(R.Name)) {
+            Inherited->SetVisibility(R.Visibility);
         }
-    }
+    });
 }

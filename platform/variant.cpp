@@ -774,55 +774,13 @@ String VarTypeName(Word vtype) {
     }
 }
 
-Variant::Variant(const Variant& other) : FRaw(other.FRaw) { VA::AddRef(*this); }
+void Variant::AddRefBlock() const noexcept { VA::BlockOf(*this)->Refs.fetch_add(1, std::memory_order_relaxed); }
 
-Variant::Variant(Variant&& other) noexcept : FRaw(other.FRaw) { other.FRaw.fill(0); }
-
-Variant& Variant::operator=(const Variant& other) {
-    // Take the new reference first: `other` may share our block or be ourselves.
-    VA::AddRef(other);
-    VA::Release(*this);
-    FRaw = other.FRaw;
-    return *this;
-}
-
-Variant& Variant::operator=(Variant&& other) noexcept {
-    if (this != &other) {
-        VA::Release(*this);
-        FRaw = other.FRaw;
-        other.FRaw.fill(0);
-    }
-    return *this;
-}
-
-void Variant::Clear() noexcept {
-    VA::Release(*this);
-    FRaw.fill(0);
-}
-
-Variant::Variant(bool value) noexcept : Variant() { VA::Store<std::int16_t>(*this, varBoolean, value ? -1 : 0); }
-Variant::Variant(ShortInt value) noexcept : Variant() { VA::Store(*this, varShortInt, value); }
-Variant::Variant(Byte value) noexcept : Variant() { VA::Store(*this, varByte, value); }
-Variant::Variant(SmallInt value) noexcept : Variant() { VA::Store(*this, varSmallint, value); }
-Variant::Variant(Word value) noexcept : Variant() { VA::Store(*this, varWord, value); }
-Variant::Variant(Integer value) noexcept : Variant() { VA::Store(*this, varInteger, value); }
-Variant::Variant(LongWord value) noexcept : Variant() { VA::Store(*this, varLongWord, value); }
-Variant::Variant(Int64 value) noexcept : Variant() { VA::Store(*this, varInt64, value); }
-Variant::Variant(float value) noexcept : Variant() { VA::Store(*this, varSingle, value); }
-Variant::Variant(double value) noexcept : Variant() { VA::Store(*this, varDouble, value); }
-Variant::Variant(Currency value) noexcept : Variant() { VA::Store(*this, varCurrency, value.Scaled); }
+void Variant::ReleaseBlock() noexcept { VA::Release(*this); }
 
 Variant::Variant(const char* value) : Variant(std::string_view(value ? value : "")) {}
 
-Variant::Variant(std::string_view value) : Variant() {
-    if (value.size() <= kInlineMax) {
-        VA::SetCode(*this, varString);
-        FRaw[kInlineLength] = static_cast<Byte>(value.size());
-        if (!value.empty()) std::memcpy(FRaw.data() + kInlineData, value.data(), value.size());
-    } else {
-        VA::SetBlock(*this, varString, NarrowBlock::Create(value));
-    }
-}
+void Variant::StoreBlock(std::string_view value) { VA::SetBlock(*this, varString, NarrowBlock::Create(value)); }
 
 Variant::Variant(const char16_t* value) : Variant(std::u16string_view(value ? value : u"")) {}
 
@@ -838,10 +796,6 @@ Variant Variant::FromDate(TDateTime value) noexcept {
     Variant v;
     VA::Store(v, varDate, value);
     return v;
-}
-
-Variant Variant::FromAddress(const void* address) noexcept {
-    return Variant(static_cast<Int64>(reinterpret_cast<std::uintptr_t>(address)));
 }
 
 Variant Variant::FromRawBytes(std::span<const Byte, RawSize> bytes) {
@@ -868,8 +822,6 @@ Variant Variant::FromRawBytes(std::span<const Byte, RawSize> bytes) {
     return VA::FromBlock(varArray | varByte, block);
 }
 
-Word Variant::VType() const noexcept { return VA::Code(*this); }
-
 bool Variant::IsString() const noexcept {
     const Word code = VType();
     return code == varString || code == varOleStr;
@@ -885,20 +837,20 @@ bool Variant::IsNumeric() const noexcept {
     return IsIntegerKind(code) || IsFloatKind(code) || code == varCurrency;
 }
 
-Integer Variant::AsInteger() const { return ToIntegerOf<Integer>(*this, varInteger); }
+Integer Variant::ConvertToInteger() const { return ToIntegerOf<Integer>(*this, varInteger); }
 Int64 Variant::AsInt64() const { return ToInt64(*this, varInt64); }
 bool Variant::AsBoolean() const { return ToBoolean(*this); }
 double Variant::AsDouble() const { return ToDouble(*this, varDouble); }
 Currency Variant::AsCurrency() const { return Currency{ToCurrencyScaled(*this)}; }
 TDateTime Variant::AsDate() const { return ToDate(*this); }
-String Variant::AsString() const { return ToString(*this, varString); }
+String Variant::ConvertToString() const { return ToString(*this, varString); }
 
 WideString Variant::AsWideString() const {
     if (VType() == varOleStr) return WideString(VA::Wide(*this));
     return Utf8ToWide(ToString(*this, varOleStr));
 }
 
-std::uintptr_t Variant::AsAddress() const { return static_cast<std::uintptr_t>(ToInt64(*this, varInt64)); }
+std::uintptr_t Variant::ConvertToAddress() const { return static_cast<std::uintptr_t>(ToInt64(*this, varInt64)); }
 
 std::string_view Variant::StringView() const noexcept {
     return VType() == varString ? VA::Narrow(*this) : std::string_view();

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -49,28 +50,56 @@ struct TVarArrayBound {
 
 class Variant {
 public:
+    // Copying, moving and clearing a value without a heap block are inline: they are on every
+    // property read, write and event parameter.
     Variant() noexcept { FRaw.fill(0); }
-    Variant(const Variant& other);
-    Variant(Variant&& other) noexcept;
-    Variant& operator=(const Variant& other);
-    Variant& operator=(Variant&& other) noexcept;
-    ~Variant() { Clear(); }
+    [[gnu::always_inline]] Variant(const Variant& other) noexcept {
+        CopyWords(other);
+        if (HasBlock()) AddRefBlock();
+    }
+    [[gnu::always_inline]] Variant(Variant&& other) noexcept {
+        CopyWords(other);
+        other.FRaw.fill(0);
+    }
+    [[gnu::always_inline]] Variant& operator=(const Variant& other) noexcept {
+        // Take the new reference first: `other` may share our block or be ourselves.
+        if (other.HasBlock()) other.AddRefBlock();
+        if (HasBlock()) ReleaseBlock();
+        CopyWords(other);
+        return *this;
+    }
+    [[gnu::always_inline]] Variant& operator=(Variant&& other) noexcept {
+        if (this != &other) {
+            if (HasBlock()) ReleaseBlock();
+            CopyWords(other);
+            other.FRaw.fill(0);
+        }
+        return *this;
+    }
+    [[gnu::always_inline]] ~Variant() {
+        if (HasBlock()) ReleaseBlock();
+    }
 
     // Construction from library values. Integers keep their width's type code.
-    Variant(bool value) noexcept;
-    Variant(ShortInt value) noexcept;
-    Variant(Byte value) noexcept;
-    Variant(SmallInt value) noexcept;
-    Variant(Word value) noexcept;
-    Variant(Integer value) noexcept;
-    Variant(LongWord value) noexcept;
-    Variant(Int64 value) noexcept;
+    Variant(bool value) noexcept { Store<std::int16_t>(varBoolean, value ? -1 : 0); }
+    Variant(ShortInt value) noexcept { Store(varShortInt, value); }
+    Variant(Byte value) noexcept { Store(varByte, value); }
+    Variant(SmallInt value) noexcept { Store(varSmallint, value); }
+    Variant(Word value) noexcept { Store(varWord, value); }
+    Variant(Integer value) noexcept { Store(varInteger, value); }
+    Variant(LongWord value) noexcept { Store(varLongWord, value); }
+    Variant(Int64 value) noexcept { Store(varInt64, value); }
     Variant(long long value) noexcept : Variant(static_cast<Int64>(value)) {}
-    Variant(float value) noexcept;
-    Variant(double value) noexcept;
-    Variant(Currency value) noexcept;
+    Variant(float value) noexcept { Store(varSingle, value); }
+    Variant(double value) noexcept { Store(varDouble, value); }
+    Variant(Currency value) noexcept { Store(varCurrency, value.Scaled); }
     Variant(const char* value);
-    Variant(std::string_view value);
+    Variant(std::string_view value) : Variant() {
+        if (value.size() <= InlineMax)
+            StoreInline(value);
+        else
+            StoreBlock(value);
+    }
     Variant(const String& value) : Variant(std::string_view(value)) {}
     Variant(const char16_t* value);
     Variant(std::u16string_view value);
@@ -82,7 +111,9 @@ public:
     static Variant Null() noexcept;
     static Variant FromDate(TDateTime value) noexcept;
     // An address (object, class, pointer, interface, buffer) travels as a 64-bit integer.
-    static Variant FromAddress(const void* address) noexcept;
+    static Variant FromAddress(const void* address) noexcept {
+        return Variant(static_cast<Int64>(reinterpret_cast<std::uintptr_t>(address)));
+    }
 
     // The raw 16 bytes, for untyped parameters. FromRawBytes validates: bytes that form a value
     // without heap parts are taken as they are; anything else (an unknown code, or a string or
@@ -92,14 +123,22 @@ public:
     std::array<Byte, RawSize> RawBytes() const noexcept { return FRaw; }
     static Variant FromRawBytes(std::span<const Byte, RawSize> bytes);
 
-    Word VType() const noexcept;  // the type code, with varArray set for arrays
+    // The type code, with varArray set for arrays.
+    Word VType() const noexcept {
+        Word code;
+        std::memcpy(&code, FRaw.data(), sizeof code);
+        return code;
+    }
     bool IsEmpty() const noexcept { return VType() == varEmpty; }
     bool IsNull() const noexcept { return VType() == varNull; }
     bool IsArray() const noexcept { return (VType() & varArray) != 0; }
     bool IsString() const noexcept;   // varString or varOleStr
     bool IsOrdinal() const noexcept;  // an integer kind or Boolean
     bool IsNumeric() const noexcept;  // an integer kind, float, currency or date
-    void Clear() noexcept;            // back to Empty
+    void Clear() noexcept {  // back to Empty
+        if (HasBlock()) ReleaseBlock();
+        FRaw.fill(0);
+    }
 
     // The library's conversions. They raise EVariantTypeCastError
     // "Could not convert variant of type (<from>) into type (<to>)" when there is none,
@@ -108,17 +147,23 @@ public:
     // Strings convert to numbers by StrToInt/StrToFloat rules and to Booleans by "True"/"False"
     // (any case) or a number; Booleans convert to -1/0 as integers (the library's rule) and to
     // "True"/"False" as strings; floats convert to integers by rounding half to even.
-    Integer AsInteger() const;
+    Integer AsInteger() const { return VType() == varInteger ? Load<Integer>() : ConvertToInteger(); }
     Int64 AsInt64() const;
     bool AsBoolean() const;
     double AsDouble() const;
     Currency AsCurrency() const;
     TDateTime AsDate() const;
-    String AsString() const;
+    String AsString() const {
+        if (VType() == varString && FRaw[InlineLength] <= InlineMax)
+            return String(reinterpret_cast<const char*>(FRaw.data() + InlineData), FRaw[InlineLength]);
+        return ConvertToString();
+    }
     WideString AsWideString() const;
     // The integer taken as an address; no check is made here (see the checked conversions of
     // the object model).
-    std::uintptr_t AsAddress() const;
+    std::uintptr_t AsAddress() const {
+        return VType() == varInt64 ? static_cast<std::uintptr_t>(Load<Int64>()) : ConvertToAddress();
+    }
 
     // Direct access without conversion; only valid for the matching type code.
     std::string_view StringView() const noexcept;  // varString only, else empty
@@ -157,6 +202,56 @@ private:
     // follow inline in bytes 3-15, 0xFF means bytes 8-15 hold the pointer to a reference-counted
     // block. Wide strings and arrays always live in such a block (at bytes 8-15); arrays are
     // copied on write. Copying a string is a reference-count increment.
+    static constexpr std::size_t Payload = 8;
+    static constexpr std::size_t InlineLength = 2;
+    static constexpr std::size_t InlineData = 3;
+    static constexpr std::size_t InlineMax = RawSize - InlineData;  // 13
+    static constexpr Byte HeapString = 0xFF;
+
+    [[gnu::always_inline]] bool HasBlock() const noexcept {
+        const Word code = VType();
+        if ((code & (varArray | varString | varOleStr)) == 0) return false;  // most scalars, in one test
+        return (code & varArray) != 0 || code == varOleStr ||
+               (code == varString && FRaw[InlineLength] == HeapString);
+    }
+    void AddRefBlock() const noexcept;
+    void ReleaseBlock() noexcept;
+    // A value is written and copied as two 8-byte words, never in smaller pieces followed by a
+    // 16-byte read: a Variant is usually copied right after it is made, and a wide read of
+    // narrow recent writes stalls the processor (no store forwarding).
+    template <class T>
+    void Store(Word code, T value) noexcept {
+        static_assert(sizeof(T) <= 8);
+        std::uint64_t head = code, payload = 0;
+        std::memcpy(&payload, &value, sizeof value);
+        std::memcpy(FRaw.data(), &head, 8);
+        std::memcpy(FRaw.data() + Payload, &payload, 8);
+    }
+    void CopyWords(const Variant& other) noexcept {
+        std::uint64_t head, payload;
+        std::memcpy(&head, other.FRaw.data(), 8);
+        std::memcpy(&payload, other.FRaw.data() + Payload, 8);
+        asm("" : "+r"(head));  // keeps the compiler from merging the two into one 16-byte move
+        std::memcpy(FRaw.data(), &head, 8);
+        std::memcpy(FRaw.data() + Payload, &payload, 8);
+    }
+    template <class T>
+    T Load() const noexcept {
+        T value;
+        std::memcpy(&value, FRaw.data() + Payload, sizeof value);
+        return value;
+    }
+    void StoreInline(std::string_view value) noexcept {
+        const Word code = varString;
+        std::memcpy(FRaw.data(), &code, sizeof code);
+        FRaw[InlineLength] = static_cast<Byte>(value.size());
+        if (!value.empty()) std::memcpy(FRaw.data() + InlineData, value.data(), value.size());
+    }
+    void StoreBlock(std::string_view value);
+    Integer ConvertToInteger() const;
+    String ConvertToString() const;
+    std::uintptr_t ConvertToAddress() const;
+
     alignas(8) std::array<Byte, RawSize> FRaw;
     friend struct VariantAccess;
 };

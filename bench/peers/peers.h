@@ -20,14 +20,19 @@ inline void Keep(const T& value) {
     asm volatile("" : : "r"(&value) : "memory");
 }
 
-// One row of the comparison.
-struct TRow {
+// One row of the comparison: what it is, then how it runs.
+struct TRowInfo {
     std::string Name;    // the benchmark's name, unique
     std::string Family;  // rows of one family share a floor
     std::string Group;   // rows of one group are compared with its best peer
     std::string Peer;    // "floor", "direct", "Qt", "RTTR" or "package"
     std::string Label;   // what the row does, for the table
     double Scale = 1;    // the time and instructions are divided by this (per connection, ...)
+    std::size_t CountIterations = 20000;  // N of the N and 2N runs that callgrind counts
+    bool Slow = false;                    // milliseconds per step: few iterations
+};
+
+struct TRow : TRowInfo {
     std::function<void(benchmark::State&)> Bench;
     std::function<void(std::size_t)> Count;  // runs Step that many times, counted by callgrind
 };
@@ -52,7 +57,9 @@ template <class Op>
 }
 
 template <class Op>
-void Add(TRow row) {
+void Add(TRowInfo info) {
+    TRow row;
+    static_cast<TRowInfo&>(row) = std::move(info);
     row.Bench = [](benchmark::State& state) {
         Op op;
         for (auto _ : state) {
