@@ -146,6 +146,8 @@ struct ArgHolder {
     decltype(auto) Get() {
         if constexpr (IsVar)
             return (Value);  // a reference to the holder
+        else if constexpr (std::is_same_v<typename TzelValue<Plain>::Arg, Plain>)
+            return static_cast<const Plain&>(Value);  // the converted value itself, not a copy of it
         else
             return TzelValue<Plain>::Get(Value);
     }

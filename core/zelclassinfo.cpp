@@ -5,11 +5,23 @@
 namespace zel_detail {
 
 namespace {
-std::atomic<std::uint64_t> GListChanges{0};
+// The one sequence of change numbers, handed to each thread in blocks so that numbering a change
+// costs no atomic operation.
+std::atomic<std::uint64_t> GListChangeBlocks{0};
+constexpr std::uint64_t ListChangeBlock = std::uint64_t{1} << 16;
+
+std::uint64_t NextListChange() noexcept {
+    thread_local std::uint64_t Next = 0, End = 0;
+    if (Next == End) {
+        Next = GListChangeBlocks.fetch_add(ListChangeBlock, std::memory_order_relaxed);
+        End = Next + ListChangeBlock;
+    }
+    return ++Next;  // never 0: a list that never changed keeps that number
+}
 }  // namespace
 
 void TzelCountedList::Notify(void* Ptr, TListNotification Action) {
-    FChanges = GListChanges.fetch_add(1, std::memory_order_relaxed) + 1;
+    FChanges = NextListChange();
     TList::Notify(Ptr, Action);
 }
 

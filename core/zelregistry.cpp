@@ -1,10 +1,12 @@
 #include "core/zelregistry.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/component.h"
 
@@ -78,11 +80,93 @@ struct TFoldedNameEqual {
     bool operator()(std::string_view A, std::string_view B) const { return A == B || SameText(A, B); }
 };
 
+// The live adapters by object, in one flat table (open addressing, linear probing, deletion by
+// shifting back) kept at most a quarter full, so that finding the adapter of a known object is
+// nearly always one probe, however many objects are adapted.
+class TLiveAdapters {
+public:
+    TzelClassInfo* Find(const TObject* Object) const noexcept {
+        if (FSlots.empty()) return nullptr;
+        for (std::size_t I = Home(Object);; I = (I + 1) & FMask) {
+            const TSlot& Slot = FSlots[I];
+            if (Slot.Object == Object) return Slot.Adapter;
+            if (!Slot.Object) return nullptr;
+        }
+    }
+    // The object must not be listed yet.
+    void Add(TObject* Object, TzelClassInfo* Adapter) {
+        if ((FCount + 1) * 4 > FSlots.size()) Grow();
+        std::size_t I = Home(Object);
+        while (FSlots[I].Object) I = (I + 1) & FMask;
+        FSlots[I] = {Object, Adapter};
+        ++FCount;
+    }
+    // The adapter the object had, or nullptr.
+    TzelClassInfo* Remove(const TObject* Object) noexcept {
+        if (FSlots.empty()) return nullptr;
+        std::size_t I = Home(Object);
+        while (FSlots[I].Object != Object) {
+            if (!FSlots[I].Object) return nullptr;
+            I = (I + 1) & FMask;
+        }
+        TzelClassInfo* Adapter = FSlots[I].Adapter;
+        // Shift later members of the probe run back into the hole.
+        std::size_t Hole = I;
+        for (std::size_t J = (I + 1) & FMask; FSlots[J].Object; J = (J + 1) & FMask) {
+            const std::size_t H = Home(FSlots[J].Object);
+            const bool Movable = Hole <= J ? (H <= Hole || H > J) : (H <= Hole && H > J);
+            if (Movable) {
+                FSlots[Hole] = FSlots[J];
+                Hole = J;
+            }
+        }
+        FSlots[Hole] = {};
+        --FCount;
+        return Adapter;
+    }
+    std::size_t Size() const noexcept { return FCount; }
+    std::vector<TObject*> Objects() const {
+        std::vector<TObject*> Result;
+        Result.reserve(FCount);
+        for (const TSlot& Slot : FSlots)
+            if (Slot.Object) Result.push_back(Slot.Object);
+        return Result;
+    }
+    void Clear() noexcept {
+        FSlots.clear();
+        FCount = 0;
+    }
+
+private:
+    struct TSlot {
+        TObject* Object = nullptr;
+        TzelClassInfo* Adapter = nullptr;
+    };
+    std::size_t Home(const TObject* Object) const noexcept {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(Object) >> 3) * 0x9E3779B97F4A7C15ull >>
+                                        FShift);
+    }
+    void Grow() {
+        std::vector<TSlot> Old = std::move(FSlots);
+        const std::size_t Capacity = Old.empty() ? 64 : Old.size() * 2;
+        FSlots.assign(Capacity, TSlot{});
+        FMask = Capacity - 1;
+        FShift = 64 - static_cast<unsigned>(std::countr_zero(Capacity));
+        FCount = 0;
+        for (const TSlot& Slot : Old)
+            if (Slot.Object) Add(Slot.Object, Slot.Adapter);
+    }
+    std::vector<TSlot> FSlots;
+    std::size_t FCount = 0;
+    std::size_t FMask = 0;
+    unsigned FShift = 64;
+};
+
 struct TRegistryState {
     std::deque<TzelClassInfoRec> Records;  // registration order; a deque keeps names in place
     std::unordered_map<String, TClass, TFoldedNameHash, TFoldedNameEqual> ByName;
     std::unordered_map<TClass, TClass> Nearest;  // class -> adapter class found for it
-    std::unordered_map<TObject*, TzelClassInfo*> Live;
+    TLiveAdapters Live;
     TzelNotifier* Notifier = nullptr;
 };
 
@@ -114,11 +198,7 @@ void Watch(TRegistryState& S, TObject* Object) {
 // The object is going away: its adapter goes without unhooking.
 void DiscardAdapter(TObject* Object) {
     if (!GState) return;
-    const auto It = GState->Live.find(Object);
-    if (It == GState->Live.end()) return;
-    TzelClassInfo* Adapter = It->second;
-    GState->Live.erase(It);
-    Adapter->Free();
+    if (TzelClassInfo* Adapter = GState->Live.Remove(Object)) Adapter->Free();
 }
 
 void TzelNotifier::ObjectDestroyed(TObject* Object) {
@@ -180,7 +260,7 @@ TzelClassInfo* TzelClassRegistry::GetClassInfo(TObject* Object) {
     TRegistryState& S = State();
     // The live adapters are looked at first: an object that supplies its own adapter is never
     // among them, so the order makes no difference, and the common case costs one lookup.
-    if (const auto It = S.Live.find(Object); It != S.Live.end()) return It->second;
+    if (TzelClassInfo* Known = S.Live.Find(Object)) return Known;
     if (const TInterfaceEntry* Entry = Object->ClassType()->GetInterfaceEntry(IzelObject::IID))
         return static_cast<IzelObject*>(Entry->GetInterface(Object))->GetZELClassInfo();
 
@@ -190,10 +270,10 @@ TzelClassInfo* TzelClassRegistry::GetClassInfo(TObject* Object) {
     Adapter->InitMetaData();  // a descriptor error leaves before anything is hooked
     Adapter->SetOwner(Object);
     try {
-        S.Live.emplace(Object, Adapter.get());
+        S.Live.Add(Object, Adapter.get());
         Watch(S, Object);
     } catch (...) {
-        S.Live.erase(Object);
+        S.Live.Remove(Object);
         Adapter->SetOwner(nullptr);
         throw;
     }
@@ -201,7 +281,7 @@ TzelClassInfo* TzelClassRegistry::GetClassInfo(TObject* Object) {
 }
 
 Integer TzelClassRegistry::LiveAdapterCount() {
-    return static_cast<Integer>(State().Live.size());
+    return static_cast<Integer>(State().Live.Size());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -216,19 +296,20 @@ void zelcommon_Initialization() {
 void zelcommon_Finalization() {
     if (!GState) return;
     TRegistryState& S = *GState;
-    // One at a time: giving an object its handlers back may reach the registry again.
-    while (!S.Live.empty()) {
-        const auto It = S.Live.begin();
-        TObject* Object = It->first;
-        TzelClassInfo* Adapter = It->second;
-        S.Live.erase(It);
-        Unwatch(S, Object);
-        try {
-            Adapter->SetOwner(nullptr);
-        } catch (...) {
-            // Unloading goes on; the object keeps whatever the adapter could not give back.
+    // One at a time: giving an object its handlers back may reach the registry again, and may
+    // even adapt another object, which is released in the next round.
+    for (std::vector<TObject*> Objects = S.Live.Objects(); !Objects.empty(); Objects = S.Live.Objects()) {
+        for (TObject* Object : Objects) {
+            TzelClassInfo* Adapter = S.Live.Remove(Object);
+            if (!Adapter) continue;
+            Unwatch(S, Object);
+            try {
+                Adapter->SetOwner(nullptr);
+            } catch (...) {
+                // Unloading goes on; the object keeps whatever the adapter could not give back.
+            }
+            Adapter->Free();
         }
-        Adapter->Free();
     }
     S.Records.clear();
     S.ByName.clear();

@@ -780,7 +780,10 @@ void Variant::ReleaseBlock() noexcept { VA::Release(*this); }
 
 Variant::Variant(const char* value) : Variant(std::string_view(value ? value : "")) {}
 
-void Variant::StoreBlock(std::string_view value) { VA::SetBlock(*this, varString, NarrowBlock::Create(value)); }
+void Variant::StoreBlock(std::string_view value) {
+    FRaw.fill(0);
+    VA::SetBlock(*this, varString, NarrowBlock::Create(value));
+}
 
 Variant::Variant(const char16_t* value) : Variant(std::u16string_view(value ? value : u"")) {}
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -94,7 +95,7 @@ public:
     Variant(double value) noexcept { Store(varDouble, value); }
     Variant(Currency value) noexcept { Store(varCurrency, value.Scaled); }
     Variant(const char* value);
-    Variant(std::string_view value) : Variant() {
+    Variant(std::string_view value) {
         if (value.size() <= InlineMax)
             StoreInline(value);
         else
@@ -241,11 +242,30 @@ private:
         std::memcpy(&value, FRaw.data() + Payload, sizeof value);
         return value;
     }
+    // Up to 13 bytes, also as two words: the text's bytes are gathered with loads that stay
+    // inside the text.
     void StoreInline(std::string_view value) noexcept {
-        const Word code = varString;
-        std::memcpy(FRaw.data(), &code, sizeof code);
-        FRaw[InlineLength] = static_cast<Byte>(value.size());
-        if (!value.empty()) std::memcpy(FRaw.data() + InlineData, value.data(), value.size());
+        const std::size_t n = value.size();
+        const auto* p = reinterpret_cast<const unsigned char*>(value.data());
+        std::uint64_t lo = 0, hi = 0;  // the text's bytes 0-7 and 8-12
+        if (n >= 8) {
+            std::memcpy(&lo, p, 8);
+            if (n > 8) {
+                std::memcpy(&hi, p + n - 8, 8);
+                hi >>= 8 * (16 - n);
+            }
+        } else if (n >= 4) {
+            std::uint32_t a, b;
+            std::memcpy(&a, p, 4);
+            std::memcpy(&b, p + n - 4, 4);
+            lo = a | (std::uint64_t{b} << (8 * (n - 4)));
+        } else if (n > 0) {
+            lo = p[0] | (std::uint64_t{p[n / 2]} << (8 * (n / 2))) | (std::uint64_t{p[n - 1]} << (8 * (n - 1)));
+        }
+        const std::uint64_t head = varString | (std::uint64_t{n} << 16) | (lo << 24);
+        const std::uint64_t payload = (lo >> 40) | (hi << 24);
+        std::memcpy(FRaw.data(), &head, 8);
+        std::memcpy(FRaw.data() + Payload, &payload, 8);
     }
     void StoreBlock(std::string_view value);
     Integer ConvertToInteger() const;
@@ -257,6 +277,7 @@ private:
 };
 
 static_assert(sizeof(Variant) == 16, "a Variant is 16 bytes");
+static_assert(std::endian::native == std::endian::little, "the inline members write a Variant's words little-endian");
 
 inline const Variant Unassigned{};
 
