@@ -55,8 +55,11 @@ public:
     std::size_t Size() const noexcept { return FCount; }
 
 private:
+    // Objects of one 4 KiB page share a run of 256 slots, so making them touches one or two
+    // cache lines of the table rather than one line each.
     std::size_t Home(std::uintptr_t a) const noexcept {
-        return static_cast<std::size_t>(((a >> 3) * 0x9E3779B97F4A7C15ull) >> FShift);
+        const std::uint64_t block = ((a >> 12) * 0x9E3779B97F4A7C15ull) >> (FShift + 8);
+        return static_cast<std::size_t>((block << 8) | ((a >> 4) & 255));
     }
     void Grow() {
         std::vector<std::uintptr_t> old = std::move(FSlots);

@@ -1,5 +1,5 @@
 // zel_bench_peers: without arguments (or with Google Benchmark's) it times every row; with
-//   --list           it prints the rows, one per line: name, family, group, peer, scale, N, label
+//   --list           it prints the rows, one per line: name, family, group, peer, scale, N, slow, label
 //   --count NAME N   it runs row NAME's step N times, in the loop that callgrind counts
 // bench/compare runs both and prints the table.
 #include <algorithm>
@@ -27,8 +27,8 @@ double Min(const std::vector<double>& values) {
 
 int List() {
     for (const peers::TRow& row : peers::Rows())
-        std::printf("%s\t%s\t%s\t%s\t%g\t%zu\t%s\n", row.Name.c_str(), row.Family.c_str(), row.Group.c_str(),
-                    row.Peer.c_str(), row.Scale, row.CountIterations, row.Label.c_str());
+        std::printf("%s\t%s\t%s\t%s\t%g\t%zu\t%d\t%s\n", row.Name.c_str(), row.Family.c_str(), row.Group.c_str(),
+                    row.Peer.c_str(), row.Scale, row.CountIterations, row.Slow ? 1 : 0, row.Label.c_str());
     return 0;
 }
 
