@@ -8,25 +8,6 @@
 namespace peers {
 namespace {
 
-class TPlainWidget {
-public:
-    [[gnu::noinline]] int GetWidth() const { return FWidth; }
-    [[gnu::noinline]] void SetWidth(int Value) { FWidth = Value; }
-    [[gnu::noinline]] const std::string& GetText() const { return FText; }
-    [[gnu::noinline]] void SetText(const std::string& Value) {
-        if (Value == FText) return;
-        FText = Value;
-        if (OnChange) OnChange();
-    }
-    [[gnu::noinline]] int Sum4(int A, int B, int C, int D) { return A + B + C + D; }
-
-    std::function<void()> OnChange;
-
-private:
-    int FWidth = 0;
-    std::string FText;
-};
-
 struct TDirectInteger {
     TPlainWidget Widget;
     int I = 0;

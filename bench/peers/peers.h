@@ -12,6 +12,27 @@
 
 namespace peers {
 
+// The small class the floor and RTTR drive: plain C++, nothing inlined.
+class TPlainWidget {
+public:
+    [[gnu::noinline]] int GetWidth() const { return FWidth; }
+    [[gnu::noinline]] void SetWidth(int Value) { FWidth = Value; }
+    [[gnu::noinline]] const std::string& GetText() const { return FText; }
+    [[gnu::noinline]] void SetText(const std::string& Value) {
+        if (Value == FText) return;
+        FText = Value;
+        if (OnChange) OnChange();
+    }
+    [[gnu::noinline]] int Sum4(int A, int B, int C, int D) { return A + B + C + D; }
+
+    std::function<void()> OnChange;
+
+private:
+    int FWidth = 0;
+    std::string FText;
+};
+
+
 // Keeps a value alive for the optimiser: the object is taken to be read and written in memory.
 // Used instead of benchmark::DoNotOptimize, which GCC 12 has been seen to miscompile at -O2 (a
 // pointer dropped, then a crash inside a Qt call).

@@ -12,38 +12,19 @@
 namespace peers {
 namespace {
 
-class TRttrWidget {
-public:
-    [[gnu::noinline]] int GetWidth() const { return FWidth; }
-    [[gnu::noinline]] void SetWidth(int Value) { FWidth = Value; }
-    [[gnu::noinline]] const std::string& GetText() const { return FText; }
-    [[gnu::noinline]] void SetText(const std::string& Value) {
-        if (Value == FText) return;
-        FText = Value;
-        if (OnChange) OnChange();
-    }
-    [[gnu::noinline]] int Sum4(int A, int B, int C, int D) { return A + B + C + D; }
-
-    std::function<void()> OnChange;
-
-private:
-    int FWidth = 0;
-    std::string FText;
-};
-
 const rttr::type& WidgetType() {
     static const rttr::type type = [] {
-        rttr::registration::class_<TRttrWidget>("TRttrWidget")
-            .property("Width", &TRttrWidget::GetWidth, &TRttrWidget::SetWidth)
-            .property("Text", &TRttrWidget::GetText, &TRttrWidget::SetText)
-            .method("Sum4", &TRttrWidget::Sum4);
-        return rttr::type::get<TRttrWidget>();
+        rttr::registration::class_<TPlainWidget>("TPlainWidget")
+            .property("Width", &TPlainWidget::GetWidth, &TPlainWidget::SetWidth)
+            .property("Text", &TPlainWidget::GetText, &TPlainWidget::SetText)
+            .method("Sum4", &TPlainWidget::Sum4);
+        return rttr::type::get<TPlainWidget>();
     }();
     return type;
 }
 
 struct TByNameInteger {
-    TRttrWidget Widget;
+    TPlainWidget Widget;
     int I = 0;
     void Step() {
         WidgetType().get_property("Width").set_value(Widget, ++I);
@@ -53,7 +34,7 @@ struct TByNameInteger {
 };
 
 struct TCachedInteger {
-    TRttrWidget Widget;
+    TPlainWidget Widget;
     rttr::property Width = WidgetType().get_property("Width");
     int I = 0;
     void Step() {
@@ -64,7 +45,7 @@ struct TCachedInteger {
 };
 
 struct TCachedString {
-    TRttrWidget Widget;
+    TPlainWidget Widget;
     rttr::property Text = WidgetType().get_property("Text");
     rttr::variant Texts[2] = {std::string(peers::Texts[0]), std::string(peers::Texts[1])};
     std::size_t I = 0;
@@ -76,7 +57,7 @@ struct TCachedString {
 };
 
 struct TByNameInvoke {
-    TRttrWidget Widget;
+    TPlainWidget Widget;
     int I = 0;
     int Result = 0;
     void Step() {
@@ -87,7 +68,7 @@ struct TByNameInvoke {
 };
 
 struct TCachedInvoke {
-    TRttrWidget Widget;
+    TPlainWidget Widget;
     rttr::method Sum4 = WidgetType().get_method("Sum4");
     int I = 0;
     int Result = 0;
@@ -99,7 +80,7 @@ struct TCachedInvoke {
 };
 
 struct THandlerFiring {
-    TRttrWidget Source, Target;
+    TPlainWidget Source, Target;
     rttr::property Text = WidgetType().get_property("Text");
     std::string Texts[2] = {peers::Texts[0], peers::Texts[1]};
     std::size_t I = 0;
