@@ -420,3 +420,20 @@ TEST(BroadcastLifetime, ACallbackMayDestroyTheAdapter) {
     for (const auto& Call : Log) Heard.push_back(Call.Listener);
     EXPECT_EQ(Heard, (std::vector<std::string>{"outer", "outer", "killer"}));
 }
+
+TEST(BroadcastNames, AListenerRenamedWhileListedIsHeardUnderItsNewName) {
+    TDescribedAdapter adapter("", "", "", "Define::OnA::pvPublic::0::Define::OnB::pvPublic::0");
+    adapter.InitMetaData();
+    std::vector<TRecordingListener::TCall> log;
+    TRecordingListener listener("L", "OnA", log);
+    adapter.AddListener(listener.Get());
+    adapter.FireEvent(adapter.FindEvent("OnA"));  // builds the index under the old name
+    ASSERT_EQ(log.size(), 1u);
+    listener.Get()->SetEventName("OnB");
+    adapter.FireEvent(adapter.FindEvent("OnA"));
+    EXPECT_EQ(log.size(), 1u);
+    adapter.FireEvent(adapter.FindEvent("OnB"));
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].Event->GetName(), "OnB");
+    adapter.RemoveListener(listener.Get());
+}

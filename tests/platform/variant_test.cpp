@@ -700,3 +700,22 @@ TEST(VariantRawBytes, RandomBytesAreAlwaysSafe) {
 }
 
 }  // namespace
+
+TEST(VariantStorage, StringsOfEveryShortLengthRoundTrip) {
+    // Around the inline limit: copies, conversions and raw bytes keep every length intact.
+    for (std::size_t n = 0; n <= 20; ++n) {
+        SCOPED_TRACE(n);
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text += static_cast<char>('a' + i);
+        const Variant v(text);
+        const Variant copy = v;
+        EXPECT_EQ(copy.AsString(), text);
+        EXPECT_EQ(copy.StringView(), text);
+        Variant moved = std::move(Variant(copy));
+        EXPECT_EQ(moved.AsString(), text);
+        EXPECT_TRUE(moved.SameValue(v));
+        const Variant fromBytes = Variant::FromRawBytes(v.RawBytes());
+        if (n <= 13) EXPECT_EQ(fromBytes.AsString(), text);  // inline strings are plain bytes
+        else EXPECT_TRUE(fromBytes.IsArray());                // a heap pointer is never trusted
+    }
+}
