@@ -481,6 +481,16 @@ struct SplitLast<std::tuple<A...>> {
     using Front = decltype(Init(std::make_index_sequence<N - 1>()));
 };
 
+// A property entry's write: the setter's parameters before the value are the indexes.
+template <class W, auto Setter>
+void WriteThrough(TObject* o, TzelPropertyInfo* info, const Variant& v, Byte*) {
+    using Split = SplitLast<typename Callable<decltype(Setter)>::Args>;
+    [&]<class... Idx>(std::tuple<Idx...>*) {
+        WriteIndexed<W, Setter, typename Split::Last, Idx...>(*static_cast<W*>(o), info, v,
+                                                               std::index_sequence_for<Idx...>());
+    }(static_cast<typename Split::Front*>(nullptr));
+}
+
 template <class Self, class W>
 template <auto Getter, auto Setter>
 TzelMembers<Self, W>& TzelMembers<Self, W>::Property(const char* name) {
@@ -509,16 +519,7 @@ TzelMembers<Self, W>& TzelMembers<Self, W>::Property(const char* name) {
                 return ReadIndexed<W, Getter, Idx...>(*static_cast<W*>(o), info, slot, std::index_sequence_for<Idx...>());
             }(static_cast<typename G::Args*>(nullptr));
         };
-        if constexpr (!std::is_same_v<decltype(Setter), std::nullptr_t>) {
-            using S = Callable<decltype(Setter)>;
-            using Split = SplitLast<typename S::Args>;
-            e.Set = [](TObject* o, TzelPropertyInfo* info, const Variant& v, Byte*) {
-                [&]<class... Idx>(std::tuple<Idx...>*) {
-                    WriteIndexed<W, Setter, typename Split::Last, Idx...>(*static_cast<W*>(o), info, v,
-                                                                           std::index_sequence_for<Idx...>());
-                }(static_cast<typename Split::Front*>(nullptr));
-            };
-        }
+        if constexpr (!std::is_same_v<decltype(Setter), std::nullptr_t>) e.Set = &WriteThrough<W, Setter>;
     }
     FTable.Properties.push_back(std::move(e));
     return *this;
@@ -532,12 +533,7 @@ TzelMembers<Self, W>& TzelMembers<Self, W>::WriteOnly(const char* name) {
     using S = Callable<decltype(Setter)>;
     using Split = SplitLast<typename S::Args>;
     e.Indexes = static_cast<Integer>(Split::N - 1);
-    e.Set = [](TObject* o, TzelPropertyInfo* info, const Variant& v, Byte*) {
-        [&]<class... Idx>(std::tuple<Idx...>*) {
-            WriteIndexed<W, Setter, typename Split::Last, Idx...>(*static_cast<W*>(o), info, v,
-                                                                   std::index_sequence_for<Idx...>());
-        }(static_cast<typename Split::Front*>(nullptr));
-    };
+    e.Set = &WriteThrough<W, Setter>;
     FTable.Properties.push_back(std::move(e));
     return *this;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <array>
 #include <map>
 #include <string>
@@ -149,19 +151,6 @@ inline int ListenerCount(TComponent* C) {
     int count = 0;
     for (Integer i = 0; i < list->GetCount(); ++i) count += list->GetItems(i) != nullptr;
     return count;
-}
-
-// The message of the exception Action raises, checked to be exactly of class E.
-template <class E, class F>
-std::string MessageOf(F&& Action) {
-    try {
-        Action();
-    } catch (const std::exception& X) {
-        EXPECT_EQ(typeid(X), typeid(E)) << X.what();
-        return X.what();
-    }
-    ADD_FAILURE() << "nothing raised";
-    return {};
 }
 
 inline void RegisterTestClasses() {

@@ -2,6 +2,8 @@
 // the held object's members and events, its end, and streaming with a form.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -114,19 +116,6 @@ TMemberNames VariableMembersFor() {
     m.Constructors.clear();
     m.Events.push_back("OnInstanceChange");
     return m;
-}
-
-// The message of the exception Action raises, checked to be exactly of class E.
-template <class E, class F>
-std::string MessageOf(F&& Action) {
-    try {
-        Action();
-    } catch (const std::exception& X) {
-        EXPECT_EQ(typeid(X), typeid(E)) << X.what();
-        return X.what();
-    }
-    ADD_FAILURE() << "nothing raised";
-    return {};
 }
 
 const std::string NoObject = "TzelVariableClassInfo holds no object: cannot ";
