@@ -230,14 +230,6 @@ TzelClassInfo* TzelConnection::AdapterOf(TComponent* Component, TzelAdapterRef& 
     return adapter;
 }
 
-TzelClassInfo* TzelConnection::GetSourceInfo() {
-    return AdapterOf(FSource, FSourceInfo);
-}
-
-TzelClassInfo* TzelConnection::GetTargetInfo() {
-    return AdapterOf(FTarget, FTargetInfo);
-}
-
 void TzelConnection::SetSource(TComponent* Value) {
     CheckAdapterClass(Value);
     if (FSource) {

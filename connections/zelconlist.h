@@ -152,8 +152,8 @@ public:
     TComponent* GetTarget() const noexcept { return FTarget; }
     void SetTarget(TComponent* Value);
     // The adapters of Source and Target, or null when there is none.
-    TzelClassInfo* GetSourceInfo();
-    TzelClassInfo* GetTargetInfo();
+    TzelClassInfo* GetSourceInfo() { return CachedAdapter(FSource, FSourceInfo); }
+    TzelClassInfo* GetTargetInfo() { return CachedAdapter(FTarget, FTargetInfo); }
 
     Integer GetIndex() const;
     // Moves the connection within its list, clamped to the list's positions.
@@ -180,6 +180,11 @@ protected:
     bool IsDesigning() const { return GetComponentState().Contains(csDesigning); }
     // The adapter of a component, through a cache that follows the component.
     static TzelClassInfo* AdapterOf(TComponent* Component, TzelAdapterRef& Cache);
+    static TzelClassInfo* CachedAdapter(TComponent* Component, TzelAdapterRef& Cache) {
+        TzelClassInfo* adapter = Cache.Get();
+        if (adapter && Component && adapter->GetOwner() == static_cast<TObject*>(Component)) return adapter;
+        return AdapterOf(Component, Cache);
+    }
     // The general Exception for a component without an adapter class; null is accepted.
     static void CheckAdapterClass(TComponent* Value);
 

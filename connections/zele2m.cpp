@@ -64,8 +64,7 @@ void TzelParameterConnection::SetComponentPropertyIndex(const Variant& Value) {
 
 void TzelParameterConnection::SetEventParameter(const String& Value) {
     if (Value == FEventParameter) return;
-    if (!Value.empty() && Validating()) {
-        TzelE2MConnection* connection = GetConnection();
+    if (TzelE2MConnection* connection = GetConnection(); connection && !Value.empty() && Validating()) {
         zelCheckEventParameter("EventParameter", connection->GetSourceInfo(), connection->GetSourceEventInfo(), Value);
     }
     FEventParameter = Value;

@@ -172,9 +172,13 @@ void TzelE2PConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
             if (!valueAdapter) zelFiringFailed(this, {}, "the ValueComponent is not set");
             if (!valueInfo)
                 zelFiringFailed(this, {}, "the ValueComponent has no property '" + FValueComponentProperty + "'");
-            const Variant value = valueAdapter->GetProperty(valueInfo);
+            if (valueInfo != targetInfo) {
+                zelCopyProperty(valueAdapter, valueInfo, target, targetInfo);
+                break;
+            }
             // Reading through the same description loaded the value's indexes into it.
-            if (valueInfo == targetInfo) zelLoadIndexes(FTargetPropertyIndex, targetInfo);
+            const Variant value = valueAdapter->GetProperty(valueInfo);
+            zelLoadIndexes(FTargetPropertyIndex, targetInfo);
             target->SetProperty(targetInfo, value);
             break;
         }

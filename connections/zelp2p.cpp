@@ -121,11 +121,8 @@ void TzelP2PConnection::SetSourceValue() {
     Copy(false);
 }
 
-TzelPropertyInfo* TzelP2PConnection::PropertyFor(TFound& Found, TzelClassInfo* Adapter, bool Source) {
+TzelPropertyInfo* TzelP2PConnection::FindPropertyFor(TFound& Found, TzelClassInfo* Adapter, bool Source) {
     const auto& list = static_cast<const zel_detail::TzelCountedList&>(*Adapter->GetPropertyList());
-    if (Found.Adapter == Adapter && Found.Changes == list.GetChangeCount() && Found.Count == list.GetCount() &&
-        Found.Changes != 0)
-        return Found.Info;
     TzelPropertyInfo* info = Source ? GetSourcePropertyInfo() : GetTargetPropertyInfo();
     Found = {Adapter, list.GetChangeCount(), list.GetCount(), info};
     return info;
@@ -156,9 +153,9 @@ void TzelP2PConnection::Copy(bool ToTarget, TzelClassInfo* KnownSource) {
         if (sourceInfo->GetIndexCount() != 0) zelLoadIndexes(FSourcePropertyIndex, sourceInfo);
         if (targetInfo->GetIndexCount() != 0) zelLoadIndexes(FTargetPropertyIndex, targetInfo);
         if (ToTarget)
-            target->SetProperty(targetInfo, source->GetProperty(sourceInfo));
+            zelCopyProperty(source, sourceInfo, target, targetInfo);
         else
-            source->SetProperty(sourceInfo, target->GetProperty(targetInfo));
+            zelCopyProperty(target, targetInfo, source, sourceInfo);
     } catch (const std::exception& E) {
         if (frame.Destroyed) throw;
         leave();

@@ -86,7 +86,14 @@ private:
         Integer Count = -1;
         TzelPropertyInfo* Info = nullptr;
     };
-    TzelPropertyInfo* PropertyFor(TFound& Found, TzelClassInfo* Adapter, bool Source);
+    TzelPropertyInfo* PropertyFor(TFound& Found, TzelClassInfo* Adapter, bool Source) {
+        const auto& list = static_cast<const zel_detail::TzelCountedList&>(*Adapter->GetPropertyList());
+        if (Found.Adapter == Adapter && Found.Changes == list.GetChangeCount() && Found.Count == list.GetCount() &&
+            Found.Changes != 0)
+            return Found.Info;
+        return FindPropertyFor(Found, Adapter, Source);
+    }
+    TzelPropertyInfo* FindPropertyFor(TFound& Found, TzelClassInfo* Adapter, bool Source);
     TFound FSourceFound;
     TFound FTargetFound;
 };

@@ -324,6 +324,24 @@ void TzelAdapterBase::SetPropertySlow(TzelPropertyInfo* Info, const Variant& Val
     e->Set(CheckedOwner(), Info, Value, Slot(e->Slot));
 }
 
+}  // namespace zel
+
+void zelCopyProperty(TzelClassInfo* From, TzelPropertyInfo* FromInfo, TzelClassInfo* To, TzelPropertyInfo* ToInfo) {
+    using zel::TzelAdapterBase;
+    if (From->DispatchesByTable() && To->DispatchesByTable() && FromInfo && ToInfo) {
+        const zel::TzelPropertyEntry* read = static_cast<TzelAdapterBase*>(From)->ReadyReader(FromInfo);
+        const zel::TzelPropertyEntry* write = static_cast<TzelAdapterBase*>(To)->ReadyWriter(ToInfo);
+        // Unconverted entries have no type.
+        if (read && write && read->ReadType && read->ReadType == write->WriteType) {
+            read->Pass(From->GetOwner(), FromInfo, *write, To->GetOwner(), ToInfo);
+            return;
+        }
+    }
+    To->SetProperty(ToInfo, From->GetProperty(FromInfo));
+}
+
+namespace zel {
+
 void TzelAdapterBase::InvokeMethod(TzelMethodInfo* Info) {
     const TzelFeature::TDispatchCache& cache = Info->DispatchCache();
     TObject* owner = GetOwner();
@@ -350,7 +368,7 @@ void TzelAdapterBase::InvokeMethodSlow(TzelMethodInfo* Info) {
 
 void TzelAdapterBase::SetLevelEventStart(std::size_t arenaStart, Integer start) {
     FLevelEventStart[arenaStart] = start;
-    ++FLevelChanges;
+    static_cast<const zel_detail::TzelCountedList*>(GetEventList())->Touch();
 }
 
 bool DefinesEvent(std::string_view compactEvents, std::string_view name) {
@@ -361,7 +379,7 @@ bool DefinesEvent(std::string_view compactEvents, std::string_view name) {
 
 TzelEventInfo* TzelAdapterBase::LookUpInterceptedEvent(TEventLookup& found, std::string_view name,
                                                         std::size_t levelStart, bool ownDefined) {
-    found.Found = false;
+    found.Changes = ~std::uint64_t{0};  // no answer while looking (FindEvent may throw)
     TzelEventInfo* result = FindEvent(name);
     if (ownDefined && result) {
         // When the intercepting class defined the event again, its own description is the one used.
@@ -384,7 +402,7 @@ TzelEventInfo* TzelAdapterBase::LookUpInterceptedEvent(TEventLookup& found, std:
             if (items[i] == result) position = i;
         if (position < 0) return result;
     }
-    found = {GetEventListVersion(), GetEventIndexBuilds(), FLevelChanges, result, GetEventCount(), position, true};
+    found = {GetEventListVersion(), result, GetEventCount(), position};
     return result;
 }
 

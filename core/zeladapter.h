@@ -197,6 +197,14 @@ struct TzelPropertyEntry {
     // Read / write from value; slot is the member's own buffer in the adapter.
     Variant (*Get)(TObject* owner, TzelPropertyInfo* info, Byte* slot) = nullptr;
     void (*Set)(TObject* owner, TzelPropertyInfo* info, const Variant& value, Byte* slot) = nullptr;
+    // The same read and write without the Variant, for value types that come back from a Variant
+    // unchanged (ExactValueType; null otherwise): Pass reads and hands a copy of the value to the
+    // Take of another entry whose WriteType is this entry's ReadType.
+    const void* ReadType = nullptr;
+    const void* WriteType = nullptr;
+    void (*Pass)(TObject* owner, TzelPropertyInfo* info, const TzelPropertyEntry& to, TObject* toOwner,
+                 TzelPropertyInfo* toInfo) = nullptr;
+    void (*Take)(TObject* owner, TzelPropertyInfo* info, const void* value) = nullptr;
     bool Unconverted = false;  // matched by name, neither read nor written
     std::size_t Slot = 0;
     Integer Indexes = 0;  // index parameters the accessors take, to check descriptions against
@@ -252,13 +260,29 @@ private:
 
 class TzelAdapterBase : public TzelClassInfo {
 public:
-    TzelAdapterBase() = default;
+    TzelAdapterBase() { FDispatchesByTable = true; }
     ~TzelAdapterBase() override;
 
     // Checks that the owner is an object of the wrapped class before any interceptor goes in.
     void ConnectEventHandlers() override;
-    Variant GetProperty(TzelPropertyInfo* Info) override;
-    void SetProperty(TzelPropertyInfo* Info, const Variant& Value) override;
+    // Final: a toolkit adapter reads and writes through its table only (zelCopyProperty relies
+    // on it); members that depart from the contract are lambdas in the table.
+    Variant GetProperty(TzelPropertyInfo* Info) final;
+    void SetProperty(TzelPropertyInfo* Info, const Variant& Value) final;
+    // The entries GetProperty and SetProperty would go to straight away (the description
+    // resolved for this table, the owner checked), or null when they would take the full way.
+    const TzelPropertyEntry* ReadyReader(const TzelPropertyInfo* Info) const noexcept {
+        const TzelFeature::TDispatchCache& cache = Info->DispatchCache();
+        const TObject* owner = GetOwner();
+        if (cache.Table != FTable || !owner || owner != FCheckedOwner) return nullptr;
+        return static_cast<const TzelPropertyEntry*>(cache.Read);
+    }
+    const TzelPropertyEntry* ReadyWriter(const TzelPropertyInfo* Info) const noexcept {
+        const TzelFeature::TDispatchCache& cache = Info->DispatchCache();
+        const TObject* owner = GetOwner();
+        if (cache.Table != FTable || !owner || owner != FCheckedOwner) return nullptr;
+        return static_cast<const TzelPropertyEntry*>(cache.Write);
+    }
     void InvokeMethod(TzelMethodInfo* Info) override;
     // Constructors are described, never invoked.
     void InvokeConstructor(TzelConstructorInfo*) override {}
@@ -282,6 +306,10 @@ public:
     // A running interception. The adapter's destructor marks every running one, so that an event
     // whose handler or listener destroys the object (and with it this adapter) ends without
     // touching the adapter again.
+    // (GCC takes the adapter's pointer to a running one for a dangling one: the pointer is
+    // reset when the interception ends, or the adapter is gone with it.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
     class TInterception {
     public:
         explicit TInterception(TzelAdapterBase* adapter) : FAdapter(adapter), FOuter(adapter->FInterceptions) {
@@ -300,25 +328,24 @@ public:
         TInterception* FOuter;
         bool FGone = false;
     };
+#pragma GCC diagnostic pop
 
     // What an interceptor found for its event on this adapter, kept in the adapter's storage
-    // beside the saved handler (zeroed storage: nothing found yet). It stays the answer while the
-    // event list, FindEvent's index and the levels' starts are as they were, and the description
-    // is still at the position it was found at; anything else looks the event up again.
+    // beside the saved handler. It stays the answer while the event list has the same change
+    // number (a rebuilt FindEvent index and a changed level start give it a new one) and count,
+    // and the description is still at the position it was found at; anything else looks the
+    // event up again. Zeroed storage, as an adapter starts, stands for an event list that never
+    // held anything, in which nothing is found.
     struct TEventLookup {
         std::uint64_t Changes;
-        std::uint64_t Builds;
-        std::uint64_t Levels;
         TzelEventInfo* Event;
         Integer Count;
         Integer Position;
-        bool Found;
     };
     // The description of an intercepted event, as the interceptor's own class defined it.
     TzelEventInfo* InterceptedEvent(TEventLookup& found, std::string_view name, std::size_t levelStart,
                                     bool ownDefined) {
-        if (found.Found && found.Changes == GetEventListVersion() && found.Count == GetEventCount() &&
-            found.Builds == GetEventIndexBuilds() && found.Levels == FLevelChanges &&
+        if (found.Changes == GetEventListVersion() && found.Count == GetEventCount() &&
             (!found.Event || GetEventList()->GetList()[found.Position] == found.Event))
             return found.Event;
         return LookUpInterceptedEvent(found, name, levelStart, ownDefined);
@@ -343,7 +370,6 @@ private:
     mutable const TzelMemberTable* FTable = nullptr;
     TObject* FCheckedOwner = nullptr;  // the owner last found to be of the wrapped class
     std::unordered_map<std::size_t, Integer> FLevelEventStart;
-    std::uint64_t FLevelChanges = 0;  // counts the changes of FLevelEventStart
 };
 
 // Per adapter class and event: where its saved handler lives, set when the class's table is built.
@@ -449,25 +475,43 @@ private:
     TzelMemberTable& FTable;
 };
 
-// Reads the getter's value, with the index parameters taken from the description.
-template <class W, auto Getter, class... Idx, std::size_t... I>
-Variant ReadIndexed(W& w, TzelPropertyInfo* info, Byte* slot, std::index_sequence<I...>) {
+// Calls the getter, with the index parameters taken from the description, and gives its result
+// to `use`.
+template <class W, auto Getter, class... Idx, std::size_t... I, class Use>
+decltype(auto) ReadIndexed(W& w, TzelPropertyInfo* info, Use&& use, std::index_sequence<I...>) {
     constexpr Integer needed = sizeof...(Idx);
     if constexpr (needed > 0)
         if (info->GetIndexCount() < needed) ThrowMissingIndex(info->GetName(), needed, info->GetIndexCount());
     std::tuple<ArgHolder<Idx>...> idx{ArgHolder<Idx>(info->GetIndexes(static_cast<Integer>(I))->GetValue())...};
-    using R = std::remove_cvref_t<decltype(CallOn<Getter>(w, std::get<I>(idx).Get()...))>;
-    return TzelValue<R>::ToVariant(CallOn<Getter>(w, std::get<I>(idx).Get()...), slot);
+    return use(CallOn<Getter>(w, std::get<I>(idx).Get()...));
 }
 
-template <class W, auto Setter, class T, class... Idx, std::size_t... I>
-void WriteIndexed(W& w, TzelPropertyInfo* info, const Variant& value, std::index_sequence<I...>) {
+// The value a typed write receives: another entry's value of exactly the setter's type.
+template <class T>
+struct TypedValue {
+    const T* Value;
+    explicit TypedValue(const void* value) : Value(static_cast<const T*>(value)) {}
+    const T& Get() const { return *Value; }
+};
+
+// Calls the setter with the index parameters taken from the description (converted first) and
+// the value, held by Holder (an ArgHolder of a Variant, or a TypedValue).
+template <class W, auto Setter, class Holder, class... Idx, std::size_t... I, class Source>
+void WriteIndexed(W& w, TzelPropertyInfo* info, const Source& value, std::index_sequence<I...>) {
     constexpr Integer needed = sizeof...(Idx);
     if constexpr (needed > 0)
         if (info->GetIndexCount() < needed) ThrowMissingIndex(info->GetName(), needed, info->GetIndexCount());
     std::tuple<ArgHolder<Idx>...> idx{ArgHolder<Idx>(info->GetIndexes(static_cast<Integer>(I))->GetValue())...};
-    ArgHolder<T> v(value);
+    Holder v(value);
     CallOn<Setter>(w, std::get<I>(idx).Get()..., v.Get());
+}
+
+// A typed read hands over a copy, not a reference into the object: the setter may change what
+// the getter referred to (a property copied onto itself) before it is done with the value.
+template <class R>
+void PassCopy(R&& read, const TzelPropertyEntry& to, TObject* toOwner, TzelPropertyInfo* toInfo) {
+    const std::remove_cvref_t<R> value(std::forward<R>(read));
+    to.Take(toOwner, toInfo, &value);
 }
 
 template <class Tuple>
@@ -486,9 +530,31 @@ template <class W, auto Setter>
 void WriteThrough(TObject* o, TzelPropertyInfo* info, const Variant& v, Byte*) {
     using Split = SplitLast<typename Callable<decltype(Setter)>::Args>;
     [&]<class... Idx>(std::tuple<Idx...>*) {
-        WriteIndexed<W, Setter, typename Split::Last, Idx...>(*static_cast<W*>(o), info, v,
-                                                               std::index_sequence_for<Idx...>());
+        WriteIndexed<W, Setter, ArgHolder<typename Split::Last>, Idx...>(*static_cast<W*>(o), info, v,
+                                                                          std::index_sequence_for<Idx...>());
     }(static_cast<typename Split::Front*>(nullptr));
+}
+
+template <class W, auto Setter>
+void TakeThrough(TObject* o, TzelPropertyInfo* info, const void* value) {
+    using Split = SplitLast<typename Callable<decltype(Setter)>::Args>;
+    using T = std::remove_cvref_t<typename Split::Last>;
+    [&]<class... Idx>(std::tuple<Idx...>*) {
+        WriteIndexed<W, Setter, TypedValue<T>, Idx...>(*static_cast<W*>(o), info, value,
+                                                        std::index_sequence_for<Idx...>());
+    }(static_cast<typename Split::Front*>(nullptr));
+}
+
+// Fills in the write side of an entry from a setter: its value parameter is the last one.
+template <class W, auto Setter>
+void SetWriter(TzelPropertyEntry& e) {
+    using Last = typename SplitLast<typename Callable<decltype(Setter)>::Args>::Last;
+    e.Set = &WriteThrough<W, Setter>;
+    // A setter that takes its value as a var parameter gets it through the Variant's holder.
+    if constexpr (!ArgHolder<Last>::IsVar && ExactRoundTrip<std::remove_cvref_t<Last>>) {
+        e.WriteType = ExactValueType<std::remove_cvref_t<Last>>();
+        e.Take = &TakeThrough<W, Setter>;
+    }
 }
 
 template <class Self, class W>
@@ -502,12 +568,23 @@ TzelMembers<Self, W>& TzelMembers<Self, W>::Property(const char* name) {
         e.Get = [](TObject* o, TzelPropertyInfo*, Byte* slot) -> Variant {
             return TzelValue<T>::ToVariant(static_cast<W*>(o)->*Getter, slot);
         };
+        if constexpr (ExactRoundTrip<T>) {
+            e.ReadType = ExactValueType<T>();
+            e.Pass = [](TObject* o, TzelPropertyInfo*, const TzelPropertyEntry& to, TObject* toOwner,
+                        TzelPropertyInfo* toInfo) { PassCopy(static_cast<W*>(o)->*Getter, to, toOwner, toInfo); };
+        }
         if constexpr (std::is_same_v<decltype(Setter), bool>) {
             static_assert(Setter, "pass true to write the field directly");
             e.Set = [](TObject* o, TzelPropertyInfo*, const Variant& v, Byte*) {
                 ArgHolder<T> h(v);
                 static_cast<W*>(o)->*Getter = h.Get();
             };
+            if constexpr (ExactRoundTrip<T>) {
+                e.WriteType = ExactValueType<T>();
+                e.Take = [](TObject* o, TzelPropertyInfo*, const void* value) {
+                    static_cast<W*>(o)->*Getter = *static_cast<const T*>(value);
+                };
+            }
         }
     } else {
         using G = Callable<decltype(Getter)>;
@@ -516,10 +593,24 @@ TzelMembers<Self, W>& TzelMembers<Self, W>::Property(const char* name) {
         e.Indexes = static_cast<Integer>(std::tuple_size_v<typename G::Args>);
         e.Get = [](TObject* o, TzelPropertyInfo* info, Byte* slot) -> Variant {
             return [&]<class... Idx>(std::tuple<Idx...>*) {
-                return ReadIndexed<W, Getter, Idx...>(*static_cast<W*>(o), info, slot, std::index_sequence_for<Idx...>());
+                return ReadIndexed<W, Getter, Idx...>(
+                    *static_cast<W*>(o), info, [slot](const auto& v) { return TzelValue<T>::ToVariant(v, slot); },
+                    std::index_sequence_for<Idx...>());
             }(static_cast<typename G::Args*>(nullptr));
         };
-        if constexpr (!std::is_same_v<decltype(Setter), std::nullptr_t>) e.Set = &WriteThrough<W, Setter>;
+        if constexpr (ExactRoundTrip<T>) {
+            e.ReadType = ExactValueType<T>();
+            e.Pass = [](TObject* o, TzelPropertyInfo* info, const TzelPropertyEntry& to, TObject* toOwner,
+                        TzelPropertyInfo* toInfo) {
+                [&]<class... Idx>(std::tuple<Idx...>*) {
+                    ReadIndexed<W, Getter, Idx...>(
+                        *static_cast<W*>(o), info,
+                        [&](auto&& v) { PassCopy(std::forward<decltype(v)>(v), to, toOwner, toInfo); },
+                        std::index_sequence_for<Idx...>());
+                }(static_cast<typename G::Args*>(nullptr));
+            };
+        }
+        if constexpr (!std::is_same_v<decltype(Setter), std::nullptr_t>) SetWriter<W, Setter>(e);
     }
     FTable.Properties.push_back(std::move(e));
     return *this;
@@ -533,7 +624,7 @@ TzelMembers<Self, W>& TzelMembers<Self, W>::WriteOnly(const char* name) {
     using S = Callable<decltype(Setter)>;
     using Split = SplitLast<typename S::Args>;
     e.Indexes = static_cast<Integer>(Split::N - 1);
-    e.Set = &WriteThrough<W, Setter>;
+    SetWriter<W, Setter>(e);
     FTable.Properties.push_back(std::move(e));
     return *this;
 }
@@ -674,22 +765,40 @@ struct Interceptor {
         (back.template operator()<I>(args), ...);
     }
 
+    using Blocks = std::tuple<std::conditional_t<EventParam<A>::ByAddress, TRegisteredBlock, Byte>...>;
+
+    // Steps 1 and 2; the rest when the owner has a handler or the adapter a listener.
     template <std::size_t... I>
-    static R Run(TzelAdapterBase* adapter, std::index_sequence<I...> seq, A... args) {
-        TzelAdapterBase::TInterception running(adapter);
+    static R Start(TzelAdapterBase* adapter, std::index_sequence<I...> seq, A... args) {
         Byte* slot = adapter->Slot(Slot::Offset);
         // Step 1: the description; step 2: the parameters as the owner passed them.
         TzelEventInfo* event = adapter->InterceptedEvent(Found(slot), Slot::Name, Slot::LevelStart, Slot::OwnDefined);
-        std::uint64_t version = adapter->GetEventListVersion();
-        [[maybe_unused]] std::tuple<std::conditional_t<EventParam<A>::ByAddress, TRegisteredBlock, Byte>...> blocks;
+        [[maybe_unused]] Blocks blocks;
         Fill(event, blocks, seq, args...);
+        const Closure saved = Saved(slot);
+        // Without a handler and a listener nothing runs that could change the adapter: step 5 only.
+        if (!saved.Assigned() && adapter->GetListenerList()->GetCount() == 0) {
+            if (event) WriteBack(event, seq, args...);
+            if constexpr (!std::is_void_v<R>)
+                return R{};
+            else
+                return;
+        }
+        return Run(adapter, saved, event, blocks, seq, args...);
+    }
+
+    // Steps 3 to 5, out of line, so that an event nobody handles stays a short call.
+    template <std::size_t... I>
+    [[gnu::noinline]] static R Run(TzelAdapterBase* adapter, Closure saved, TzelEventInfo* event, Blocks& blocks,
+                                   std::index_sequence<I...> seq, A&... args) {
+        const std::uint64_t version = adapter->GetEventListVersion();
+        TzelAdapterBase::TInterception running(adapter);
         // Step 3: the author's own handler, with the arguments the owner passed.
-        Closure saved = Saved(slot);
         if constexpr (std::is_void_v<R>) {
-            if (saved.Assigned()) saved(std::forward<A>(args)...);
+            if (saved.Assigned()) saved(static_cast<A>(args)...);
             Finish(adapter, running, event, version, blocks, seq, args...);
         } else {
-            R result = saved.Assigned() ? saved(std::forward<A>(args)...) : R{};
+            R result = saved.Assigned() ? saved(static_cast<A>(args)...) : R{};
             Finish(adapter, running, event, version, blocks, seq, args...);
             return result;
         }
@@ -699,9 +808,7 @@ struct Interceptor {
     // replaced (the member lists rebuilt) is looked up again.
     template <std::size_t... I>
     static void Finish(TzelAdapterBase* adapter, const TzelAdapterBase::TInterception& running, TzelEventInfo* event,
-                       std::uint64_t version,
-                       std::tuple<std::conditional_t<EventParam<A>::ByAddress, TRegisteredBlock, Byte>...>& blocks,
-                       std::index_sequence<I...> seq, A&... args) {
+                       std::uint64_t version, Blocks& blocks, std::index_sequence<I...> seq, A&... args) {
         if (running.AdapterGone()) return;
         if (adapter->GetEventListVersion() != version) {
             event = adapter->InterceptedEvent(Found(adapter->Slot(Slot::Offset)), Slot::Name, Slot::LevelStart,
@@ -720,7 +827,7 @@ struct Interceptor {
 
     static R Intercept(void* data, A... args) {
         auto* adapter = static_cast<TzelAdapterBase*>(static_cast<TObject*>(data));
-        return Run(adapter, std::index_sequence_for<A...>(), std::forward<A>(args)...);
+        return Start(adapter, std::index_sequence_for<A...>(), static_cast<A>(args)...);
     }
 };
 

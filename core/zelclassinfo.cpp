@@ -25,6 +25,10 @@ void TzelCountedList::Notify(void* Ptr, TListNotification Action) {
     TList::Notify(Ptr, Action);
 }
 
+void TzelCountedList::Touch() const noexcept {
+    FChanges = NextListChange();
+}
+
 namespace {
 std::size_t NameHash(std::string_view Name) noexcept {
     return std::hash<std::string_view>{}(Name);
@@ -84,7 +88,8 @@ void TzelFeatureIndex::Append(TzelCountedList& List, TzelFeature* Feature) {
 }
 
 void TzelFeatureIndex::Rebuild(const TzelCountedList& List) {
-    ++FBuilds;
+    // Whoever remembered an answer of the old index asks again.
+    List.Touch();
     FStamp.Invalidate();
     const Integer Count = List.GetCount();
     std::size_t Size = 8;
@@ -99,7 +104,7 @@ void TzelFeatureIndex::Rebuild(const TzelCountedList& List) {
 
 void TzelListenerIndex::Rebuild(const TzelCountedList& List) {
     FStamp.Invalidate();
-    FLastEvent = nullptr;
+    FBuild = NextListChange();
     FPositions.clear();
     const Integer Count = List.GetCount();
     void* const* Items = List.GetList();
@@ -110,13 +115,11 @@ void TzelListenerIndex::Rebuild(const TzelCountedList& List) {
     FNameChanges = TzelListener::GetNameChanges();
 }
 
-const std::vector<TzelListenerIndex::TPosition>* TzelListenerIndex::Find(const TzelEventInfo* Event) {
-    if (Event == FLastEvent && FLast->first == Event->GetName()) return &FLast->second;
+const std::vector<TzelListenerIndex::TPosition>* TzelListenerIndex::FindByName(const TzelEventInfo* Event) {
     const auto It = FPositions.find(Event->GetName());
-    if (It == FPositions.end()) return nullptr;
-    FLastEvent = Event;
-    FLast = It;
-    return &It->second;
+    const std::vector<TPosition>* Found = It == FPositions.end() ? nullptr : &It->second;
+    Event->ListenerCache() = {FBuild, Found};
+    return Found;
 }
 
 }  // namespace zel_detail
@@ -286,35 +289,41 @@ void TzelClassInfo::FireEvent(TzelEventInfo* Event) {
     const Integer Count = FListenerList.GetCount();
     if (Count == 0) return;
     TBroadcastScope Scope(*this);
-    if (Scope.IsOutermost() && !FListenerIndex.IsCurrent(FListenerList)) FListenerIndex.Rebuild(FListenerList);
-    const std::vector<zel_detail::TzelListenerIndex::TPosition>* Positions = nullptr;
-    if (FListenerIndex.IsCurrent(FListenerList)) {
-        Positions = FListenerIndex.Find(Event);
-        if (!Positions) return;
+    bool Indexed = FListenerIndex.IsCurrent(FListenerList);
+    if (!Indexed && Scope.IsOutermost()) {
+        FListenerIndex.Rebuild(FListenerList);
+        Indexed = true;
     }
     // Without a current index (the list changed during an outer broadcast) every slot is looked at.
-    BroadcastTo(Event, Count, Positions, Scope.Frame());
+    if (!Indexed) return BroadcastToAll(Event, Count, Scope.Frame());
+    const auto* Positions = FListenerIndex.Find(Event);
+    if (!Positions) return;
+    for (const auto& At : *Positions) {
+        if (At.Index >= Count) return;
+        // While the index is current, the listener at a position is the one indexed there, under
+        // the event's name; once a callback changed the list or a name, the slot is looked at.
+        const TzelListener* Listener = At.Listener;
+        if (!FListenerIndex.StillNamed(FListenerList, At)) {
+            if (At.Index >= FListenerList.GetCount()) return;  // the list was cut by direct access
+            Listener = static_cast<const TzelListener*>(FListenerList.GetList()[At.Index]);
+            if (!Listener || Listener->GetEventName() != Event->GetName()) continue;
+        }
+        const TNotifyZELEvent Handler = Listener->GetOnEvent();  // the callback may free the listener
+        if (!Handler.Assigned()) continue;
+        Handler(FOwner, Event);
+        if (Scope.Frame().Destroyed) return;
+    }
 }
 
-void TzelClassInfo::BroadcastTo(TzelEventInfo* Event, Integer Count,
-                                const std::vector<zel_detail::TzelListenerIndex::TPosition>* Positions,
-                                TBroadcast& Frame) {
-    // False ends the broadcast: the adapter was destroyed, or the list was cut by direct access.
-    // Named: the listener there is known to have the event's name.
-    auto Visit = [&](Integer Index, bool Named) {
-        if (Index >= FListenerList.GetCount()) return false;
-        auto* Listener = static_cast<TzelListener*>(FListenerList.GetList()[Index]);
-        if (!Listener || (!Named && Listener->GetEventName() != Event->GetName())) return true;
-        const TNotifyZELEvent Handler = Listener->GetOnEvent();  // the callback may free the listener
-        if (!Handler.Assigned()) return true;
+void TzelClassInfo::BroadcastToAll(TzelEventInfo* Event, Integer Count, TBroadcast& Frame) {
+    for (Integer Index = 0; Index < Count; ++Index) {
+        // False ends the broadcast: the list was cut by direct access, or the adapter destroyed.
+        if (Index >= FListenerList.GetCount()) return;
+        auto* Listener = static_cast<const TzelListener*>(FListenerList.GetList()[Index]);
+        if (!Listener || Listener->GetEventName() != Event->GetName()) continue;
+        const TNotifyZELEvent Handler = Listener->GetOnEvent();
+        if (!Handler.Assigned()) continue;
         Handler(FOwner, Event);
-        return !Frame.Destroyed;
-    };
-    if (Positions) {
-        for (const auto& At : *Positions)
-            if (At.Index >= Count || !Visit(At.Index, FListenerIndex.StillNamed(FListenerList, At))) return;
-    } else {
-        for (Integer Index = 0; Index < Count; ++Index)
-            if (!Visit(Index, false)) return;
+        if (Frame.Destroyed) return;
     }
 }

@@ -47,12 +47,15 @@ class TzelCountedList : public TList {
 public:
     TzelCountedList() = default;
     std::uint64_t GetChangeCount() const noexcept { return FChanges; }
+    // A new number for the same contents, so that whatever was remembered of the list is looked
+    // up again: for changes of what is derived from it (a rebuilt index, a level's start).
+    void Touch() const noexcept;
 
 protected:
     void Notify(void* Ptr, TListNotification Action) override;
 
 private:
-    std::uint64_t FChanges = 0;
+    mutable std::uint64_t FChanges = 0;
 };
 
 struct TzelNameHash {
@@ -86,8 +89,6 @@ public:
     TzelFeature* Find(const TzelCountedList& List, std::string_view Name);
     // Appends and keeps the index current, so a parser's Override records need no rebuild.
     void Append(TzelCountedList& List, TzelFeature* Feature);
-    // Counts the rebuilds: while it and the list's stamp stay the same, Find answers as before.
-    std::uint64_t GetBuilds() const noexcept { return FBuilds; }
 
 private:
     enum class TProbe { Found, Absent, Stale };
@@ -98,7 +99,6 @@ private:
     std::vector<std::uint64_t> FSlots;  // (hash bits << 32) | (position + 1); 0 is empty
     Integer FEntries = 0;
     TzelListStamp FStamp;
-    std::uint64_t FBuilds = 0;
 };
 
 // Event name -> positions of the listeners subscribed to it, in list order, each with the
@@ -120,16 +120,23 @@ public:
     }
     void Rebuild(const TzelCountedList& List);
     // nullptr when no listener has the event's name.
-    const std::vector<TPosition>* Find(const TzelEventInfo* Event);
+    const std::vector<TPosition>* Find(const TzelEventInfo* Event) {
+        const TzelEventInfo::TListenerCache& cache = Event->ListenerCache();
+        if (cache.Build == FBuild) return static_cast<const std::vector<TPosition>*>(cache.Positions);
+        return FindByName(Event);
+    }
 
 private:
+    const std::vector<TPosition>* FindByName(const TzelEventInfo* Event);
+
     using TPositions = std::unordered_map<String, std::vector<TPosition>, TzelNameHash, std::equal_to<>>;
     TPositions FPositions;
     TzelListStamp FStamp;
-    // The event found last: an event is usually fired again and again, and its name is checked
-    // on every hit, so a description freed and replaced at the same address is no risk.
-    const TzelEventInfo* FLastEvent = nullptr;
-    TPositions::const_iterator FLast;
+    // Names this state of the index among all indexes' states, so that what a description
+    // remembers of it (its ListenerCache) is never taken for another state or another index.
+    // Descriptions start with Build 0, which no index state has (a description freed and
+    // replaced at the same address remembers nothing), and ~0 stands for never built.
+    std::uint64_t FBuild = ~std::uint64_t{0};
     std::uint64_t FNameChanges = 0;  // the listeners' name changes when it was built
 };
 
@@ -188,8 +195,6 @@ public:
     // Changes whenever the event list does: a description taken from it is still listed while
     // this stays the same.
     std::uint64_t GetEventListVersion() const noexcept { return FEventList.GetChangeCount(); }
-    // Changes whenever FindEvent's index is rebuilt.
-    std::uint64_t GetEventIndexBuilds() const noexcept { return FEventIndex.GetBuilds(); }
     // During a broadcast a removed listener leaves an empty slot until the broadcast ends.
     const TList* GetListenerList() const noexcept { return &FListenerList; }
 
@@ -199,11 +204,18 @@ public:
     // owner as Sender.
     void FireEvent(TzelEventInfo* Event);
 
+    // Whether GetProperty and SetProperty go through the member table of the adapter's class
+    // (the adapter toolkit), so that zelCopyProperty may call the accessors directly.
+    bool DispatchesByTable() const noexcept { return FDispatchesByTable; }
+
     // The descriptor parsers: each appends what its descriptor string describes.
     void ReadZELProperties(std::string_view Descriptor);
     void ReadZELMethods(std::string_view Descriptor);
     void ReadZELConstructors(std::string_view Descriptor);
     void ReadZELEvents(std::string_view Descriptor);
+
+protected:
+    bool FDispatchesByTable = false;
 
 private:
     // One running FireEvent; the destructor marks every running one, so that a callback that
@@ -215,8 +227,7 @@ private:
     class TBroadcastScope;
 
     void ClearFeatures(zel_detail::TzelCountedList& List);
-    void BroadcastTo(TzelEventInfo* Event, Integer Count, const std::vector<zel_detail::TzelListenerIndex::TPosition>* Positions,
-                     TBroadcast& Frame);
+    void BroadcastToAll(TzelEventInfo* Event, Integer Count, TBroadcast& Frame);
 
     TObject* FOwner = nullptr;
     zel_detail::TzelCountedList FPropertyList;
@@ -232,3 +243,8 @@ private:
     TBroadcast* FBroadcast = nullptr;  // the innermost running broadcast
     bool FListenerHoles = false;       // slots emptied during a broadcast, packed when it ends
 };
+
+// To->SetProperty(ToInfo, From->GetProperty(FromInfo)), with exactly its effects. Between two
+// adapters that dispatch by table, whose accessors have the same value type (one that a Variant
+// gives back unchanged), the value goes from the getter to the setter without the Variant.
+void zelCopyProperty(TzelClassInfo* From, TzelPropertyInfo* FromInfo, TzelClassInfo* To, TzelPropertyInfo* ToInfo);

@@ -14,9 +14,8 @@ TzelArgumentList::~TzelArgumentList() {
     for (TzelParameterInfo* Item : FItems) delete Item;
 }
 
-TzelParameterInfo* TzelArgumentList::Get(Integer Index) const {
-    if (Index < 0 || Index >= GetCount()) TList::Error(rtl::SListIndexError, Index);
-    return FItems[static_cast<std::size_t>(Index)];
+void TzelArgumentList::IndexError(Integer Index) {
+    TList::Error(rtl::SListIndexError, Index);
 }
 
 TzelParameterInfo* TzelArgumentList::Find(std::string_view Name) const {

@@ -53,6 +53,7 @@ public:
 
     const Variant& GetValue() const noexcept { return FValue; }
     void SetValue(const Variant& Value) { FValue = Value; }
+    [[gnu::always_inline]] void SetValue(Variant&& Value) noexcept { FValue = std::move(Value); }
 
 private:
     Variant FValue;
@@ -68,11 +69,16 @@ public:
     TzelArgumentList& operator=(const TzelArgumentList&) = delete;
 
     Integer GetCount() const noexcept { return static_cast<Integer>(FItems.size()); }
-    TzelParameterInfo* Get(Integer Index) const;  // EListError outside 0 … count-1
+    // EListError outside 0 … count-1. Inline: every event and call fills its parameters.
+    TzelParameterInfo* Get(Integer Index) const {
+        if (static_cast<std::size_t>(Index) >= FItems.size()) IndexError(Index);
+        return FItems[static_cast<std::size_t>(Index)];
+    }
     // The first parameter of exactly that name (case-sensitive), or nullptr.
     TzelParameterInfo* Find(std::string_view Name) const;
 
 private:
+    [[noreturn]] static void IndexError(Integer Index);
     TzelArguments FItems;
 };
 
@@ -143,9 +149,18 @@ public:
     TzelPropertyVisibility GetVisibility() const noexcept { return FVisibility; }
     void SetVisibility(TzelPropertyVisibility Value) noexcept { FVisibility = Value; }
 
+    // The listeners of this event's name that a broadcast index found, remembered for the index
+    // state (Build, never 0) it was found in; see TzelListenerIndex.
+    struct TListenerCache {
+        std::uint64_t Build = 0;
+        const void* Positions = nullptr;
+    };
+    TListenerCache& ListenerCache() const noexcept { return FListenerCache; }
+
 private:
     TzelArgumentList FArgs;
     TzelPropertyVisibility FVisibility;
+    mutable TListenerCache FListenerCache;
 };
 
 // Cuts a text into the tokens between two-character delimiters. Position is 1-based: the next

@@ -252,6 +252,29 @@ struct TzelValue<TGUID> : TzelDirect<TGUID> {
     static TGUID FromVariant(const Variant& v) { return *GUIDFromAddress(v.AsAddress()); }
 };
 
+// Whether every value of T comes back unchanged from its Variant (ToVariant, then FromVariant),
+// so that a copy between two members of that type may skip the Variant (zelCopyProperty). Values
+// that are checked on the way back (objects, enumerations, addresses) always take the Variant.
+template <class T>
+inline constexpr bool ExactRoundTrip =
+    std::is_same_v<T, String> || std::is_same_v<T, WideString> || std::is_same_v<T, Variant> ||
+    std::is_same_v<T, bool> || std::is_same_v<T, char> || std::is_same_v<T, Currency> || std::is_same_v<T, TzelDate> ||
+    std::is_floating_point_v<T> ||
+    (std::is_integral_v<T> && sizeof(T) <= 4 && !std::is_same_v<T, Cardinal>);
+
+// One address per value type, to tell two members of the same type apart from others.
+template <class T>
+struct ValueTypeKey {
+    static constexpr char Key = 0;
+};
+template <class T>
+constexpr const void* ExactValueType() {
+    if constexpr (ExactRoundTrip<T>)
+        return &ValueTypeKey<T>::Key;
+    else
+        return nullptr;
+}
+
 template <class T>
 using TzelValueOf = TzelValue<std::remove_cvref_t<T>>;
 

@@ -503,3 +503,105 @@ TEST(ToolkitEvents, ObjectFreedByItsOwnHandlerEndsTheEventCleanly) {
         }
     }
 }
+
+namespace {
+
+// A setter that builds its new value in place, as setters that parse their value do.
+class TEcho : public TComponent {
+    ZEL_CLASS(TEcho, TComponent)
+public:
+    using TComponent::TComponent;
+    const String& GetText() const { return FText; }
+    void SetText(const String& v) {
+        FText.clear();
+        FText += v;
+    }
+    String FText;
+};
+
+class TEchoClassInfo : public TzelAdapter<TEchoClassInfo, TEcho, TObjectClassInfo> {
+    ZEL_CLASS(TEchoClassInfo, TObjectClassInfo)
+public:
+    static constexpr TzelCompact Descriptors{.Properties = "Text rw"};
+    static void Members(TzelMembers<TEchoClassInfo, TEcho>& m) { m.Property<&TEcho::GetText, &TEcho::SetText>("Text"); }
+};
+
+void FillGadget(TGadget& g, TGadget& buddy) {
+    g.FCount = 7;
+    g.FSmall = -3;
+    g.FMode = gmAuto;
+    g.FActive = true;
+    g.FCaption = "12";
+    g.FWide = u"w\u00e9";
+    g.FLetter = 'z';
+    g.FRatio = 2.5;
+    g.FPrice = Currency::FromDouble(1.25);
+    g.FBuddy = &buddy;
+    g.FBig = Int64(1) << 40;
+    g.FFlags = TGadgetFlags{gfGreen};
+    g.FItems = {"a", "b", "c"};
+}
+
+// What a copy left in the target member, or the failure it raised.
+struct TCopyOutcome {
+    Variant Value;
+    String Failure;
+};
+
+TCopyOutcome CopyOnce(const char* from, const char* to, bool direct) {
+    TGadget source(nullptr), target(nullptr), buddy(nullptr);
+    FillGadget(source, buddy);
+    auto s = Adapt<TGadgetClassInfo>(&source);
+    auto t = Adapt<TGadgetClassInfo>(&target);
+    TzelPropertyInfo* fromInfo = s->FindProperty(from);
+    TzelPropertyInfo* toInfo = t->FindProperty(to);
+    for (TzelPropertyInfo* info : {fromInfo, toInfo})
+        if (info->GetIndexCount() > 0) info->GetIndexes(0)->SetValue(Variant(Integer(1)));
+    TCopyOutcome outcome;
+    // Twice: the first copy finds the members, the second takes the way found.
+    for (int round = 0; round < 2; ++round) {
+        try {
+            if (direct)
+                zelCopyProperty(s.get(), fromInfo, t.get(), toInfo);
+            else
+                t->SetProperty(toInfo, s->GetProperty(fromInfo));
+        } catch (const std::exception& e) {
+            outcome.Failure += String(e.what()) + ";";
+        }
+    }
+    outcome.Value = t->GetProperty(toInfo);
+    return outcome;
+}
+
+}  // namespace
+
+TEST(ToolkitCopy, GivesWhatTheVariantGives) {
+    // By-address values are left out: their Variants hold the address of each adapter's own buffer.
+    const char* names[] = {"Count", "Small", "Mode",  "Active", "Caption", "Wide",
+                           "Letter", "Ratio", "Price", "Buddy",  "Items"};
+    for (const char* from : names)
+        for (const char* to : names) {
+            SCOPED_TRACE(String(from) + " -> " + to);
+            const TCopyOutcome viaVariant = CopyOnce(from, to, false);
+            const TCopyOutcome copied = CopyOnce(from, to, true);
+            EXPECT_EQ(copied.Failure, viaVariant.Failure);
+            EXPECT_EQ(copied.Value, viaVariant.Value);
+        }
+    // Values that skip the Variant are the ones that come back from it unchanged.
+    const auto& table = TGadgetClassInfo::StaticTable();
+    EXPECT_NE(table.FindGetter("Caption")->Pass, nullptr);
+    EXPECT_NE(table.FindSetter("Items")->Take, nullptr);
+    EXPECT_EQ(table.FindGetter("Buddy")->Pass, nullptr);  // objects are checked on the way back
+    EXPECT_EQ(table.FindGetter("Mode")->Pass, nullptr);   // so are enumerations
+    EXPECT_EQ(table.FindGetter("Big")->Pass, nullptr);    // by address
+}
+
+TEST(ToolkitCopy, OntoItselfTheSetterGetsACopy) {
+    TEcho echo(nullptr);
+    echo.FText = "kept";
+    auto a = Adapt<TEchoClassInfo>(&echo);
+    TzelPropertyInfo* text = a->FindProperty("Text");
+    ASSERT_NE(TEchoClassInfo::StaticTable().FindGetter("Text")->Pass, nullptr);
+    for (int round = 0; round < 2; ++round) zelCopyProperty(a.get(), text, a.get(), text);
+    EXPECT_EQ(echo.FText, "kept");
+}
