@@ -295,7 +295,7 @@ Variant TzelAdapterBase::GetProperty(TzelPropertyInfo* Info) {
     TObject* owner = GetOwner();
     if (cache.Table == FTable && cache.Read && owner && owner == FCheckedOwner) {
         const auto* e = static_cast<const TzelPropertyEntry*>(cache.Read);
-        if (!e->Unconverted) return e->Get(owner, Info, FArena + e->Slot);
+        return e->Get(owner, Info, FArena + e->Slot);
     }
     return GetPropertySlow(Info);
 }
@@ -312,7 +312,7 @@ void TzelAdapterBase::SetProperty(TzelPropertyInfo* Info, const Variant& Value) 
     TObject* owner = GetOwner();
     if (cache.Table == FTable && cache.Write && owner && owner == FCheckedOwner) {
         const auto* e = static_cast<const TzelPropertyEntry*>(cache.Write);
-        if (!e->Unconverted) return e->Set(owner, Info, Value, FArena + e->Slot);
+        return e->Set(owner, Info, Value, FArena + e->Slot);
     }
     SetPropertySlow(Info, Value);
 }
@@ -377,17 +377,16 @@ bool DefinesEvent(std::string_view compactEvents, std::string_view name) {
     return false;
 }
 
-TzelEventInfo* TzelAdapterBase::LookUpInterceptedEvent(TEventLookup& found, std::string_view name,
-                                                        std::size_t levelStart, bool ownDefined) {
+TzelEventInfo* TzelAdapterBase::LookUpInterceptedEvent(TEventLookup& found, const TInterceptedEvent& which) {
     found.Changes = ~std::uint64_t{0};  // no answer while looking (FindEvent may throw)
-    TzelEventInfo* result = FindEvent(name);
-    if (ownDefined && result) {
+    TzelEventInfo* result = FindEvent(which.Name);
+    if (which.OwnDefined && result) {
         // When the intercepting class defined the event again, its own description is the one used.
-        if (auto it = FLevelEventStart.find(levelStart); it != FLevelEventStart.end()) {
+        if (auto it = FLevelEventStart.find(which.LevelStart); it != FLevelEventStart.end()) {
             const Integer count = GetEventCount();
             for (Integer i = std::max(it->second, 0); i < count; ++i) {
                 TzelEventInfo* e = GetEvents(i);
-                if (e->GetName() == name) {
+                if (e->GetName() == which.Name) {
                     result = e;
                     break;
                 }

@@ -205,7 +205,7 @@ struct TzelPropertyEntry {
     void (*Pass)(TObject* owner, TzelPropertyInfo* info, const TzelPropertyEntry& to, TObject* toOwner,
                  TzelPropertyInfo* toInfo) = nullptr;
     void (*Take)(TObject* owner, TzelPropertyInfo* info, const void* value) = nullptr;
-    bool Unconverted = false;  // matched by name, neither read nor written
+    bool Unconverted = false;  // matched by name, neither read nor written (Get, Set do nothing)
     std::size_t Slot = 0;
     Integer Indexes = 0;  // index parameters the accessors take, to check descriptions against
 };
@@ -342,13 +342,19 @@ public:
         Integer Count;
         Integer Position;
     };
+    // One intercepted event of an adapter class: where its storage is, and how it is looked up.
+    struct TInterceptedEvent {
+        std::size_t Offset = 0;      // the storage's place in the adapter's arena
+        std::size_t LevelStart = 0;  // where the intercepting class's buffers begin
+        std::string_view Name = {};
+        bool OwnDefined = false;  // the class's own descriptor defines the event
+    };
     // The description of an intercepted event, as the interceptor's own class defined it.
-    TzelEventInfo* InterceptedEvent(TEventLookup& found, std::string_view name, std::size_t levelStart,
-                                    bool ownDefined) {
+    TzelEventInfo* InterceptedEvent(TEventLookup& found, const TInterceptedEvent& which) {
         if (found.Changes == GetEventListVersion() && found.Count == GetEventCount() &&
             (!found.Event || GetEventList()->GetList()[found.Position] == found.Event))
             return found.Event;
-        return LookUpInterceptedEvent(found, name, levelStart, ownDefined);
+        return LookUpInterceptedEvent(found, which);
     }
     // Where the event descriptions of the level whose table starts at `arenaStart` begin.
     void SetLevelEventStart(std::size_t arenaStart, Integer start);
@@ -360,8 +366,7 @@ private:
     [[gnu::noinline]] Variant GetPropertySlow(TzelPropertyInfo* Info);
     [[gnu::noinline]] void SetPropertySlow(TzelPropertyInfo* Info, const Variant& Value);
     [[gnu::noinline]] void InvokeMethodSlow(TzelMethodInfo* Info);
-    TzelEventInfo* LookUpInterceptedEvent(TEventLookup& found, std::string_view name, std::size_t levelStart,
-                                          bool ownDefined);
+    TzelEventInfo* LookUpInterceptedEvent(TEventLookup& found, const TInterceptedEvent& which);
 
     TInterception* FInterceptions = nullptr;  // the innermost running interception
     Byte* FArena = nullptr;
@@ -375,10 +380,7 @@ private:
 // Per adapter class and event: where its saved handler lives, set when the class's table is built.
 template <class Self, auto Getter>
 struct EventSlot {
-    inline static std::size_t Offset = 0;
-    inline static std::size_t LevelStart = 0;
-    inline static std::string_view Name = {};
-    inline static bool OwnDefined = false;  // the class's own descriptor defines the event
+    inline static TzelAdapterBase::TInterceptedEvent Info;
 };
 
 template <class Self, class W>
@@ -462,6 +464,9 @@ public:
         TzelPropertyEntry e;
         e.Name = name;
         e.Unconverted = true;
+        // Reads give Unassigned, writes are ignored (also on the fast path, which has no test).
+        e.Get = [](TObject*, TzelPropertyInfo*, Byte*) { return Variant(); };
+        e.Set = [](TObject*, TzelPropertyInfo*, const Variant&, Byte*) {};
         FTable.Properties.push_back(std::move(e));
         return *this;
     }
@@ -770,9 +775,9 @@ struct Interceptor {
     // Steps 1 and 2; the rest when the owner has a handler or the adapter a listener.
     template <std::size_t... I>
     static R Start(TzelAdapterBase* adapter, std::index_sequence<I...> seq, A... args) {
-        Byte* slot = adapter->Slot(Slot::Offset);
+        Byte* slot = adapter->Slot(Slot::Info.Offset);
         // Step 1: the description; step 2: the parameters as the owner passed them.
-        TzelEventInfo* event = adapter->InterceptedEvent(Found(slot), Slot::Name, Slot::LevelStart, Slot::OwnDefined);
+        TzelEventInfo* event = adapter->InterceptedEvent(Found(slot), Slot::Info);
         [[maybe_unused]] Blocks blocks;
         Fill(event, blocks, seq, args...);
         const Closure saved = Saved(slot);
@@ -811,8 +816,7 @@ struct Interceptor {
                        std::uint64_t version, Blocks& blocks, std::index_sequence<I...> seq, A&... args) {
         if (running.AdapterGone()) return;
         if (adapter->GetEventListVersion() != version) {
-            event = adapter->InterceptedEvent(Found(adapter->Slot(Slot::Offset)), Slot::Name, Slot::LevelStart,
-                                              Slot::OwnDefined);
+            event = adapter->InterceptedEvent(Found(adapter->Slot(Slot::Info.Offset)), Slot::Info);
             version = adapter->GetEventListVersion();
             Fill(event, blocks, seq, args...);
         }
@@ -857,10 +861,7 @@ TzelMembers<Self, W>& TzelMembers<Self, W>::Event(const char* name) {
     TzelEventEntry e;
     e.Name = name;
     e.Slot = FTable.Reserve(sizeof(typename I::Storage), alignof(typename I::Storage));
-    EventSlot<Self, Getter>::Offset = e.Slot;
-    EventSlot<Self, Getter>::LevelStart = FTable.ArenaStart;
-    EventSlot<Self, Getter>::Name = name;
-    EventSlot<Self, Getter>::OwnDefined = DefinesEvent(Self::Descriptors.Events, name);
+    EventSlot<Self, Getter>::Info = {e.Slot, FTable.ArenaStart, name, DefinesEvent(Self::Descriptors.Events, name)};
     e.Connect = &I::Connect;
     e.Unconnect = &I::Unconnect;
     FTable.Events.push_back(std::move(e));

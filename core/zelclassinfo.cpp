@@ -298,18 +298,21 @@ void TzelClassInfo::FireEvent(TzelEventInfo* Event) {
     if (!Indexed) return BroadcastToAll(Event, Count, Scope.Frame());
     const auto* Positions = FListenerIndex.Find(Event);
     if (!Positions) return;
+    bool Called = false;
     for (const auto& At : *Positions) {
         if (At.Index >= Count) return;
         // While the index is current, the listener at a position is the one indexed there, under
-        // the event's name; once a callback changed the list or a name, the slot is looked at.
+        // the event's name (so before the first callback); once a callback changed the list or a
+        // name, the slot is looked at.
         const TzelListener* Listener = At.Listener;
-        if (!FListenerIndex.StillNamed(FListenerList, At)) {
+        if (Called && !FListenerIndex.StillNamed(FListenerList, At)) {
             if (At.Index >= FListenerList.GetCount()) return;  // the list was cut by direct access
             Listener = static_cast<const TzelListener*>(FListenerList.GetList()[At.Index]);
             if (!Listener || Listener->GetEventName() != Event->GetName()) continue;
         }
         const TNotifyZELEvent Handler = Listener->GetOnEvent();  // the callback may free the listener
         if (!Handler.Assigned()) continue;
+        Called = true;
         Handler(FOwner, Event);
         if (Scope.Frame().Destroyed) return;
     }
