@@ -1,5 +1,6 @@
 #include "connections/zele2p.h"
 
+#include "core/zeladapter.h"
 #include "platform/classreg.h"
 #include "platform/filer.h"
 

@@ -1,5 +1,6 @@
 #include "connections/zelp2p.h"
 
+#include "core/zeladapter.h"
 #include "platform/filer.h"
 
 TzelP2PConnection::TzelP2PConnection(TComponent* AOwner)

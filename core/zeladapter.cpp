@@ -324,23 +324,6 @@ void TzelAdapterBase::SetPropertySlow(TzelPropertyInfo* Info, const Variant& Val
     e->Set(CheckedOwner(), Info, Value, Slot(e->Slot));
 }
 
-}  // namespace zel
-
-void zelCopyProperty(TzelClassInfo* From, TzelPropertyInfo* FromInfo, TzelClassInfo* To, TzelPropertyInfo* ToInfo) {
-    using zel::TzelAdapterBase;
-    if (From->DispatchesByTable() && To->DispatchesByTable() && FromInfo && ToInfo) {
-        const zel::TzelPropertyEntry* read = static_cast<TzelAdapterBase*>(From)->ReadyReader(FromInfo);
-        const zel::TzelPropertyEntry* write = static_cast<TzelAdapterBase*>(To)->ReadyWriter(ToInfo);
-        // Unconverted entries have no type.
-        if (read && write && read->ReadType && read->ReadType == write->WriteType) {
-            read->Pass(From->GetOwner(), FromInfo, *write, To->GetOwner(), ToInfo);
-            return;
-        }
-    }
-    To->SetProperty(ToInfo, From->GetProperty(FromInfo));
-}
-
-namespace zel {
 
 void TzelAdapterBase::InvokeMethod(TzelMethodInfo* Info) {
     const TzelFeature::TDispatchCache& cache = Info->DispatchCache();

@@ -889,6 +889,24 @@ const TzelMemberTable& TzelAdapter<Self, W, Base>::StaticTable() {
 
 }  // namespace zel
 
+// To->SetProperty(ToInfo, From->GetProperty(FromInfo)), with exactly its effects. Between two
+// adapters that dispatch by table, whose accessors have the same value type (one that a Variant
+// gives back unchanged), the value goes from the getter to the setter without the Variant.
+inline void zelCopyProperty(TzelClassInfo* From, TzelPropertyInfo* FromInfo, TzelClassInfo* To,
+                            TzelPropertyInfo* ToInfo) {
+    using zel::TzelAdapterBase;
+    if (From->DispatchesByTable() && To->DispatchesByTable() && FromInfo && ToInfo) {
+        const zel::TzelPropertyEntry* read = static_cast<TzelAdapterBase*>(From)->ReadyReader(FromInfo);
+        const zel::TzelPropertyEntry* write = static_cast<TzelAdapterBase*>(To)->ReadyWriter(ToInfo);
+        // Unconverted entries have no type.
+        if (read && write && read->ReadType && read->ReadType == write->WriteType) {
+            read->Pass(From->GetOwner(), FromInfo, *write, To->GetOwner(), ToInfo);
+            return;
+        }
+    }
+    To->SetProperty(ToInfo, From->GetProperty(FromInfo));
+}
+
 using zel::TzelAdapter;
 using zel::TzelAdapterRoot;
 using zel::TzelMembers;

@@ -243,8 +243,3 @@ private:
     TBroadcast* FBroadcast = nullptr;  // the innermost running broadcast
     bool FListenerHoles = false;       // slots emptied during a broadcast, packed when it ends
 };
-
-// To->SetProperty(ToInfo, From->GetProperty(FromInfo)), with exactly its effects. Between two
-// adapters that dispatch by table, whose accessors have the same value type (one that a Variant
-// gives back unchanged), the value goes from the getter to the setter without the Variant.
-void zelCopyProperty(TzelClassInfo* From, TzelPropertyInfo* FromInfo, TzelClassInfo* To, TzelPropertyInfo* ToInfo);
