@@ -95,44 +95,31 @@ void TzelSubscription::Cancel() {
 
 // ---------------------------------------------------------------------------------------------
 
-template <class Find>
-TzelFeature* TzelFeatureCache::Lookup(TzelClassInfo* Adapter, TList* List, const String& Name, Find Finder) {
-    if (!Adapter) return nullptr;
-    // The adapter's member lists count their changes; a list that changed may have freed the
-    // description, so it is only trusted while the list is as it was.
-    const auto& members = static_cast<const zel_detail::TzelCountedList&>(*List);
-    if (FAdapter.Get() != Adapter || !FStamp.Matches(members) || FName != Name) {
-        FInfo = Finder(Adapter, Name);
-        FName = Name;
-        FAdapter.Reset(Adapter);
-        FStamp.Take(members);
-    }
-    return FInfo;
-}
-
-TzelPropertyInfo* TzelFeatureCache::Property(TzelClassInfo* Adapter, const String& Name) {
-    return static_cast<TzelPropertyInfo*>(
-        Lookup(Adapter, Adapter ? Adapter->GetPropertyList() : nullptr, Name,
-               [](TzelClassInfo* A, const String& N) -> TzelFeature* { return A->FindProperty(N); }));
-}
-
-TzelEventInfo* TzelFeatureCache::Event(TzelClassInfo* Adapter, const String& Name) {
-    return static_cast<TzelEventInfo*>(
-        Lookup(Adapter, Adapter ? Adapter->GetEventList() : nullptr, Name,
-               [](TzelClassInfo* A, const String& N) -> TzelFeature* { return A->FindEvent(N); }));
-}
-
-TzelMethodInfo* TzelFeatureCache::Method(TzelClassInfo* Adapter, const String& Name) {
-    return static_cast<TzelMethodInfo*>(
-        Lookup(Adapter, Adapter ? Adapter->GetMethodList() : nullptr, Name,
-               [](TzelClassInfo* A, const String& N) -> TzelFeature* { return A->FindMethod(N); }));
-}
-
-void TzelFeatureCache::Reset() {
+void TzelMemberName::SetName(const String& Value) {
+    FName = Value;
     FInfo = nullptr;
-    FName.clear();
     FAdapter.Reset();
     FStamp.Invalidate();
+}
+
+template <class T>
+T* TzelMemberName::Remember(TzelClassInfo* Adapter, TList* List, T* Info) {
+    FInfo = Info;
+    FAdapter.Reset(Adapter);
+    FStamp.Take(static_cast<const zel_detail::TzelCountedList&>(*List));
+    return Info;
+}
+
+TzelPropertyInfo* TzelMemberName::FindProperty(TzelClassInfo* Adapter) {
+    return Adapter ? Remember(Adapter, Adapter->GetPropertyList(), Adapter->FindProperty(FName)) : nullptr;
+}
+
+TzelEventInfo* TzelMemberName::FindEvent(TzelClassInfo* Adapter) {
+    return Adapter ? Remember(Adapter, Adapter->GetEventList(), Adapter->FindEvent(FName)) : nullptr;
+}
+
+TzelMethodInfo* TzelMemberName::FindMethod(TzelClassInfo* Adapter) {
+    return Adapter ? Remember(Adapter, Adapter->GetMethodList(), Adapter->FindMethod(FName)) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -176,10 +163,9 @@ void zelCheckEventName(const TzelEventMember& Member, TzelClassInfo* Adapter, co
     if (!Adapter->FindEvent(Name)) Invalid(Member.NameProperty, "Unknown " + String(Member.UnknownWord) + " event");
 }
 
-void zelLoadIndexes(const Variant& Indexes, TzelPropertyInfo* Info) {
-    if (!Info) return;
+void zelLoadIndexValues(const Variant& Indexes, TzelPropertyInfo* Info) {
     const Integer count = Info->GetIndexCount();
-    if (count == 0 || Indexes.ArrayDimCount() != 1) return;  // most properties have no indexes
+    if (count == 0 || Indexes.ArrayDimCount() != 1) return;
     const Integer low = Indexes.ArrayLowBound(1);
     const Integer high = Indexes.ArrayHighBound(1);
     for (Integer i = 0; i >= low && i <= high && i < count; ++i) Info->GetIndexes(i)->SetValue(Indexes.GetElement({i}));

@@ -66,23 +66,47 @@ private:
     TzelAdapterRef FAdapter;
 };
 
-// A description found by name on an adapter. It is handed out again only while it belongs to the
-// adapter asked for, was found under the same name, and that adapter still has the member list it
-// was found in; otherwise the adapter is asked again. So a rebuilt or destroyed adapter never
-// yields a freed description, and an unchanged one costs no lookup.
-class TzelFeatureCache {
+// A member name of a connection together with the description it was last found as on an
+// adapter. The description is handed out again only while it belongs to the adapter asked for and
+// that adapter still has the member list it was found in; otherwise the adapter is asked again. So
+// a rebuilt or destroyed adapter never yields a freed description, and an unchanged one costs no
+// lookup. The name changes only through SetName, which forgets what was found, so a firing needs
+// no comparison of names.
+class TzelMemberName {
 public:
-    TzelPropertyInfo* Property(TzelClassInfo* Adapter, const String& Name);
-    TzelEventInfo* Event(TzelClassInfo* Adapter, const String& Name);
-    TzelMethodInfo* Method(TzelClassInfo* Adapter, const String& Name);
-    void Reset();
+    const String& GetName() const noexcept { return FName; }
+    void SetName(const String& Value);
+    bool IsEmpty() const noexcept { return FName.empty(); }
+
+    // The description of that name on Adapter, or null (also for no adapter).
+    TzelPropertyInfo* Property(TzelClassInfo* Adapter) {
+        if (Adapter && Holds(Adapter, *Adapter->GetPropertyList())) return static_cast<TzelPropertyInfo*>(FInfo);
+        return FindProperty(Adapter);
+    }
+    TzelEventInfo* Event(TzelClassInfo* Adapter) {
+        if (Adapter && Holds(Adapter, *Adapter->GetEventList())) return static_cast<TzelEventInfo*>(FInfo);
+        return FindEvent(Adapter);
+    }
+    TzelMethodInfo* Method(TzelClassInfo* Adapter) {
+        if (Adapter && Holds(Adapter, *Adapter->GetMethodList())) return static_cast<TzelMethodInfo*>(FInfo);
+        return FindMethod(Adapter);
+    }
 
 private:
-    template <class Find>
-    TzelFeature* Lookup(TzelClassInfo* Adapter, TList* List, const String& Name, Find Finder);
+    // The adapter's member lists count their changes; a list that changed may have freed the
+    // description, so it is only trusted while the list is as it was.
+    bool Holds(TzelClassInfo* Adapter, TList& List) const {
+        return FAdapter.Get() == Adapter && FStamp.Matches(static_cast<const zel_detail::TzelCountedList&>(List));
+    }
+    TzelPropertyInfo* FindProperty(TzelClassInfo* Adapter);
+    TzelEventInfo* FindEvent(TzelClassInfo* Adapter);
+    TzelMethodInfo* FindMethod(TzelClassInfo* Adapter);
+    // Remembers Info as found in List of Adapter.
+    template <class T>
+    T* Remember(TzelClassInfo* Adapter, TList* List, T* Info);
 
-    TzelFeature* FInfo = nullptr;
     String FName;
+    TzelFeature* FInfo = nullptr;
     TzelAdapterRef FAdapter;
     zel_detail::TzelListStamp FStamp;
 };
@@ -112,7 +136,11 @@ Variant zelIndexArrayFor(const TzelIndexedMember& Member, TzelClassInfo* Adapter
 void zelCheckIndexArray(const TzelIndexedMember& Member, TzelClassInfo* Adapter, TzelPropertyInfo* Info,
                         const Variant& Indexes);
 // Copies the index values into the description's index parameters, as far as both reach.
-void zelLoadIndexes(const Variant& Indexes, TzelPropertyInfo* Info);
+void zelLoadIndexValues(const Variant& Indexes, TzelPropertyInfo* Info);
+// The same for a description that may be null; most properties have no indexes.
+inline void zelLoadIndexes(const Variant& Indexes, TzelPropertyInfo* Info) {
+    if (Info && Info->GetIndexCount() != 0) zelLoadIndexValues(Indexes, Info);
+}
 // The stream form: a list of strings, one per element; read back as an array of string Variants
 // with bounds 0 … n-1.
 void zelWriteIndexArray(TWriter* Writer, const Variant& Indexes);

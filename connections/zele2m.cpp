@@ -39,7 +39,7 @@ void TzelParameterConnection::SetComponent(TComponent* Value) {
     TzelE2MConnection* connection = GetConnection();
     const bool replaced = FComponent && connection;
     // Emptied directly: the index array stays as it is.
-    if (replaced) FComponentProperty.clear();
+    if (replaced) FComponentProperty.SetName(String());
     FComponent = Value;
     FComponentInfo.Reset();
     // The connection, not the binding, hears of the component's destruction.
@@ -49,11 +49,11 @@ void TzelParameterConnection::SetComponent(TComponent* Value) {
 }
 
 void TzelParameterConnection::SetComponentProperty(const String& Value) {
-    if (Value == FComponentProperty) return;
+    if (Value == FComponentProperty.GetName()) return;
     if (Validating())
         FComponentPropertyIndex =
             zelIndexArrayFor(zelComponentPropertyMember, Value.empty() ? nullptr : GetComponentInfo(), Value);
-    FComponentProperty = Value;
+    FComponentProperty.SetName(Value);
 }
 
 void TzelParameterConnection::SetComponentPropertyIndex(const Variant& Value) {
@@ -77,11 +77,11 @@ TzelParameterInfo* TzelParameterConnection::GetParameterInfo() {
 }
 
 TzelClassInfo* TzelParameterConnection::GetComponentInfo() {
-    return TzelE2MConnection::AdapterOf(FComponent, FComponentInfo);
+    return TzelE2MConnection::CachedAdapter(FComponent, FComponentInfo);
 }
 
 TzelPropertyInfo* TzelParameterConnection::GetComponentPropertyInfo() {
-    return FComponentPropertyInfo.Property(GetComponentInfo(), FComponentProperty);
+    return FComponentProperty.Property(GetComponentInfo());
 }
 
 TzelParameterInfo* TzelParameterConnection::GetEventParameterInfo() {
@@ -190,24 +190,24 @@ void TzelE2MConnection::Publish(TClassBuilder<TzelE2MConnection>& C) {
 }
 
 void TzelE2MConnection::SetSourceEvent(const String& Value) {
-    FSourceEvent = Value;
+    FSourceEvent.SetName(Value);
     for (Integer i = 0; i < FTargetMethodParameters->GetCount(); ++i)
         FTargetMethodParameters->GetItem(i)->SetEventParameter(String());
 }
 
 void TzelE2MConnection::SetTargetMethod(const String& Value) {
-    FTargetMethod = Value;
+    FTargetMethod.SetName(Value);
     // While a form loads the Target is not resolved yet: the bindings are emptied and the ones
     // read afterwards stay until the next assignment.
     if (Value != FTargetMethodParameters->GetMethodName()) FTargetMethodParameters->Init(GetTargetMethodInfo());
 }
 
 TzelEventInfo* TzelE2MConnection::GetSourceEventInfo() {
-    return FSourceEventInfo.Event(GetSourceInfo(), FSourceEvent);
+    return FSourceEvent.Event(GetSourceInfo());
 }
 
 TzelMethodInfo* TzelE2MConnection::GetTargetMethodInfo() {
-    return FTargetMethodInfo.Method(GetTargetInfo(), FTargetMethod);
+    return FTargetMethod.Method(GetTargetInfo());
 }
 
 void TzelE2MConnection::Notification(TComponent* AComponent, TOperation Operation) {
@@ -227,7 +227,7 @@ bool TzelE2MConnection::Connect() {
     if (!source || !GetTargetInfo() || !GetSourceEventInfo() || !GetTargetMethodInfo()) return false;
     if (IsDesigning()) return true;
     // Connecting again replaces the earlier subscription instead of adding a second listener.
-    FListener.Subscribe(source, FSourceEvent);
+    FListener.Subscribe(source, FSourceEvent.GetName());
     return true;
 }
 
@@ -293,7 +293,7 @@ void TzelE2MConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
     TzelClassInfo* target = GetTargetInfo();
     if (!target) zelFiringFailed(this, {}, "the Target is not set");
     TzelMethodInfo* method = GetTargetMethodInfo();
-    if (!method) zelFiringFailed(this, {}, "the Target has no method '" + FTargetMethod + "'");
+    if (!method) zelFiringFailed(this, {}, "the Target has no method '" + FTargetMethod.GetName() + "'");
     TFiringScope firing(*this);
     TzelParameterConnections& bindings = *FTargetMethodParameters;
 

@@ -22,7 +22,7 @@ public:
     // ComponentProperty and unconnects the owning connection, which hears of the new one's
     // destruction.
     void SetComponent(TComponent* Value);
-    const String& GetComponentProperty() const noexcept { return FComponentProperty; }
+    const String& GetComponentProperty() const noexcept { return FComponentProperty.GetName(); }
     void SetComponentProperty(const String& Value);
     const Variant& GetComponentPropertyIndex() const noexcept { return FComponentPropertyIndex; }
     void SetComponentPropertyIndex(const Variant& Value);
@@ -59,8 +59,7 @@ private:
     String FParameterName;
     TComponent* FComponent = nullptr;
     TzelAdapterRef FComponentInfo;
-    String FComponentProperty;
-    TzelFeatureCache FComponentPropertyInfo;
+    TzelMemberName FComponentProperty;
     Variant FComponentPropertyIndex;
     String FEventParameter;
     String FConstant;
@@ -98,10 +97,10 @@ public:
     explicit TzelE2MConnection(TComponent* AOwner);
     ~TzelE2MConnection() override;
 
-    const String& GetSourceEvent() const noexcept { return FSourceEvent; }
+    const String& GetSourceEvent() const noexcept { return FSourceEvent.GetName(); }
     // Not validated; empties every binding's EventParameter, also for the same name.
     void SetSourceEvent(const String& Value);
-    const String& GetTargetMethod() const noexcept { return FTargetMethod; }
+    const String& GetTargetMethod() const noexcept { return FTargetMethod.GetName(); }
     // Not validated; rebuilds the bindings unless they were built for this very name.
     void SetTargetMethod(const String& Value);
     // Owned; the reader fills it in place.
@@ -130,10 +129,8 @@ private:
     };
     class TFiringScope;
 
-    String FSourceEvent;
-    TzelFeatureCache FSourceEventInfo;
-    String FTargetMethod;
-    TzelFeatureCache FTargetMethodInfo;
+    TzelMemberName FSourceEvent;
+    TzelMemberName FTargetMethod;
     TzelParameterConnections* FTargetMethodParameters;
     TzelSubscription FListener;
     TFiring* FFirings = nullptr;

@@ -48,10 +48,10 @@ void TzelE2PConnection::Publish(TClassBuilder<TzelE2PConnection>& C) {
 // Names, components and index arrays. While loading, everything is taken as stored.
 
 void TzelE2PConnection::SetSourceEvent(const String& Value) {
-    if (Value == FSourceEvent) return;
+    if (Value == FSourceEvent.GetName()) return;
     SetValueEventParameter(String());
     if (!IsLoading() && !Value.empty()) zelCheckEventName(zelSourceEventMember, GetSourceInfo(), Value);
-    FSourceEvent = Value;
+    FSourceEvent.SetName(Value);
 }
 
 void TzelE2PConnection::SetValueEventParameter(const String& Value) {
@@ -62,19 +62,19 @@ void TzelE2PConnection::SetValueEventParameter(const String& Value) {
 }
 
 void TzelE2PConnection::SetTargetProperty(const String& Value) {
-    if (Value == FTargetProperty) return;
+    if (Value == FTargetProperty.GetName()) return;
     if (!IsLoading())
         FTargetPropertyIndex =
             zelIndexArrayFor(zelTargetPropertyMember, Value.empty() ? nullptr : GetTargetInfo(), Value);
-    FTargetProperty = Value;
+    FTargetProperty.SetName(Value);
 }
 
 void TzelE2PConnection::SetValueComponentProperty(const String& Value) {
-    if (Value == FValueComponentProperty) return;
+    if (Value == FValueComponentProperty.GetName()) return;
     if (!IsLoading())
         FValueComponentPropertyIndex = zelIndexArrayFor(zelValueComponentPropertyMember,
                                                         Value.empty() ? nullptr : GetValueComponentInfo(), Value);
-    FValueComponentProperty = Value;
+    FValueComponentProperty.SetName(Value);
 }
 
 void TzelE2PConnection::SetTargetPropertyIndex(const Variant& Value) {
@@ -110,19 +110,19 @@ void TzelE2PConnection::Notification(TComponent* AComponent, TOperation Operatio
 }
 
 TzelEventInfo* TzelE2PConnection::GetSourceEventInfo() {
-    return FSourceEventInfo.Event(GetSourceInfo(), FSourceEvent);
+    return FSourceEvent.Event(GetSourceInfo());
 }
 
 TzelPropertyInfo* TzelE2PConnection::GetTargetPropertyInfo() {
-    return FTargetPropertyInfo.Property(GetTargetInfo(), FTargetProperty);
+    return FTargetProperty.Property(GetTargetInfo());
 }
 
 TzelClassInfo* TzelE2PConnection::GetValueComponentInfo() {
-    return AdapterOf(FValueComponent, FValueComponentInfo);
+    return CachedAdapter(FValueComponent, FValueComponentInfo);
 }
 
 TzelPropertyInfo* TzelE2PConnection::GetValueComponentPropertyInfo() {
-    return FValueComponentPropertyInfo.Property(GetValueComponentInfo(), FValueComponentProperty);
+    return FValueComponentProperty.Property(GetValueComponentInfo());
 }
 
 TzelParameterInfo* TzelE2PConnection::GetValueEventParameterInfo() {
@@ -140,7 +140,7 @@ bool TzelE2PConnection::Connect() {
     if (FValueOptions == voEventProperty && !GetValueEventParameterInfo()) return false;
     if (IsDesigning()) return true;
     // Connecting again replaces the earlier subscription instead of adding a second listener.
-    FListener.Subscribe(source, FSourceEvent);
+    FListener.Subscribe(source, FSourceEvent.GetName());
     return true;
 }
 
@@ -160,7 +160,7 @@ void TzelE2PConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
     TzelClassInfo* target = GetTargetInfo();
     if (!target) zelFiringFailed(this, {}, "the Target is not set");
     TzelPropertyInfo* targetInfo = GetTargetPropertyInfo();
-    if (!targetInfo) zelFiringFailed(this, {}, "the Target has no property '" + FTargetProperty + "'");
+    if (!targetInfo) zelFiringFailed(this, {}, "the Target has no property '" + FTargetProperty.GetName() + "'");
     TzelPropertyInfo* valueInfo = GetValueComponentPropertyInfo();
     zelLoadIndexes(FTargetPropertyIndex, targetInfo);
     zelLoadIndexes(FValueComponentPropertyIndex, valueInfo);
@@ -172,7 +172,8 @@ void TzelE2PConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
             TzelClassInfo* valueAdapter = GetValueComponentInfo();
             if (!valueAdapter) zelFiringFailed(this, {}, "the ValueComponent is not set");
             if (!valueInfo)
-                zelFiringFailed(this, {}, "the ValueComponent has no property '" + FValueComponentProperty + "'");
+                zelFiringFailed(this, {},
+                                "the ValueComponent has no property '" + FValueComponentProperty.GetName() + "'");
             if (valueInfo != targetInfo) {
                 zelCopyProperty(valueAdapter, valueInfo, target, targetInfo);
                 break;
@@ -187,7 +188,8 @@ void TzelE2PConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
             TzelParameterInfo* parameter = GetValueEventParameterInfo();
             if (!parameter)
                 zelFiringFailed(this, {},
-                                "the event '" + FSourceEvent + "' has no parameter '" + FValueEventParameter + "'");
+                                "the event '" + FSourceEvent.GetName() + "' has no parameter '" +
+                                    FValueEventParameter + "'");
             const Variant value = parameter->GetValue();
             target->SetProperty(targetInfo, value);
             break;

@@ -24,17 +24,17 @@ public:
     explicit TzelE2PConnection(TComponent* AOwner);
     ~TzelE2PConnection() override;
 
-    const String& GetSourceEvent() const noexcept { return FSourceEvent; }
+    const String& GetSourceEvent() const noexcept { return FSourceEvent.GetName(); }
     // Empties ValueEventParameter, also when the new name is refused.
     void SetSourceEvent(const String& Value);
-    const String& GetTargetProperty() const noexcept { return FTargetProperty; }
+    const String& GetTargetProperty() const noexcept { return FTargetProperty.GetName(); }
     void SetTargetProperty(const String& Value);
     const Variant& GetTargetPropertyIndex() const noexcept { return FTargetPropertyIndex; }
     void SetTargetPropertyIndex(const Variant& Value);
     TComponent* GetValueComponent() const noexcept { return FValueComponent; }
     // As SetSource: refuses a component without an adapter class and unconnects from the old one.
     void SetValueComponent(TComponent* Value);
-    const String& GetValueComponentProperty() const noexcept { return FValueComponentProperty; }
+    const String& GetValueComponentProperty() const noexcept { return FValueComponentProperty.GetName(); }
     void SetValueComponentProperty(const String& Value);
     const Variant& GetValueComponentPropertyIndex() const noexcept { return FValueComponentPropertyIndex; }
     void SetValueComponentPropertyIndex(const Variant& Value);
@@ -69,15 +69,12 @@ private:
     void ReadValueComponentPropertyIndexes(TReader* Reader);
     void WriteValueComponentPropertyIndexes(TWriter* Writer);
 
-    String FSourceEvent;
-    TzelFeatureCache FSourceEventInfo;
-    String FTargetProperty;
-    TzelFeatureCache FTargetPropertyInfo;
+    TzelMemberName FSourceEvent;
+    TzelMemberName FTargetProperty;
     Variant FTargetPropertyIndex;
     TComponent* FValueComponent = nullptr;
     TzelAdapterRef FValueComponentInfo;
-    String FValueComponentProperty;
-    TzelFeatureCache FValueComponentPropertyInfo;
+    TzelMemberName FValueComponentProperty;
     Variant FValueComponentPropertyIndex;
     String FValueEventParameter;
     String FValueConstant;

@@ -29,20 +29,20 @@ void TzelP2PConnection::Publish(TClassBuilder<TzelP2PConnection>& C) {
 // Member names and index arrays. While loading, everything is taken as stored.
 
 void TzelP2PConnection::SetSourceProperty(const String& Value) {
-    if (Value == FSourceProperty) return;
+    if (Value == FSourceProperty.GetName()) return;
     if (!IsLoading())
         FSourcePropertyIndex =
             zelIndexArrayFor(zelSourcePropertyMember, Value.empty() ? nullptr : GetSourceInfo(), Value);
-    FSourceProperty = Value;
+    FSourceProperty.SetName(Value);
     FSourceFound = {};
 }
 
 void TzelP2PConnection::SetTargetProperty(const String& Value) {
-    if (Value == FTargetProperty) return;
+    if (Value == FTargetProperty.GetName()) return;
     if (!IsLoading())
         FTargetPropertyIndex =
             zelIndexArrayFor(zelTargetPropertyMember, Value.empty() ? nullptr : GetTargetInfo(), Value);
-    FTargetProperty = Value;
+    FTargetProperty.SetName(Value);
     FTargetFound = {};
 }
 
@@ -57,31 +57,31 @@ void TzelP2PConnection::SetTargetPropertyIndex(const Variant& Value) {
 }
 
 void TzelP2PConnection::SetSourceEvent(const String& Value) {
-    if (Value == FSourceEvent) return;
+    if (Value == FSourceEvent.GetName()) return;
     if (!IsLoading() && !Value.empty()) zelCheckEventName(zelSourceEventMember, GetSourceInfo(), Value);
-    FSourceEvent = Value;
+    FSourceEvent.SetName(Value);
 }
 
 void TzelP2PConnection::SetTargetEvent(const String& Value) {
-    if (Value == FTargetEvent) return;
+    if (Value == FTargetEvent.GetName()) return;
     if (!IsLoading() && !Value.empty()) zelCheckEventName(zelTargetEventMember, GetTargetInfo(), Value);
-    FTargetEvent = Value;
+    FTargetEvent.SetName(Value);
 }
 
 TzelPropertyInfo* TzelP2PConnection::GetSourcePropertyInfo() {
-    return FSourcePropertyInfo.Property(GetSourceInfo(), FSourceProperty);
+    return FSourceProperty.Property(GetSourceInfo());
 }
 
 TzelPropertyInfo* TzelP2PConnection::GetTargetPropertyInfo() {
-    return FTargetPropertyInfo.Property(GetTargetInfo(), FTargetProperty);
+    return FTargetProperty.Property(GetTargetInfo());
 }
 
 TzelEventInfo* TzelP2PConnection::GetSourceEventInfo() {
-    return FSourceEventInfo.Event(GetSourceInfo(), FSourceEvent);
+    return FSourceEvent.Event(GetSourceInfo());
 }
 
 TzelEventInfo* TzelP2PConnection::GetTargetEventInfo() {
-    return FTargetEventInfo.Event(GetTargetInfo(), FTargetEvent);
+    return FTargetEvent.Event(GetTargetInfo());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -93,8 +93,8 @@ bool TzelP2PConnection::Connect() {
     if (IsDesigning()) return true;
     FCopying = false;
     // Connecting again replaces the earlier subscriptions instead of adding a second listener.
-    if (GetSourceEventInfo()) FSourceListener.Subscribe(source, FSourceEvent);
-    if (GetTargetEventInfo()) FTargetListener.Subscribe(target, FTargetEvent);
+    if (GetSourceEventInfo()) FSourceListener.Subscribe(source, FSourceEvent.GetName());
+    if (GetTargetEventInfo()) FTargetListener.Subscribe(target, FTargetEvent.GetName());
     SetTargetValue();
     return true;
 }
@@ -148,11 +148,11 @@ void TzelP2PConnection::Copy(bool ToTarget, TzelClassInfo* KnownSource) {
         if (!target) throw Exception("The Target component is not set");
         TzelPropertyInfo* sourceInfo = PropertyFor(FSourceFound, source, true);
         TzelPropertyInfo* targetInfo = PropertyFor(FTargetFound, target, false);
-        if (!sourceInfo) throw Exception("The Source has no property '" + FSourceProperty + "'");
-        if (!targetInfo) throw Exception("The Target has no property '" + FTargetProperty + "'");
+        if (!sourceInfo) throw Exception("The Source has no property '" + FSourceProperty.GetName() + "'");
+        if (!targetInfo) throw Exception("The Target has no property '" + FTargetProperty.GetName() + "'");
         // Most properties have no index.
-        if (sourceInfo->GetIndexCount() != 0) zelLoadIndexes(FSourcePropertyIndex, sourceInfo);
-        if (targetInfo->GetIndexCount() != 0) zelLoadIndexes(FTargetPropertyIndex, targetInfo);
+        zelLoadIndexes(FSourcePropertyIndex, sourceInfo);
+        zelLoadIndexes(FTargetPropertyIndex, targetInfo);
         if (ToTarget)
             zelCopyProperty(source, sourceInfo, target, targetInfo);
         else

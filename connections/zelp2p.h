@@ -10,17 +10,17 @@ public:
     explicit TzelP2PConnection(TComponent* AOwner);
     ~TzelP2PConnection() override;
 
-    const String& GetSourceProperty() const noexcept { return FSourceProperty; }
+    const String& GetSourceProperty() const noexcept { return FSourceProperty.GetName(); }
     void SetSourceProperty(const String& Value);
     const Variant& GetSourcePropertyIndex() const noexcept { return FSourcePropertyIndex; }
     void SetSourcePropertyIndex(const Variant& Value);
-    const String& GetSourceEvent() const noexcept { return FSourceEvent; }
+    const String& GetSourceEvent() const noexcept { return FSourceEvent.GetName(); }
     void SetSourceEvent(const String& Value);
-    const String& GetTargetProperty() const noexcept { return FTargetProperty; }
+    const String& GetTargetProperty() const noexcept { return FTargetProperty.GetName(); }
     void SetTargetProperty(const String& Value);
     const Variant& GetTargetPropertyIndex() const noexcept { return FTargetPropertyIndex; }
     void SetTargetPropertyIndex(const Variant& Value);
-    const String& GetTargetEvent() const noexcept { return FTargetEvent; }
+    const String& GetTargetEvent() const noexcept { return FTargetEvent.GetName(); }
     void SetTargetEvent(const String& Value);
 
     // The descriptions the member names resolve to on the current adapters, or null.
@@ -52,21 +52,17 @@ private:
     void ReadTargetPropertyIndexes(TReader* Reader);
     void WriteTargetPropertyIndexes(TWriter* Writer);
     void Copy(bool ToTarget, TzelClassInfo* KnownSource = nullptr);
-    bool IsSourcePropertyStored() { return !FSourceProperty.empty(); }
-    bool IsSourceEventStored() { return !FSourceEvent.empty(); }
-    bool IsTargetPropertyStored() { return !FTargetProperty.empty(); }
-    bool IsTargetEventStored() { return !FTargetEvent.empty(); }
+    bool IsSourcePropertyStored() { return !FSourceProperty.IsEmpty(); }
+    bool IsSourceEventStored() { return !FSourceEvent.IsEmpty(); }
+    bool IsTargetPropertyStored() { return !FTargetProperty.IsEmpty(); }
+    bool IsTargetEventStored() { return !FTargetEvent.IsEmpty(); }
 
-    String FSourceProperty;
-    TzelFeatureCache FSourcePropertyInfo;
+    TzelMemberName FSourceProperty;
     Variant FSourcePropertyIndex;
-    String FTargetProperty;
-    TzelFeatureCache FTargetPropertyInfo;
+    TzelMemberName FTargetProperty;
     Variant FTargetPropertyIndex;
-    String FSourceEvent;
-    TzelFeatureCache FSourceEventInfo;
-    String FTargetEvent;
-    TzelFeatureCache FTargetEventInfo;
+    TzelMemberName FSourceEvent;
+    TzelMemberName FTargetEvent;
     TzelSubscription FSourceListener;
     TzelSubscription FTargetListener;
     // The copies running on this connection, innermost first; the destructor marks them, so a
