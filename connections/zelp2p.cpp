@@ -34,7 +34,6 @@ void TzelP2PConnection::SetSourceProperty(const String& Value) {
         FSourcePropertyIndex =
             zelIndexArrayFor(zelSourcePropertyMember, Value.empty() ? nullptr : GetSourceInfo(), Value);
     FSourceProperty.SetName(Value);
-    FSourceFound = {};
 }
 
 void TzelP2PConnection::SetTargetProperty(const String& Value) {
@@ -43,7 +42,6 @@ void TzelP2PConnection::SetTargetProperty(const String& Value) {
         FTargetPropertyIndex =
             zelIndexArrayFor(zelTargetPropertyMember, Value.empty() ? nullptr : GetTargetInfo(), Value);
     FTargetProperty.SetName(Value);
-    FTargetFound = {};
 }
 
 void TzelP2PConnection::SetSourcePropertyIndex(const Variant& Value) {
@@ -122,13 +120,6 @@ void TzelP2PConnection::SetSourceValue() {
     Copy(false);
 }
 
-TzelPropertyInfo* TzelP2PConnection::FindPropertyFor(TFound& Found, TzelClassInfo* Adapter, bool Source) {
-    const auto& list = static_cast<const zel_detail::TzelCountedList&>(*Adapter->GetPropertyList());
-    TzelPropertyInfo* info = Source ? GetSourcePropertyInfo() : GetTargetPropertyInfo();
-    Found = {Adapter, list.GetChangeCount(), list.GetCount(), info};
-    return info;
-}
-
 void TzelP2PConnection::Copy(bool ToTarget, TzelClassInfo* KnownSource) {
     if (FCopying) return;
     FCopying = true;
@@ -146,8 +137,8 @@ void TzelP2PConnection::Copy(bool ToTarget, TzelClassInfo* KnownSource) {
         TzelClassInfo* target = GetTargetInfo();
         if (!source) throw Exception("The Source component is not set");
         if (!target) throw Exception("The Target component is not set");
-        TzelPropertyInfo* sourceInfo = PropertyFor(FSourceFound, source, true);
-        TzelPropertyInfo* targetInfo = PropertyFor(FTargetFound, target, false);
+        TzelPropertyInfo* sourceInfo = FSourceProperty.Property(source);
+        TzelPropertyInfo* targetInfo = FTargetProperty.Property(target);
         if (!sourceInfo) throw Exception("The Source has no property '" + FSourceProperty.GetName() + "'");
         if (!targetInfo) throw Exception("The Target has no property '" + FTargetProperty.GetName() + "'");
         // Most properties have no index.

@@ -73,23 +73,4 @@ private:
     };
     bool FCopying = false;
     TCopyFrame* FCopies = nullptr;
-    // The description a copy found for one side, handed out again without asking the caches
-    // while that side's adapter and its property list are as they were then (a list's change
-    // number names one state of one list) and the member name has not been set since.
-    struct TFound {
-        TzelClassInfo* Adapter = nullptr;
-        std::uint64_t Changes = 0;
-        Integer Count = -1;
-        TzelPropertyInfo* Info = nullptr;
-    };
-    TzelPropertyInfo* PropertyFor(TFound& Found, TzelClassInfo* Adapter, bool Source) {
-        const auto& list = static_cast<const zel_detail::TzelCountedList&>(*Adapter->GetPropertyList());
-        if (Found.Adapter == Adapter && Found.Changes == list.GetChangeCount() && Found.Count == list.GetCount() &&
-            Found.Changes != 0)
-            return Found.Info;
-        return FindPropertyFor(Found, Adapter, Source);
-    }
-    TzelPropertyInfo* FindPropertyFor(TFound& Found, TzelClassInfo* Adapter, bool Source);
-    TFound FSourceFound;
-    TFound FTargetFound;
 };
