@@ -73,7 +73,13 @@ void TzelParameterConnection::SetEventParameter(const String& Value) {
 TzelParameterInfo* TzelParameterConnection::GetParameterInfo() {
     TzelE2MConnection* connection = GetConnection();
     TzelMethodInfo* method = connection ? connection->GetTargetMethodInfo() : nullptr;
-    return method ? method->Find(FParameterName) : nullptr;
+    if (!method) return nullptr;
+    // A method description is found only on the Target's adapter.
+    const std::uint64_t changes =
+        static_cast<const zel_detail::TzelCountedList*>(connection->GetTargetInfo()->GetMethodList())->GetChangeCount();
+    if (FArgumentFound.Method != method || FArgumentFound.Changes != changes || changes == 0)
+        FArgumentFound = {method, changes, method->Find(FParameterName)};
+    return FArgumentFound.Argument;
 }
 
 TzelClassInfo* TzelParameterConnection::GetComponentInfo() {

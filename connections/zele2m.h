@@ -16,7 +16,10 @@ public:
     explicit TzelParameterConnection(TCollection* Collection);
 
     const String& GetParameterName() const noexcept { return FParameterName; }
-    void SetParameterName(const String& Value) { FParameterName = Value; }
+    void SetParameterName(const String& Value) {
+        FParameterName = Value;
+        FArgumentFound = {};
+    }
     TComponent* GetComponent() const noexcept { return FComponent; }
     // Refuses a component without an adapter class. Replacing a component empties
     // ComponentProperty and unconnects the owning connection, which hears of the new one's
@@ -57,6 +60,14 @@ private:
     void WriteComponentPropertyIndexes(TWriter* Writer);
 
     String FParameterName;
+    // The argument found for ParameterName, kept while the connection hands out the same method
+    // description from the same state of the Target's method list: a state's change number is
+    // never used again, so that description is still the live object the argument belongs to.
+    struct TArgumentFound {
+        const TzelMethodInfo* Method = nullptr;
+        std::uint64_t Changes = 0;
+        TzelParameterInfo* Argument = nullptr;
+    } FArgumentFound;
     TComponent* FComponent = nullptr;
     TzelAdapterRef FComponentInfo;
     TzelMemberName FComponentProperty;

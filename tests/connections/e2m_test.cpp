@@ -417,6 +417,22 @@ TEST_F(E2XTest, AnE2MFiringThatCannotResolveABindingRaises) {
     }
 }
 
+// A binding renamed between firings is matched by its new name at the next firing.
+TEST_F(E2XTest, ARenamedBindingIsMatchedAgain) {
+    TzelE2MConnection* c = E2M("E2M1", Asker1, "OnQuery", Calc1, "Store");
+    BindConstant(Binding(c, 0), "1");
+    BindEvent(Binding(c, 1), "Answer");
+    ASSERT_TRUE(c->Connect());
+    Asker1->Ask(0, "answer");
+    EXPECT_EQ(Calc1->GetCalls(), 1);
+    Binding(c, 1)->SetParameterName("Text");
+    EXPECT_EQ(MessageOf<Exception>([&] { Asker1->Ask(0, "answer"); }),
+              "Cannot fire connection E2M1, binding Text: the method 'Store' has no argument 'Text'");
+    Binding(c, 1)->SetParameterName("Value");
+    Asker1->Ask(0, "answer");
+    EXPECT_EQ(Calc1->GetCalls(), 2);
+}
+
 // The method itself changes the connection: an options value it cannot handle is found in the
 // write-back, and a connection it destroys ends the firing without touching its bindings.
 TEST_F(E2XTest, TheCalledMethodChangesTheConnection) {
