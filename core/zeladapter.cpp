@@ -263,13 +263,21 @@ TObject* TzelAdapterBase::CheckOwner() {
     if (!owner->ClassType()->InheritsFrom(wrapped)) ThrowWrongOwner(this, owner, wrapped);
     Slot(0);
     FCheckedOwner = owner;
+    FReady = FTable;
     return owner;
 }
 
 void TzelAdapterBase::ConnectEventHandlers() {
     TzelClassInfo::ConnectEventHandlers();
-    FCheckedOwner = nullptr;  // a new owner, or the same one bound again: checked again
+    // A new owner, or the same one bound again: checked again.
+    FCheckedOwner = nullptr;
+    FReady = nullptr;
     CheckedOwner();
+}
+
+void TzelAdapterBase::OwnerChanging() noexcept {
+    FCheckedOwner = nullptr;
+    FReady = nullptr;
 }
 
 namespace {
@@ -288,12 +296,12 @@ const TzelFeature::TDispatchCache& Resolve(const TzelMemberTable& table, const T
 // Each dispatch has a fast path for the usual case (the description already resolved for this
 // table, the owner checked), which needs no frame and ends in the accessor; everything else goes
 // the full way. A description is resolved only with the table remembered (FTable), and an owner
-// is only recorded as checked once the buffers exist.
+// is only recorded as checked (FReady) once the buffers exist.
 
 Variant TzelAdapterBase::GetProperty(TzelPropertyInfo* Info) {
     const TzelFeature::TDispatchCache& cache = Info->DispatchCache();
-    TObject* owner = GetOwner();
-    if (cache.Table == FTable && cache.Read && owner && owner == FCheckedOwner) {
+    if (cache.Table == FReady && cache.Read) {
+        TObject* owner = GetOwner();
         const auto* e = static_cast<const TzelPropertyEntry*>(cache.Read);
         return e->Get(owner, Info, FArena + e->Slot);
     }
@@ -309,8 +317,8 @@ Variant TzelAdapterBase::GetPropertySlow(TzelPropertyInfo* Info) {
 
 void TzelAdapterBase::SetProperty(TzelPropertyInfo* Info, const Variant& Value) {
     const TzelFeature::TDispatchCache& cache = Info->DispatchCache();
-    TObject* owner = GetOwner();
-    if (cache.Table == FTable && cache.Write && owner && owner == FCheckedOwner) {
+    if (cache.Table == FReady && cache.Write) {
+        TObject* owner = GetOwner();
         const auto* e = static_cast<const TzelPropertyEntry*>(cache.Write);
         return e->Set(owner, Info, Value, FArena + e->Slot);
     }
@@ -327,8 +335,8 @@ void TzelAdapterBase::SetPropertySlow(TzelPropertyInfo* Info, const Variant& Val
 
 void TzelAdapterBase::InvokeMethod(TzelMethodInfo* Info) {
     const TzelFeature::TDispatchCache& cache = Info->DispatchCache();
-    TObject* owner = GetOwner();
-    if (cache.Table == FTable && cache.Read && owner && owner == FCheckedOwner) {
+    if (cache.Table == FReady && cache.Read) {
+        TObject* owner = GetOwner();
         const auto* e = static_cast<const TzelMethodEntry*>(cache.Read);
         return e->Invoke(owner, Info, FArena + e->Slot);
     }

@@ -273,15 +273,11 @@ public:
     // resolved for this table, the owner checked), or null when they would take the full way.
     const TzelPropertyEntry* ReadyReader(const TzelPropertyInfo* Info) const noexcept {
         const TzelFeature::TDispatchCache& cache = Info->DispatchCache();
-        const TObject* owner = GetOwner();
-        if (cache.Table != FTable || !owner || owner != FCheckedOwner) return nullptr;
-        return static_cast<const TzelPropertyEntry*>(cache.Read);
+        return cache.Table == FReady ? static_cast<const TzelPropertyEntry*>(cache.Read) : nullptr;
     }
     const TzelPropertyEntry* ReadyWriter(const TzelPropertyInfo* Info) const noexcept {
         const TzelFeature::TDispatchCache& cache = Info->DispatchCache();
-        const TObject* owner = GetOwner();
-        if (cache.Table != FTable || !owner || owner != FCheckedOwner) return nullptr;
-        return static_cast<const TzelPropertyEntry*>(cache.Write);
+        return cache.Table == FReady ? static_cast<const TzelPropertyEntry*>(cache.Write) : nullptr;
     }
     void InvokeMethod(TzelMethodInfo* Info) override;
     // Constructors are described, never invoked.
@@ -359,6 +355,10 @@ public:
     // Where the event descriptions of the level whose table starts at `arenaStart` begin.
     void SetLevelEventStart(std::size_t arenaStart, Integer start);
 
+protected:
+    // Forgets the owner's check.
+    void OwnerChanging() noexcept override;
+
 private:
     Byte* AllocateArena();
     TObject* CheckOwner();
@@ -374,6 +374,9 @@ private:
     TRegisteredBlock FArenaBlock;
     mutable const TzelMemberTable* FTable = nullptr;
     TObject* FCheckedOwner = nullptr;  // the owner last found to be of the wrapped class
+    // The table while the owner is checked, else null: the fast paths' one test (a description
+    // resolved for this table, with the owner checked and the buffers made).
+    const TzelMemberTable* FReady = nullptr;
     std::unordered_map<std::size_t, Integer> FLevelEventStart;
 };
 

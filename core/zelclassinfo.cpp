@@ -185,6 +185,7 @@ void TzelClassInfo::InitMetaData() {
 
 void TzelClassInfo::SetOwner(TObject* AOwner) {
     if (FOwner) UnConnectEventHandlers();
+    OwnerChanging();
     FOwner = AOwner;
     if (!FOwner) return;
     try {
@@ -196,6 +197,7 @@ void TzelClassInfo::SetOwner(TObject* AOwner) {
             UnConnectEventHandlers();
         } catch (...) {
         }
+        OwnerChanging();
         FOwner = nullptr;
         throw;
     }

@@ -215,6 +215,9 @@ public:
     void ReadZELEvents(std::string_view Descriptor);
 
 protected:
+    // Called right before the owner changes (also to none), after the old one is unhooked.
+    virtual void OwnerChanging() noexcept {}
+
     bool FDispatchesByTable = false;
 
 private:

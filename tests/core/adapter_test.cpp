@@ -7,6 +7,7 @@
 #include "adapters/zelsystem.h"
 #include "core/zelpackage.h"
 #include "platform/component.h"
+#include "test_support.h"
 
 namespace {
 
@@ -604,4 +605,23 @@ TEST(ToolkitCopy, OntoItselfTheSetterGetsACopy) {
     ASSERT_NE(TEchoClassInfo::StaticTable().FindGetter("Text")->Pass, nullptr);
     for (int round = 0; round < 2; ++round) zelCopyProperty(a.get(), text, a.get(), text);
     EXPECT_EQ(echo.FText, "kept");
+}
+
+// The fast path of a read never outlives the owner it was checked for.
+TEST(ToolkitDispatch, AReboundAdapterReadsItsNewOwner) {
+    TGadget first(nullptr), second(nullptr);
+    first.FCount = 1;
+    second.FCount = 2;
+    auto a = Adapt<TGadgetClassInfo>(&first);
+    TzelPropertyInfo* count = a->FindProperty("Count");
+    EXPECT_EQ(a->GetProperty(count).AsInteger(), 1);
+    a->SetOwner(&second);
+    EXPECT_EQ(a->GetProperty(count).AsInteger(), 2);
+    a->SetOwner(nullptr);
+    EXPECT_EQ(MessageOf<Exception>([&] { a->GetProperty(count); }), "TGadgetClassInfo is not bound to an object");
+    TComponent plain(nullptr);
+    EXPECT_THROW(a->SetOwner(&plain), EInvalidCast);  // not a gadget: left unbound
+    EXPECT_EQ(a->GetOwner(), nullptr);
+    EXPECT_EQ(MessageOf<Exception>([&] { a->SetProperty(count, Variant(Integer(5))); }),
+              "TGadgetClassInfo is not bound to an object");
 }
