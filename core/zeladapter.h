@@ -304,8 +304,10 @@ public:
     // touching the adapter again.
     // (GCC takes the adapter's pointer to a running one for a dangling one: the pointer is
     // reset when the interception ends, or the adapter is gone with it.)
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
     class TInterception {
     public:
         explicit TInterception(TzelAdapterBase* adapter) : FAdapter(adapter), FOuter(adapter->FInterceptions) {
@@ -324,7 +326,9 @@ public:
         TInterception* FOuter;
         bool FGone = false;
     };
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
     // What an interceptor found for its event on this adapter, kept in the adapter's storage
     // beside the saved handler. It stays the answer while the event list has the same change

@@ -711,7 +711,8 @@ TEST(VariantStorage, StringsOfEveryShortLengthRoundTrip) {
         const Variant copy = v;
         EXPECT_EQ(copy.AsString(), text);
         EXPECT_EQ(copy.StringView(), text);
-        Variant moved = std::move(Variant(copy));
+        Variant source(copy);
+        Variant moved = std::move(source);
         EXPECT_EQ(moved.AsString(), text);
         EXPECT_TRUE(moved.SameValue(v));
         const Variant fromBytes = Variant::FromRawBytes(v.RawBytes());
