@@ -259,7 +259,7 @@ template <class T>
 inline constexpr bool ExactRoundTrip =
     std::is_same_v<T, String> || std::is_same_v<T, WideString> || std::is_same_v<T, Variant> ||
     std::is_same_v<T, bool> || std::is_same_v<T, char> || std::is_same_v<T, Currency> || std::is_same_v<T, TzelDate> ||
-    std::is_floating_point_v<T> ||
+    std::is_same_v<T, double> ||  // not float or long double: their way through a double can change bits
     (std::is_integral_v<T> && sizeof(T) <= 4 && !std::is_same_v<T, Cardinal>);
 
 // One address per value type, to tell two members of the same type apart from others.
