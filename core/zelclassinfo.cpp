@@ -31,7 +31,7 @@ void TzelCountedList::Touch() const noexcept {
 
 namespace {
 std::size_t NameHash(std::string_view Name) noexcept {
-    return std::hash<std::string_view>{}(Name);
+    return HashName(Name);
 }
 constexpr std::uint64_t SlotTag(std::size_t Hash) noexcept {
     return static_cast<std::uint64_t>(Hash >> 32) << 32;

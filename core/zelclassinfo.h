@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/zelfeatures.h"
+#include "core/zelnamehash.h"
 #include "platform/lists.h"
 
 using TNotifyZELEvent = TClosure<void(TObject* Sender, TzelEventInfo* Event)>;
@@ -60,7 +61,7 @@ private:
 
 struct TzelNameHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(std::string_view s) const noexcept { return HashName(s); }
 };
 
 // Remembers which state of a list an index was built for: its change count and its count (the

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/zelnamehash.h"
 #include "platform/component.h"
 
 namespace {
@@ -50,28 +51,8 @@ private:
         const std::uint64_t Capital = AtLeastA & ~AboveZ & ~W & High;
         return W | (Capital >> 2);
     }
-    static std::uint64_t Mix(std::uint64_t H, std::uint64_t W) noexcept {
-        H = (H ^ FoldCapitals(W)) * 0xFF51AFD7ED558CCDull;
-        return H ^ (H >> 32);
-    }
-    // Seen collects the bits of every byte, so the caller can tell whether all were ASCII.
     static std::size_t Hash(std::string_view Text, std::uint64_t& Seen) noexcept {
-        std::uint64_t H = 0x9E3779B97F4A7C15ull ^ Text.size();
-        std::size_t At = 0;
-        for (; At + 8 <= Text.size(); At += 8) {
-            std::uint64_t W;
-            std::memcpy(&W, Text.data() + At, 8);
-            Seen |= W;
-            H = Mix(H, W);
-        }
-        if (At < Text.size()) {
-            std::uint64_t W = 0;
-            for (std::size_t I = At; I < Text.size(); ++I)
-                W |= std::uint64_t{static_cast<unsigned char>(Text[I])} << (8 * (I - At));
-            Seen |= W;
-            H = Mix(H, W);
-        }
-        return static_cast<std::size_t>(H);
+        return zel_detail::HashNameWords(Text, Seen, [](std::uint64_t W) { return FoldCapitals(W); });
     }
 };
 

@@ -72,6 +72,21 @@ TEST_F(Registry, NamesCompareAsAnsiCompareTextDoes) {
     EXPECT_EQ(TzelClassRegistry::FindClassInfo("TAhreO"), nullptr);
 }
 
+// Names of every length up to three words, found again in any mix of case (the hash reads the
+// bytes past the last whole word in overlapping pieces, so each length takes its own way).
+TEST_F(Registry, NamesOfEveryLengthAreFoundInAnyCase) {
+    const String Letters = "AbcdEfghIjklMnopQrstUvwx";
+    for (std::size_t Length = 1; Length <= Letters.size(); ++Length) {
+        const String Name = Letters.substr(0, Length);
+        SCOPED_TRACE(Name);
+        TzelClassRegistry::RegisterClass(Name, TCountingAdapter::StaticClass());
+        EXPECT_EQ(TzelClassRegistry::FindClassInfo(AnsiUpperCase(Name)), TCountingAdapter::StaticClass());
+        EXPECT_EQ(TzelClassRegistry::FindClassInfo(AnsiLowerCase(Name)), TCountingAdapter::StaticClass());
+        // Another last letter is another name.
+        EXPECT_EQ(TzelClassRegistry::FindClassInfo(Name.substr(0, Length - 1) + "Z"), nullptr);
+    }
+}
+
 TEST_F(Registry, IterateReportsTheNamesInRegistrationOrder) {
     const char* const Names[] = {"TObject", "TInterfacedObject", "TZebra", "TAardvark", "TMiddle"};
     for (const char* Name : Names) TzelClassRegistry::RegisterClass(Name, TCountingAdapter::StaticClass());
