@@ -50,7 +50,7 @@ TzelFeatureIndex::TProbe TzelFeatureIndex::Probe(const TzelCountedList& List, st
         if ((Entry & ~0xFFFFFFFFull) != Tag) continue;
         const auto Position = static_cast<Integer>(Entry & 0xFFFFFFFFull) - 1;
         auto* Feature = Position < Count ? static_cast<TzelFeature*>(Items[Position]) : nullptr;
-        if (Feature && Feature->GetName() == Name) return TProbe::Found;
+        if (Feature && SameName(Feature->GetName(), Name)) return TProbe::Found;
         // Another name there: one whose hash shares these bits, or, when its own hash does not,
         // a list reordered without notifying (Exchange, Move).
         if (!Feature || SlotTag(NameHash(Feature->GetName())) != Tag) return TProbe::Stale;

@@ -49,4 +49,27 @@ inline std::size_t HashName(std::string_view Name) noexcept {
     return HashNameWords(Name, Seen);
 }
 
+// Whether two names are the same bytes, compared a word at a time as the hash reads them.
+inline bool SameName(std::string_view A, std::string_view B) noexcept {
+    const std::size_t N = A.size();
+    if (N != B.size()) return false;
+    const char* const P = A.data();
+    const char* const Q = B.data();
+    const auto Differ = [](const char* X, const char* Y, auto Piece) {
+        decltype(Piece) U, V;
+        std::memcpy(&U, X, sizeof U);
+        std::memcpy(&V, Y, sizeof V);
+        return U != V;
+    };
+    if (N >= 8) {
+        for (std::size_t At = 0; At + 8 <= N; At += 8)
+            if (Differ(P + At, Q + At, std::uint64_t{})) return false;
+        return !Differ(P + N - 8, Q + N - 8, std::uint64_t{});
+    }
+    if (N >= 4) return !Differ(P, Q, std::uint32_t{}) && !Differ(P + N - 4, Q + N - 4, std::uint32_t{});
+    for (std::size_t I = 0; I < N; ++I)
+        if (P[I] != Q[I]) return false;
+    return true;
+}
+
 }  // namespace zel_detail

@@ -1,6 +1,7 @@
 // The tokenizer, the descriptor language and the four parsers.
 #include <memory>
 
+#include "core/zelnamehash.h"
 #include "core_test_support.h"
 
 using namespace core_test;
@@ -333,4 +334,20 @@ TEST(Descriptions, HandMadeOnesOwnTheirParameters) {
     EXPECT_EQ(Event.GetArgCount(), 2);
     EXPECT_EQ(Event.Find("B")->GetName(), "B");
     EXPECT_EQ(Event.GetVisibility(), pvPublished);
+}
+
+// Names compare a word at a time: a difference at any position of any length is seen.
+TEST(NameCompare, SeesEveryDifference) {
+    const String Letters = "abcdefghijklmnopqrstuvwx";
+    for (std::size_t Length = 0; Length <= Letters.size(); ++Length) {
+        const String Name = Letters.substr(0, Length);
+        const String Copy = Name;  // other memory, same bytes
+        EXPECT_TRUE(zel_detail::SameName(Name, Copy)) << Name;
+        EXPECT_FALSE(zel_detail::SameName(Name, Name + "y")) << Name;
+        for (std::size_t At = 0; At < Length; ++At) {
+            String Other = Name;
+            Other[At] = 'Z';
+            EXPECT_FALSE(zel_detail::SameName(Name, Other)) << Name << " at " << At;
+        }
+    }
 }
