@@ -804,6 +804,15 @@ struct Interceptor {
     [[gnu::noinline]] static R Run(TzelAdapterBase* adapter, Closure saved, TzelEventInfo* event, Blocks& blocks,
                                    std::index_sequence<I...> seq, A&... args) {
         const std::uint64_t version = adapter->GetEventListVersion();
+        if (!saved.Assigned()) {
+            // Only the listeners run, and the broadcast tells whether they left the adapter alive.
+            if (event && adapter->Broadcast(event) && adapter->GetEventListVersion() == version)
+                WriteBack(event, seq, args...);
+            if constexpr (!std::is_void_v<R>)
+                return R{};
+            else
+                return;
+        }
         TzelAdapterBase::TInterception running(adapter);
         // Step 3: the author's own handler, with the arguments the owner passed.
         if constexpr (std::is_void_v<R>) {

@@ -286,10 +286,10 @@ void TzelClassInfo::RemoveListener(TzelListener* Listener) {
     }
 }
 
-void TzelClassInfo::FireEvent(TzelEventInfo* Event) {
-    if (!Event) return;
+bool TzelClassInfo::Broadcast(TzelEventInfo* Event) {
+    if (!Event) return true;
     const Integer Count = FListenerList.GetCount();
-    if (Count == 0) return;
+    if (Count == 0) return true;
     TBroadcastScope Scope(*this);
     bool Indexed = FListenerIndex.IsCurrent(FListenerList);
     if (!Indexed && Scope.IsOutermost()) {
@@ -299,16 +299,16 @@ void TzelClassInfo::FireEvent(TzelEventInfo* Event) {
     // Without a current index (the list changed during an outer broadcast) every slot is looked at.
     if (!Indexed) return BroadcastToAll(Event, Count, Scope.Frame());
     const auto* Positions = FListenerIndex.Find(Event);
-    if (!Positions) return;
+    if (!Positions) return true;
     bool Called = false;
     for (const auto& At : *Positions) {
-        if (At.Index >= Count) return;
+        if (At.Index >= Count) return true;
         // While the index is current, the listener at a position is the one indexed there, under
         // the event's name (so before the first callback); once a callback changed the list or a
         // name, the slot is looked at.
         const TzelListener* Listener = At.Listener;
         if (Called && !FListenerIndex.StillNamed(FListenerList, At)) {
-            if (At.Index >= FListenerList.GetCount()) return;  // the list was cut by direct access
+            if (At.Index >= FListenerList.GetCount()) return true;  // the list was cut by direct access
             Listener = static_cast<const TzelListener*>(FListenerList.GetList()[At.Index]);
             if (!Listener || Listener->GetEventName() != Event->GetName()) continue;
         }
@@ -316,19 +316,20 @@ void TzelClassInfo::FireEvent(TzelEventInfo* Event) {
         if (!Handler.Assigned()) continue;
         Called = true;
         Handler(FOwner, Event);
-        if (Scope.Frame().Destroyed) return;
+        if (Scope.Frame().Destroyed) return false;
     }
+    return true;
 }
 
-void TzelClassInfo::BroadcastToAll(TzelEventInfo* Event, Integer Count, TBroadcast& Frame) {
+bool TzelClassInfo::BroadcastToAll(TzelEventInfo* Event, Integer Count, TBroadcast& Frame) {
     for (Integer Index = 0; Index < Count; ++Index) {
-        // False ends the broadcast: the list was cut by direct access, or the adapter destroyed.
-        if (Index >= FListenerList.GetCount()) return;
+        if (Index >= FListenerList.GetCount()) return true;  // the list was cut by direct access
         auto* Listener = static_cast<const TzelListener*>(FListenerList.GetList()[Index]);
         if (!Listener || Listener->GetEventName() != Event->GetName()) continue;
         const TNotifyZELEvent Handler = Listener->GetOnEvent();
         if (!Handler.Assigned()) continue;
         Handler(FOwner, Event);
-        if (Frame.Destroyed) return;
+        if (Frame.Destroyed) return false;
     }
+    return true;
 }

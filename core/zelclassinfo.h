@@ -203,7 +203,9 @@ public:
     void RemoveListener(TzelListener* Listener);
     // Calls every listener of Event's name with an assigned OnEvent, in list order, with the
     // owner as Sender.
-    void FireEvent(TzelEventInfo* Event);
+    void FireEvent(TzelEventInfo* Event) { Broadcast(Event); }
+    // The same, telling whether this adapter still exists afterwards (a callback may destroy it).
+    bool Broadcast(TzelEventInfo* Event);
 
     // Whether GetProperty and SetProperty go through the member table of the adapter's class
     // (the adapter toolkit), so that zelCopyProperty may call the accessors directly.
@@ -231,7 +233,7 @@ private:
     class TBroadcastScope;
 
     void ClearFeatures(zel_detail::TzelCountedList& List);
-    void BroadcastToAll(TzelEventInfo* Event, Integer Count, TBroadcast& Frame);
+    bool BroadcastToAll(TzelEventInfo* Event, Integer Count, TBroadcast& Frame);
 
     TObject* FOwner = nullptr;
     zel_detail::TzelCountedList FPropertyList;

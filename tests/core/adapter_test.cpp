@@ -625,3 +625,30 @@ TEST(ToolkitDispatch, AReboundAdapterReadsItsNewOwner) {
     EXPECT_EQ(MessageOf<Exception>([&] { a->SetProperty(count, Variant(Integer(5))); }),
               "TGadgetClassInfo is not bound to an object");
 }
+
+// Without a handler of the author's, a listener that frees the object ends the event too: the var
+// parameter keeps what the owner passed, and nothing touches the freed adapter.
+TEST(ToolkitEvents, ObjectFreedByAListenerEndsTheEventCleanly) {
+    LoadZELPackage();
+    TzelClassRegistry::RegisterClass("TGadget", TGadgetClassInfo::StaticClass());
+    auto* gadget = new TGadget(nullptr);
+    TzelClassInfo* a = TzelClassRegistry::GetClassInfo(gadget);
+    ASSERT_NE(a, nullptr);
+    const Integer live = TzelClassRegistry::LiveAdapterCount();
+    struct Killer {
+        TGadget* Victim;
+        void Hear(TObject*, TzelEventInfo* e) {
+            e->GetArgs(1)->SetValue(Variant(true));  // would be written back if the adapter lived
+            Victim->Free();
+        }
+    } killer{gadget};
+    TzelListener listener;
+    listener.SetEventName("OnAsk");
+    listener.SetOnEvent(TNotifyZELEvent::Bind<&Killer::Hear>(&killer));
+    a->AddListener(&listener);
+    bool allow = false;
+    TAskEvent ask = gadget->FOnAsk;
+    ask(gadget, allow);
+    EXPECT_FALSE(allow);
+    EXPECT_EQ(TzelClassRegistry::LiveAdapterCount(), live - 1);
+}
