@@ -207,11 +207,9 @@ void TzelConnection::CheckAdapterClass(TComponent* Value) {
     if (Value && !TzelClassRegistry::FindClassInfoClass(Value)) throw Exception("This is a not Halvane component!");
 }
 
-TzelClassInfo* TzelConnection::AdapterOf(TComponent* Component, TzelAdapterRef& Cache) {
+TzelClassInfo* TzelConnection::AskAdapter(TComponent* Component, TzelAdapterRef& Cache) {
     if (!Component) return nullptr;
-    TzelClassInfo* adapter = Cache.Get();
-    if (adapter && adapter->GetOwner() == static_cast<TObject*>(Component)) return adapter;
-    adapter = TzelClassRegistry::GetClassInfo(Component);
+    TzelClassInfo* adapter = TzelClassRegistry::GetClassInfo(Component);
     Cache.Reset(adapter);
     return adapter;
 }

@@ -180,8 +180,8 @@ public:
     TComponent* GetTarget() const noexcept { return FTarget; }
     void SetTarget(TComponent* Value);
     // The adapters of Source and Target, or null when there is none.
-    TzelClassInfo* GetSourceInfo() { return CachedAdapter(FSource, FSourceInfo); }
-    TzelClassInfo* GetTargetInfo() { return CachedAdapter(FTarget, FTargetInfo); }
+    TzelClassInfo* GetSourceInfo() { return AdapterOf(FSource, FSourceInfo); }
+    TzelClassInfo* GetTargetInfo() { return AdapterOf(FTarget, FTargetInfo); }
 
     Integer GetIndex() const;
     // Moves the connection within its list, clamped to the list's positions.
@@ -207,17 +207,18 @@ protected:
     bool IsLoading() const { return GetComponentState().Contains(csLoading); }
     bool IsDesigning() const { return GetComponentState().Contains(csDesigning); }
     // The adapter of a component, through a cache that follows the component.
-    static TzelClassInfo* AdapterOf(TComponent* Component, TzelAdapterRef& Cache);
-    static TzelClassInfo* CachedAdapter(TComponent* Component, TzelAdapterRef& Cache) {
+    static TzelClassInfo* AdapterOf(TComponent* Component, TzelAdapterRef& Cache) {
         TzelClassInfo* adapter = Cache.Get();
         if (adapter && Component && adapter->GetOwner() == static_cast<TObject*>(Component)) return adapter;
-        return AdapterOf(Component, Cache);
+        return AskAdapter(Component, Cache);
     }
     // The general Exception for a component without an adapter class; null is accepted.
     static void CheckAdapterClass(TComponent* Value);
 
 private:
     friend class TzelConnectionList;
+    // The registry's adapter for a component, remembered in the cache (null for none).
+    static TzelClassInfo* AskAdapter(TComponent* Component, TzelAdapterRef& Cache);
     bool IsSourceStored() { return FSource != nullptr; }
     bool IsTargetStored() { return FTarget != nullptr; }
 

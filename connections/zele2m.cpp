@@ -83,7 +83,7 @@ TzelParameterInfo* TzelParameterConnection::GetParameterInfo() {
 }
 
 TzelClassInfo* TzelParameterConnection::GetComponentInfo() {
-    return TzelE2MConnection::CachedAdapter(FComponent, FComponentInfo);
+    return TzelE2MConnection::AdapterOf(FComponent, FComponentInfo);
 }
 
 TzelPropertyInfo* TzelParameterConnection::GetComponentPropertyInfo() {

@@ -118,7 +118,7 @@ TzelPropertyInfo* TzelE2PConnection::GetTargetPropertyInfo() {
 }
 
 TzelClassInfo* TzelE2PConnection::GetValueComponentInfo() {
-    return CachedAdapter(FValueComponent, FValueComponentInfo);
+    return AdapterOf(FValueComponent, FValueComponentInfo);
 }
 
 TzelPropertyInfo* TzelE2PConnection::GetValueComponentPropertyInfo() {

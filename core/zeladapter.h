@@ -803,45 +803,45 @@ struct Interceptor {
     template <std::size_t... I>
     [[gnu::noinline]] static R Run(TzelAdapterBase* adapter, Closure saved, TzelEventInfo* event, Blocks& blocks,
                                    std::index_sequence<I...> seq, A&... args) {
-        const std::uint64_t version = adapter->GetEventListVersion();
-        if (!saved.Assigned()) {
-            // Only the listeners run, and the broadcast tells whether they left the adapter alive.
-            if (event && adapter->Broadcast(event) && adapter->GetEventListVersion() == version)
-                WriteBack(event, seq, args...);
-            if constexpr (!std::is_void_v<R>)
-                return R{};
-            else
-                return;
-        }
-        TzelAdapterBase::TInterception running(adapter);
+        std::uint64_t version = adapter->GetEventListVersion();
         // Step 3: the author's own handler, with the arguments the owner passed.
         if constexpr (std::is_void_v<R>) {
-            if (saved.Assigned()) saved(static_cast<A>(args)...);
-            Finish(adapter, running, event, version, blocks, seq, args...);
+            const auto call = [&] { saved(static_cast<A>(args)...); };
+            if (saved.Assigned() && !Handle(adapter, call, event, version, blocks, seq, args...)) return;
+            Finish(adapter, event, version, seq, args...);
         } else {
-            R result = saved.Assigned() ? saved(static_cast<A>(args)...) : R{};
-            Finish(adapter, running, event, version, blocks, seq, args...);
+            R result{};
+            const auto call = [&] { result = saved(static_cast<A>(args)...); };
+            if (saved.Assigned() && !Handle(adapter, call, event, version, blocks, seq, args...)) return result;
+            Finish(adapter, event, version, seq, args...);
             return result;
         }
     }
 
-    // Steps 4 and 5, unless the adapter went away meanwhile; a description the handler's work
-    // replaced (the member lists rebuilt) is looked up again.
-    template <std::size_t... I>
-    static void Finish(TzelAdapterBase* adapter, const TzelAdapterBase::TInterception& running, TzelEventInfo* event,
-                       std::uint64_t version, Blocks& blocks, std::index_sequence<I...> seq, A&... args) {
-        if (running.AdapterGone()) return;
+    // The handler's call, guarded: false when it destroyed the adapter. A description the
+    // handler's work replaced (the member lists rebuilt) is looked up again and filled anew.
+    template <class Call, std::size_t... I>
+    static bool Handle(TzelAdapterBase* adapter, const Call& call, TzelEventInfo*& event, std::uint64_t& version,
+                       Blocks& blocks, std::index_sequence<I...> seq, A&... args) {
+        TzelAdapterBase::TInterception running(adapter);
+        call();
+        if (running.AdapterGone()) return false;
         if (adapter->GetEventListVersion() != version) {
             event = adapter->InterceptedEvent(Found(adapter->Slot(Slot::Info.Offset)), Slot::Info);
             version = adapter->GetEventListVersion();
             Fill(event, blocks, seq, args...);
         }
+        return true;
+    }
+
+    // Steps 4 and 5, unless the broadcast destroyed the adapter or changed its events.
+    template <std::size_t... I>
+    static void Finish(TzelAdapterBase* adapter, TzelEventInfo* event, std::uint64_t version,
+                       std::index_sequence<I...> seq, A&... args) {
         if (!event) return;
-        // FireEvent with no listener calls nothing.
-        if (adapter->GetListenerList()->GetCount() != 0) {
-            adapter->FireEvent(event);
-            if (running.AdapterGone() || adapter->GetEventListVersion() != version) return;
-        }
+        if (adapter->GetListenerList()->GetCount() != 0 &&
+            (!adapter->Broadcast(event) || adapter->GetEventListVersion() != version))
+            return;
         WriteBack(event, seq, args...);
     }
 

@@ -309,8 +309,8 @@ bool TzelClassInfo::Broadcast(TzelEventInfo* Event) {
         const TzelListener* Listener = At.Listener;
         if (Called && !FListenerIndex.StillNamed(FListenerList, At)) {
             if (At.Index >= FListenerList.GetCount()) return true;  // the list was cut by direct access
-            Listener = static_cast<const TzelListener*>(FListenerList.GetList()[At.Index]);
-            if (!Listener || Listener->GetEventName() != Event->GetName()) continue;
+            Listener = ListenerOf(At.Index, Event);
+            if (!Listener) continue;
         }
         const TNotifyZELEvent Handler = Listener->GetOnEvent();  // the callback may free the listener
         if (!Handler.Assigned()) continue;
@@ -321,11 +321,16 @@ bool TzelClassInfo::Broadcast(TzelEventInfo* Event) {
     return true;
 }
 
+const TzelListener* TzelClassInfo::ListenerOf(Integer Index, const TzelEventInfo* Event) const {
+    const auto* Listener = static_cast<const TzelListener*>(FListenerList.GetList()[Index]);
+    return Listener && Listener->GetEventName() == Event->GetName() ? Listener : nullptr;
+}
+
 bool TzelClassInfo::BroadcastToAll(TzelEventInfo* Event, Integer Count, TBroadcast& Frame) {
     for (Integer Index = 0; Index < Count; ++Index) {
         if (Index >= FListenerList.GetCount()) return true;  // the list was cut by direct access
-        auto* Listener = static_cast<const TzelListener*>(FListenerList.GetList()[Index]);
-        if (!Listener || Listener->GetEventName() != Event->GetName()) continue;
+        const TzelListener* Listener = ListenerOf(Index, Event);
+        if (!Listener) continue;
         const TNotifyZELEvent Handler = Listener->GetOnEvent();
         if (!Handler.Assigned()) continue;
         Handler(FOwner, Event);

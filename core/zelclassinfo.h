@@ -234,6 +234,8 @@ private:
 
     void ClearFeatures(zel_detail::TzelCountedList& List);
     bool BroadcastToAll(TzelEventInfo* Event, Integer Count, TBroadcast& Frame);
+    // The listener in a slot within the list's count when it carries the event's name, else null.
+    const TzelListener* ListenerOf(Integer Index, const TzelEventInfo* Event) const;
 
     TObject* FOwner = nullptr;
     zel_detail::TzelCountedList FPropertyList;
