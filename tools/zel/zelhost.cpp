@@ -294,7 +294,7 @@ const TCommandHelp* FindCommand(std::string_view Name) {
 void PrintHelp(std::ostream& Out) {
     Out << "zel: runs, checks, describes and converts forms of the package.\n\nUsage:\n";
     for (const TCommandHelp& c : Commands) Out << "  " << c.Usage << "\n";
-    Out << "  zel COMMAND --help\n";
+    Out << "  zel COMMAND --help\n  zel --version\n";
 }
 
 struct TUsageError {
@@ -425,6 +425,10 @@ int zelMain(std::span<const std::string> Args, TzelHostIO& IO) {
         return 2;
     }
     const std::string& command = Args[0];
+    if (command == "--version") {
+        IO.Out << "zel " << ZEL_VERSION << "\n";
+        return 0;
+    }
     if (command == "--help" || command == "-h" || command == "help") {
         const TCommandHelp* help = Args.size() > 1 ? FindCommand(Args[1]) : nullptr;
         if (help)

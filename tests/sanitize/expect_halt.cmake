@@ -1,0 +1,17 @@
+# cmake -DPROGRAM=... -DFAULT=ubsan|asan -P expect_halt.cmake: the fault must stop the program with
+# the sanitizer's report and a stack trace, before it prints "not halted".
+execute_process(COMMAND ${PROGRAM} ${FAULT} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(status EQUAL 0 OR out MATCHES "not halted")
+  message(FATAL_ERROR "${FAULT}: the program ran on past its fault (status ${status}):\n${out}${err}")
+endif()
+if(FAULT STREQUAL "ubsan")
+  set(report "runtime error: signed integer overflow")
+else()
+  set(report "ERROR: AddressSanitizer: heap-buffer-overflow")
+endif()
+if(NOT err MATCHES "${report}")
+  message(FATAL_ERROR "${FAULT}: no \"${report}\" in:\n${err}")
+endif()
+if(NOT err MATCHES "\n *#0 ")
+  message(FATAL_ERROR "${FAULT}: the report has no stack trace:\n${err}")
+endif()
