@@ -1,8 +1,10 @@
 // Forms, checks, descriptions and conversions of the zel host, and its command line.
 #include "tools/zel/zelhost.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include "core/zelregistry.h"
 #include "platform/basicaction.h"
 #include "platform/classreg.h"
+#include "platform/rtlconsts.h"
 #include "platform/stringlist.h"
 #include "platform/textform.h"
 #include "variables/zelvar.h"
@@ -27,6 +30,53 @@ void zelHostInitialization() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Messages
+
+namespace {
+
+// The length of the valid UTF-8 sequence that starts at Text[At] with a byte of 0x80 or more, or 0.
+std::size_t Utf8SequenceAt(std::string_view Text, std::size_t At) {
+    const auto lead = static_cast<unsigned char>(Text[At]);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4                                  ? 4
+                                                                                               : 0;
+    if (length == 0 || At + length > Text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(Text[At + i]) & 0xC0) != 0x80) return 0;
+    const auto second = static_cast<unsigned char>(Text[At + 1]);
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+        (lead == 0xF4 && second > 0x8F))
+        return 0;
+    return length;
+}
+
+}  // namespace
+
+String zelPrintable(std::string_view Text) {
+    String out;
+    out.reserve(Text.size());
+    for (std::size_t i = 0; i < Text.size();) {
+        const auto byte = static_cast<unsigned char>(Text[i]);
+        if (byte >= ' ' && byte < 0x7F) {
+            out += Text[i++];
+        } else if (const std::size_t length = byte >= 0x80 ? Utf8SequenceAt(Text, i) : 0) {
+            out.append(Text.substr(i, length));
+            i += length;
+        } else {
+            out += "#" + IntToStr(byte);
+            ++i;
+        }
+    }
+    return out;
+}
+
+String zelMessageOf(const std::exception& E) {
+    if (const auto* library = dynamic_cast<const Exception*>(&E)) return zelPrintable(library->Message());
+    return zelPrintable(E.what());
+}
+
+// ---------------------------------------------------------------------------------------------
 // Form files
 
 namespace {
@@ -37,7 +87,17 @@ struct TDesignAccess : TComponent {
     using TComponent::SetDesigning;
 };
 
+// A directory opens and reads as empty, which would run no script or look like an empty form.
+void RequireRegularFile(const String& FileName) {
+    std::error_code error;
+    const auto status = std::filesystem::status(FileName, error);
+    if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return;
+    throw EFOpenError("cannot open " + FileName + ": " +
+                      (std::filesystem::is_directory(status) ? "it is a directory" : "it is not a regular file"));
+}
+
 String ReadFile(const String& FileName) {
+    RequireRegularFile(FileName);
     std::ifstream file(FileName, std::ios::binary);
     if (!file) throw EFOpenError("cannot open " + FileName + ": " + std::strerror(errno));
     std::ostringstream bytes;
@@ -72,22 +132,65 @@ String BinaryToText(const String& Binary) {
     return output.GetDataString();
 }
 
+// Where the root header's items are, for messages: an offset into a binary form, the line of the
+// first object of a text form (the only place a text form's header can be).
+class THeaderPosition {
+public:
+    static THeaderPosition Binary() { return THeaderPosition(-1); }
+    static THeaderPosition Text(const String& Text) {
+        const std::size_t first = Text.find_first_not_of(" \t\r\n");
+        const auto before = Text.begin() + static_cast<std::ptrdiff_t>(std::min(first, Text.size()));
+        return THeaderPosition(1 + static_cast<Integer>(std::count(Text.begin(), before, '\n')));
+    }
+    String Describe(Integer Offset) const {
+        return FLine < 0 ? Fmt(rtl::SAtOffset, {IntToStr(Offset)}) : Fmt(rtl::SOnLine, {IntToStr(FLine)});
+    }
+
+private:
+    explicit THeaderPosition(Integer Line) : FLine(Line) {}
+    Integer FLine;
+};
+
 struct TRootHeader {
     String ClassName;
     String Name;
+    String ClassAt;  // " at offset 5", " on line 1"
+    String NameAt;
 };
 
-TRootHeader ReadRootHeader(const String& Binary) {
+TRootHeader ReadRootHeader(const String& Binary, const THeaderPosition& Where) {
     TStringStream stream(Binary);
     TReader reader(&stream, 256);
-    reader.ReadSignature();
-    TFilerFlags flags;
-    Integer position = 0;
-    reader.ReadPrefix(flags, position);
     TRootHeader header;
-    header.ClassName = reader.ReadStr();
-    header.Name = reader.ReadStr();
+    Integer at = 0;
+    try {
+        reader.ReadSignature();
+        at = reader.GetPosition();
+        TFilerFlags flags;
+        Integer position = 0;
+        reader.ReadPrefix(flags, position);
+        at = reader.GetPosition();
+        header.ClassName = reader.ReadStr();
+        header.ClassAt = Where.Describe(at);
+        at = reader.GetPosition();
+        header.Name = reader.ReadStr();
+        header.NameAt = Where.Describe(at);
+    } catch (Exception& e) {
+        e.SetMessage(e.Message() + Where.Describe(at));
+        throw;
+    }
     return header;
+}
+
+// The designer names a designed root: the reader leaves that name alone.
+void NameDesignedRoot(TComponent* Form, const TRootHeader& Header) {
+    if (Header.Name.empty()) return;
+    try {
+        Form->SetName(Header.Name);
+    } catch (Exception& e) {
+        e.SetMessage(e.Message() + Header.NameAt);
+        throw;
+    }
 }
 
 }  // namespace
@@ -95,25 +198,24 @@ TRootHeader ReadRootHeader(const String& Binary) {
 TComponent* zelLoadForm(const String& FileName, bool Design) {
     const String bytes = ReadFile(FileName);
     const bool binary = IsBinaryForm(bytes);
-    const TRootHeader header = ReadRootHeader(binary ? bytes : TextToBinary(bytes));
+    const TRootHeader header = binary ? ReadRootHeader(bytes, THeaderPosition::Binary())
+                                      : ReadRootHeader(TextToBinary(bytes), THeaderPosition::Text(bytes));
     const String root = header.Name.empty() ? String("the form's root") : "the form's root " + header.Name;
     TClass cls = GetClass(header.ClassName);
-    if (!cls) throw EClassNotFound("class " + header.ClassName + " of " + root + " is not registered");
+    if (!cls) throw EClassNotFound("class " + header.ClassName + " of " + root + " is not registered" + header.ClassAt);
     if (!cls->IsComponentClass() || !cls->CanCreateComponent())
-        throw EClassNotFound("class " + header.ClassName + " of " + root + " cannot be the root of a form");
+        throw EClassNotFound("class " + header.ClassName + " of " + root + " cannot be the root of a form" +
+                             header.ClassAt);
     TComponent* form = cls->CreateComponent(nullptr);
     try {
-        if (Design) {
-            (form->*(&TDesignAccess::SetDesigning))(true, true);
-            // The reader leaves a designed root's name to the designer.
-            if (!header.Name.empty()) form->SetName(header.Name);
-        }
+        if (Design) (form->*(&TDesignAccess::SetDesigning))(true, true);
         if (binary) {
             TStringStream stream(bytes);
             stream.ReadComponent(form);
         } else {
             ReadComponentFromText(bytes, form);
         }
+        if (Design) NameDesignedRoot(form, header);
     } catch (...) {
         form->Free();
         throw;
@@ -345,9 +447,12 @@ int Run(const TArguments& Args, TzelHostIO& IO) {
     try {
         session.Load(form);
     } catch (const std::exception& e) {
-        IO.Err << "zel: " << form << ": " << e.what() << "\n";
+        IO.Err << "zel: " << zelPrintable(form) << ": " << zelMessageOf(e) << "\n";
         return 2;
     }
+    // A connection that did not connect copies nothing: say so before the commands run.
+    for (const String& problem : zelCheckForm(session.GetRoot()))
+        IO.Err << "zel: " << zelPrintable(form) << ": warning: " << zelPrintable(problem) << "\n";
     int commandNo = 0;
     for (std::size_t i = 0; i < Args.Sources.size(); ++i) {
         const int status = Args.Sources[i].Script
@@ -375,7 +480,7 @@ int Check(const TArguments& Args, TzelHostIO& IO) {
     try {
         root = zelLoadForm(form, true);
     } catch (const std::exception& e) {
-        IO.Err << "zel: " << form << ": " << e.what() << "\n";
+        IO.Err << "zel: " << zelPrintable(form) << ": " << zelMessageOf(e) << "\n";
         return 2;
     }
     std::vector<String> problems;
@@ -439,7 +544,7 @@ int zelMain(std::span<const std::string> Args, TzelHostIO& IO) {
     }
     const TCommandHelp* help = FindCommand(command);
     if (!help) {
-        IO.Err << "zel: unknown command '" << command << "' (try zel --help)\n";
+        IO.Err << "zel: unknown command '" << zelPrintable(command) << "' (try zel --help)\n";
         return 2;
     }
     const std::span<const std::string> rest = Args.subspan(1);
@@ -452,10 +557,10 @@ int zelMain(std::span<const std::string> Args, TzelHostIO& IO) {
         zelHostInitialization();
         return Dispatch(*help, rest, IO);
     } catch (const TUsageError& e) {
-        IO.Err << "zel " << command << ": " << e.Message << "\n";
+        IO.Err << "zel " << zelPrintable(command) << ": " << zelPrintable(e.Message) << "\n";
         return 2;
     } catch (const std::exception& e) {
-        IO.Err << "zel " << command << ": " << e.what() << "\n";
+        IO.Err << "zel " << zelPrintable(command) << ": " << zelMessageOf(e) << "\n";
         return 2;
     }
 }

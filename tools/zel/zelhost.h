@@ -3,6 +3,7 @@
 // process's streams; tests drive the same functions in process.
 #pragma once
 
+#include <exception>
 #include <iosfwd>
 #include <memory>
 #include <span>
@@ -30,8 +31,10 @@ void zelHostInitialization();
 
 // Reads a form file, text or binary (told apart by the signature "TPF0"), into a new root of the
 // stored class, which must be registered. With Design the root is in the designing state while
-// it is read, so connection lists start nothing. The caller owns the root; a form that does not
-// load leaves nothing behind and raises the reader's error (the text form's names the line).
+// it is read, so connection lists start nothing, and it gets its stored name once the reader is
+// done. The caller owns the root; a form that does not load leaves nothing behind and raises an
+// error that says where (the line of a text form, the offset of a binary one). A file that is not
+// a regular file is refused.
 TComponent* zelLoadForm(const String& FileName, bool Design);
 
 // One line per connection of Root that would not work once started: "<List>.<Connection>:
@@ -45,6 +48,14 @@ String zelDescribeClass(const String& ClassName);
 // Converts a form file from text to binary or from binary to text, by its content; OutFile is
 // written only when the conversion succeeds.
 void zelConvertForm(const String& InFile, const String& OutFile);
+
+// Text fit for one line of a message: every control byte, DEL and byte outside valid UTF-8 is
+// written as #<byte>, as the text form writes character codes. Damaged forms put any bytes into
+// the names that messages quote.
+String zelPrintable(std::string_view Text);
+// The whole message of a failure, printable: the library's exceptions keep messages that hold
+// NUL bytes, which what() would cut short.
+String zelMessageOf(const std::exception& E);
 
 // An `expect` that does not hold: "expected <value>, actual <value>".
 ZEL_DECLARE_EXCEPTION(EzelExpectFailed, Exception);

@@ -395,17 +395,17 @@ int zelRunLine(TzelSession& Session, std::string_view Line, std::string_view Sou
         command.remove_suffix(1);
     while (!command.empty() && (command.front() == ' ' || command.front() == '\t')) command.remove_prefix(1);
     if (command.empty()) return 0;
-    const auto report = [&](const char* Message) {
-        Err << Source << ":" << LineNo << ": " << command << ": " << Message << "\n";
+    const auto report = [&](const String& Message) {
+        Err << zelPrintable(Source) << ":" << LineNo << ": " << zelPrintable(command) << ": " << Message << "\n";
     };
     try {
         Session.Execute(command);
         return 0;
     } catch (const EzelExpectFailed& e) {
-        report(e.what());
+        report(zelMessageOf(e));
         return 1;
     } catch (const std::exception& e) {
-        report(e.what());
+        report(zelMessageOf(e));
         return 2;
     }
 }
