@@ -158,6 +158,11 @@ void zelCheckIndexArray(const TzelIndexedMember& Member, TzelClassInfo* Adapter,
     if (Indexes.ArrayHighBound(1) + 1 != Info->GetIndexCount()) Invalid(Member.IndexProperty, "Invalid dimension size");
 }
 
+String zelDescribeComponent(const TComponent* Component) {
+    const String& name = Component->GetName();
+    return (name.empty() ? String("an unnamed component") : name) + " (" + Component->ClassName() + ")";
+}
+
 void zelCheckEventName(const TzelEventMember& Member, TzelClassInfo* Adapter, const String& Name) {
     if (!Adapter) Invalid(Member.NameProperty, "Unknown " + String(Member.Side) + " component");
     if (!Adapter->FindEvent(Name)) Invalid(Member.NameProperty, "Unknown " + String(Member.UnknownWord) + " event");

@@ -162,6 +162,9 @@ inline constexpr TzelEventMember zelTargetEventMember{"Target", "TargetEvent", "
 // there is no adapter. Any visibility is accepted.
 void zelCheckEventName(const TzelEventMember& Member, TzelClassInfo* Adapter, const String& Name);
 
+// A component as messages name it: "Edit1 (TEdit)", "an unnamed component (TEdit)".
+String zelDescribeComponent(const TComponent* Component);
+
 // ---------------------------------------------------------------------------------------------
 
 // What every connection shares: its Source and Target, their adapters, its place in a list.

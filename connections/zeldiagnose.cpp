@@ -13,8 +13,7 @@ String Quoted(const String& Name) {
 }
 
 String Describe(TComponent* Component) {
-    const String& name = Component->GetName();
-    return (name.empty() ? String("an unnamed component") : name) + " (" + Component->ClassName() + ")";
+    return zelDescribeComponent(Component);
 }
 
 Integer ElementCount(const Variant& Indexes) {

@@ -274,7 +274,9 @@ std::pair<TzelClassInfo*, TzelPropertyInfo*> ComponentPropertyOf(const TzelE2MCo
     if (!adapter) BindingFailed(Connection, Binding, "the Component is not set");
     TzelPropertyInfo* property = Binding->GetComponentPropertyInfo();
     if (!property)
-        BindingFailed(Connection, Binding, "the Component has no property '" + Binding->GetComponentProperty() + "'");
+        BindingFailed(Connection, Binding,
+                      "the Component " + zelDescribeComponent(Binding->GetComponent()) + " has no property '" +
+                          Binding->GetComponentProperty() + "'");
     return {adapter, property};
 }
 
@@ -285,7 +287,10 @@ TzelParameterInfo* EventParameterOf(TzelE2MConnection* Connection, TzelParameter
                       Connection->GetSourceEventInfo()
                           ? "the event '" + Connection->GetSourceEvent() + "' has no parameter '" +
                                 Binding->GetEventParameter() + "'"
-                          : "the Source has no event '" + Connection->GetSourceEvent() + "'");
+                      : Connection->GetSource()
+                          ? "the Source " + zelDescribeComponent(Connection->GetSource()) + " has no event '" +
+                                Connection->GetSourceEvent() + "'"
+                          : String("the Source is not set"));
     return parameter;
 }
 
@@ -299,7 +304,10 @@ void TzelE2MConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
     TzelClassInfo* target = GetTargetInfo();
     if (!target) zelFiringFailed(this, {}, "the Target is not set");
     TzelMethodInfo* method = GetTargetMethodInfo();
-    if (!method) zelFiringFailed(this, {}, "the Target has no method '" + FTargetMethod.GetName() + "'");
+    if (!method)
+        zelFiringFailed(this, {},
+                        "the Target " + zelDescribeComponent(GetTarget()) + " has no method '" + FTargetMethod.GetName() +
+                            "'");
     TFiringScope firing(*this);
     TzelParameterConnections& bindings = *FTargetMethodParameters;
 

@@ -160,7 +160,10 @@ void TzelE2PConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
     TzelClassInfo* target = GetTargetInfo();
     if (!target) zelFiringFailed(this, {}, "the Target is not set");
     TzelPropertyInfo* targetInfo = GetTargetPropertyInfo();
-    if (!targetInfo) zelFiringFailed(this, {}, "the Target has no property '" + FTargetProperty.GetName() + "'");
+    if (!targetInfo)
+        zelFiringFailed(this, {},
+                        "the Target " + zelDescribeComponent(GetTarget()) + " has no property '" +
+                            FTargetProperty.GetName() + "'");
     TzelPropertyInfo* valueInfo = GetValueComponentPropertyInfo();
     zelLoadIndexes(FTargetPropertyIndex, targetInfo);
     zelLoadIndexes(FValueComponentPropertyIndex, valueInfo);
@@ -173,7 +176,8 @@ void TzelE2PConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
             if (!valueAdapter) zelFiringFailed(this, {}, "the ValueComponent is not set");
             if (!valueInfo)
                 zelFiringFailed(this, {},
-                                "the ValueComponent has no property '" + FValueComponentProperty.GetName() + "'");
+                                "the ValueComponent " + zelDescribeComponent(FValueComponent) + " has no property '" +
+                                    FValueComponentProperty.GetName() + "'");
             if (valueInfo != targetInfo) {
                 zelCopyProperty(valueAdapter, valueInfo, target, targetInfo);
                 break;

@@ -139,8 +139,12 @@ void TzelP2PConnection::Copy(bool ToTarget, TzelClassInfo* KnownSource) {
         if (!target) throw Exception("The Target component is not set");
         TzelPropertyInfo* sourceInfo = FSourceProperty.Property(source);
         TzelPropertyInfo* targetInfo = FTargetProperty.Property(target);
-        if (!sourceInfo) throw Exception("The Source has no property '" + FSourceProperty.GetName() + "'");
-        if (!targetInfo) throw Exception("The Target has no property '" + FTargetProperty.GetName() + "'");
+        if (!sourceInfo)
+            throw Exception("The Source " + zelDescribeComponent(GetSource()) + " has no property '" +
+                            FSourceProperty.GetName() + "'");
+        if (!targetInfo)
+            throw Exception("The Target " + zelDescribeComponent(GetTarget()) + " has no property '" +
+                            FTargetProperty.GetName() + "'");
         // Most properties have no index.
         zelLoadIndexes(FSourcePropertyIndex, sourceInfo);
         zelLoadIndexes(FTargetPropertyIndex, targetInfo);
@@ -151,7 +155,10 @@ void TzelP2PConnection::Copy(bool ToTarget, TzelClassInfo* KnownSource) {
     } catch (const std::exception& E) {
         if (frame.Destroyed) throw;
         leave();
-        throw Exception(Fmt("Exception \"%s\" occured in connection %s", {E.what(), GetName()}));
+        // The whole message: a library exception's may hold NUL bytes, where what() ends.
+        const auto* library = dynamic_cast<const Exception*>(&E);
+        throw Exception(
+            Fmt("Exception \"%s\" occured in connection %s", {library ? library->Message() : E.what(), GetName()}));
     } catch (...) {
         if (!frame.Destroyed) leave();
         throw;

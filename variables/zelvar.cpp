@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -14,6 +15,21 @@ constexpr std::string_view VariableProperties = "Override::Self::psReadable..psW
 constexpr std::string_view VariableEvents = "Define::OnInstanceChange::pvPublished::1::Instance";
 
 constexpr std::string_view SelfName = "Self";
+
+// The component each variable's adapter belongs to, for the messages that name it. An adapter
+// made on its own (as `zel describe` makes one) belongs to none.
+std::unordered_map<const TzelVariableClassInfo*, const TzelVariable*>& VariableOfAdapter() {
+    static std::unordered_map<const TzelVariableClassInfo*, const TzelVariable*> variables;
+    return variables;
+}
+
+// "Words (TzelVariable)", or the adapter's class name when it belongs to no named component.
+String DescribeVariable(const TzelVariableClassInfo* Adapter) {
+    const auto& variables = VariableOfAdapter();
+    const auto it = variables.find(Adapter);
+    if (it == variables.end() || it->second->GetName().empty()) return Adapter->ClassName();
+    return it->second->GetName() + " (" + it->second->ClassName() + ")";
+}
 
 struct TFreeObject {
     void operator()(TObject* Object) const { Object->Free(); }
@@ -173,8 +189,8 @@ void TzelVariableClassInfo::InvokeMethod(TzelMethodInfo* Info) {
 
 void TzelVariableClassInfo::RequireHeld(const char* Action, const TzelFeature* Info) const {
     if (FInstance && !FInnerOrphaned && FInnerInfo->GetOwner() == FInstance) return;
-    if (!FInstance) throw Exception(ClassName() + " holds no object: cannot " + Action + " " + NameOf(Info));
-    throw Exception(ClassName() + " holds no object of class " + FClassName +
+    if (!FInstance) throw Exception(DescribeVariable(this) + " holds no object: cannot " + Action + " " + NameOf(Info));
+    throw Exception(DescribeVariable(this) + " holds no object of class " + FClassName +
                     " (the class changed after Self was written; write Self again): cannot " + Action + " " +
                     NameOf(Info));
 }
@@ -266,9 +282,12 @@ void TzelVariableClassInfo::RelayEvent(TObject* Sender, TzelEventInfo* Event) {
 // ---------------------------------------------------------------------------------------------
 
 TzelVariable::TzelVariable(TComponent* AOwner)
-    : TComponent(AOwner), FClassTypeName("TObject"), FVariableInfo(new TzelVariableClassInfo("TObject")) {}
+    : TComponent(AOwner), FClassTypeName("TObject"), FVariableInfo(new TzelVariableClassInfo("TObject")) {
+    VariableOfAdapter().emplace(FVariableInfo, this);
+}
 
 TzelVariable::~TzelVariable() {
+    VariableOfAdapter().erase(FVariableInfo);
     FreeAndNil(FVariableInfo);
 }
 

@@ -387,13 +387,13 @@ TEST_F(E2XTest, AnE2MFiringThatCannotResolveABindingRaises) {
              Binding(c, 1)->SetComponent(Edit1);
              c->Connect();
          },
-         "Cannot fire connection E2M1, binding Value: the Component has no property ''"},
+         "Cannot fire connection E2M1, binding Value: the Component Edit1 (TTestEdit) has no property ''"},
         {"event parameter", [](TzelE2MConnection* c) { Binding(c, 1)->SetEventParameter(""); },
          "Cannot fire connection E2M1, binding Value: the event 'OnQuery' has no parameter ''"},
         {"source event", [](TzelE2MConnection* c) { c->SetSourceEvent("OnNothing"); },
-         "Cannot fire connection E2M1, binding Value: the Source has no event 'OnNothing'"},
+         "Cannot fire connection E2M1, binding Value: the Source Asker1 (TTestAsker) has no event 'OnNothing'"},
         {"target method", [](TzelE2MConnection* c) { c->SetTargetMethod("Clear"); },
-         "Cannot fire connection E2M1: the Target has no method 'Clear'"},
+         "Cannot fire connection E2M1: the Target Calc1 (TTestCalc) has no method 'Clear'"},
         {"options", [](TzelE2MConnection* c) { Binding(c, 0)->SetOptions(static_cast<TzelValueOptions>(3)); },
          "Internal error in TzelE2MConnection.OnSourceEvent"},
         {"an adapter's error",

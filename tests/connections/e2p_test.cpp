@@ -305,7 +305,7 @@ TEST_F(E2XTest, AnE2PFiringThatCannotResolveItsMembersRaises) {
     };
     const Case cases[] = {
         {"target property", [](TzelE2PConnection* c) { c->SetTargetProperty(""); },
-         "Cannot fire connection E2P1: the Target has no property ''"},
+         "Cannot fire connection E2P1: the Target Label1 (TTestLabel) has no property ''"},
         {"value component", [](TzelE2PConnection* c) { c->SetValueOptions(voComponentProperty); },
          "Cannot fire connection E2P1: the ValueComponent is not set"},
         {"value component property",
@@ -313,7 +313,7 @@ TEST_F(E2XTest, AnE2PFiringThatCannotResolveItsMembersRaises) {
              c->SetValueOptions(voComponentProperty);
              c->SetValueComponent(Edit2);
          },
-         "Cannot fire connection E2P1: the ValueComponent has no property ''"},
+         "Cannot fire connection E2P1: the ValueComponent Edit2 (TTestEdit) has no property ''"},
         {"event parameter", [](TzelE2PConnection* c) { c->SetValueOptions(voEventProperty); },
          "Cannot fire connection E2P1: the event 'OnChange' has no parameter ''"},
         {"value options", [](TzelE2PConnection* c) { c->SetValueOptions(static_cast<TzelValueOptions>(7)); },

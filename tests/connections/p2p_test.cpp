@@ -100,7 +100,7 @@ TEST_F(ConnectionTest, AFailedCopyIsReportedAndTheNextOneWorks) {
     c->SetSourceProperty("Gone");
     SetLoading(c, false);
     EXPECT_EQ(MessageOf<Exception>([&] { c->SetTargetValue(); }),
-              "Exception \"The Source has no property 'Gone'\" occured in connection P2P1");
+              "Exception \"The Source Edit1 (TTestEdit) has no property 'Gone'\" occured in connection P2P1");
 }
 
 TEST_F(ConnectionTest, AFailedStartCopyEndsTheListsStart) {

@@ -140,6 +140,36 @@ TEST(Messages, RunWarnsAboutEachConnectionThatDoesNotConnect) {
               "(TBasicAction)\n");
 }
 
+// The variable is named as the form names it, and the connection that was copying.
+TEST(Messages, AFailedFiringNamesTheComponentAndTheConnection) {
+    TTempDir dir;
+    const std::string form = dir.Write(
+        "empty-variable.form",
+        "object Form1: TzelHostForm\n"
+        "  object Action1: TBasicAction\n"
+        "  end\n"
+        "  object Words: TzelVariable\n"
+        "    ClassTypeName = 'TStringList'\n"
+        "  end\n"
+        "  object Links: TzelConnectionList\n"
+        "    object Count: TzelP2PConnection\n"
+        "      Source = Words\n"
+        "      Target = Action1\n"
+        "      SourceProperty = 'Count'\n"
+        "      TargetProperty = 'Tag'\n"
+        "      SourcePropertyIndexes = ()\n"
+        "      TargetPropertyIndexes = ()\n"
+        "    end\n"
+        "  end\n"
+        "end\n");
+    const TRun run = Zel({"run", form, "-e", "echo not reached"});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "zel: " + form +
+                           ": Exception \"Words (TzelVariable) holds no object: cannot read property Count\" occured in "
+                           "connection Count\n");
+}
+
 TEST(Messages, ScriptFailuresArePrintedWholeOnOneLine) {
     TTempDir dir;
     const std::string form = dir.Write("plain.form", Plain);

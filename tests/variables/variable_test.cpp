@@ -118,7 +118,7 @@ TMemberNames VariableMembersFor() {
     return m;
 }
 
-const std::string NoObject = "TzelVariableClassInfo holds no object: cannot ";
+const std::string NoObject = "Variable1 (TzelVariable) holds no object: cannot ";
 
 class Variable : public testing::Test {
 protected:
@@ -229,7 +229,7 @@ TEST_F(Variable, SameNameKeepsTheInnerAdapterAnotherSpellingReplacesIt) {
     // The new inner adapter is unbound: Self still names the list, but its members wait for Self.
     EXPECT_EQ(Held(), List);
     EXPECT_EQ(MessageOf<Exception>([&] { Read("Count"); }),
-              "TzelVariableClassInfo holds no object of class tstringLIST (the class changed after Self was "
+              "Variable1 (TzelVariable) holds no object of class tstringLIST (the class changed after Self was "
               "written; write Self again): cannot read property Count");
     Hold(List);
     EXPECT_EQ(Read("Count").AsInteger(), 3);
