@@ -37,9 +37,10 @@ namespace {
 // The length of the valid UTF-8 sequence that starts at Text[At] with a byte of 0x80 or more, or 0.
 std::size_t Utf8SequenceAt(std::string_view Text, std::size_t At) {
     const auto lead = static_cast<unsigned char>(Text[At]);
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4                                  ? 4
-                                                                                               : 0;
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
     if (length == 0 || At + length > Text.size()) return 0;
     for (std::size_t i = 1; i < length; ++i)
         if ((static_cast<unsigned char>(Text[At + i]) & 0xC0) != 0x80) return 0;
