@@ -352,54 +352,6 @@ String zelDescribeClass(const String& ClassName) {
 
 namespace {
 
-struct TCommandHelp {
-    std::string_view Name;
-    std::string_view Usage;
-    std::string_view Text;
-};
-
-constexpr TCommandHelp Commands[] = {
-    {"run", "zel run FORM [--script FILE]... [-e COMMAND]...",
-     "Loads FORM (a text or binary form file) with its connections started, then runs the commands of\n"
-     "each script and each -e, in the order given; with neither, reads commands from standard input.\n"
-     "\n"
-     "Commands, one per line; '#' at the start of a line or after a blank starts a comment:\n"
-     "  get NAME.PROPERTY[INDEX, ...]            print the property as a literal\n"
-     "  set NAME.PROPERTY[INDEX, ...] = VALUE    write the property\n"
-     "  expect NAME.PROPERTY[INDEX, ...] = VALUE stop with status 1 unless the property equals VALUE\n"
-     "  call NAME.METHOD(ARG, ...)               invoke; print the arguments afterwards and the result\n"
-     "  watch NAME.EVENT                         print a line each time the event fires\n"
-     "  create CLASS NAME                        make an object of a registered class\n"
-     "  free NAME                                free an object\n"
-     "  echo TEXT                                print TEXT\n"
-     "NAME is the form, one of its components or an object made with create. VALUE is 'text' ('' for a\n"
-     "quote, #9 for a character code), an integer (42, $2A), a float, True, False, nil, the name of an\n"
-     "object, or, where the property's type is published, an enumeration value or a set [a, b].\n"
-     "\n"
-     "Exit status: 0 when every command succeeded, 1 for an expect that does not hold, 2 for a form\n"
-     "that does not load or a command that fails."},
-    {"check", "zel check FORM",
-     "Loads FORM as the form designer would, starting nothing, and names for every connection that\n"
-     "would not work what is missing. Exit status 1 when there is one, 2 when the form does not load."},
-    {"classes", "zel classes", "Prints the names of the classes that have adapters, in registration order."},
-    {"describe", "zel describe CLASS",
-     "Prints the members of the adapter of CLASS: properties, methods, constructors and events, in\n"
-     "list order, in the compact member notation (Items[Index] rw, Add(Item)→, OnChange(Sender)/prot)."},
-    {"convert", "zel convert IN OUT", "Converts a text form file into a binary one, or a binary one into text."},
-};
-
-const TCommandHelp* FindCommand(std::string_view Name) {
-    for (const TCommandHelp& c : Commands)
-        if (c.Name == Name) return &c;
-    return nullptr;
-}
-
-void PrintHelp(std::ostream& Out) {
-    Out << "zel: runs, checks, describes and converts forms of the package.\n\nUsage:\n";
-    for (const TCommandHelp& c : Commands) Out << "  " << c.Usage << "\n";
-    Out << "  zel COMMAND --help\n  zel --version\n";
-}
-
 struct TUsageError {
     String Message;
 };
@@ -409,18 +361,8 @@ struct TNameList {
     void Add(const String& Name) { Names.push_back(Name); }
 };
 
-// The arguments of one command: positional ones, and -e / --script in order.
-struct TArguments {
-    std::vector<String> Positional;
-    struct TSource {
-        bool Script;
-        String Text;  // a file name or a command
-    };
-    std::vector<TSource> Sources;
-};
-
-TArguments ParseArguments(std::string_view Command, std::span<const std::string> Args, bool TakesSources) {
-    TArguments parsed;
+TzelCommandArguments ParseArguments(std::string_view Command, std::span<const std::string> Args, bool TakesSources) {
+    TzelCommandArguments parsed;
     for (std::size_t i = 0; i < Args.size(); ++i) {
         const std::string& a = Args[i];
         if (TakesSources && (a == "-e" || a == "--script")) {
@@ -435,11 +377,7 @@ TArguments ParseArguments(std::string_view Command, std::span<const std::string>
     return parsed;
 }
 
-void ExpectPositional(const TArguments& Args, std::size_t Count, const TCommandHelp& Help) {
-    if (Args.Positional.size() != Count) throw TUsageError{"usage: " + String(Help.Usage)};
-}
-
-int Run(const TArguments& Args, TzelHostIO& IO) {
+int Run(const TzelCommandArguments& Args, TzelHostIO& IO) {
     // Scripts are read first, so that a missing one is reported before anything runs.
     std::vector<String> texts;
     for (const auto& source : Args.Sources) texts.push_back(source.Script ? ReadFile(source.Text) : source.Text);
@@ -475,7 +413,7 @@ int Run(const TArguments& Args, TzelHostIO& IO) {
     return worst;
 }
 
-int Check(const TArguments& Args, TzelHostIO& IO) {
+int Check(const TzelCommandArguments& Args, TzelHostIO& IO) {
     const String& form = Args.Positional[0];
     TComponent* root = nullptr;
     try {
@@ -496,31 +434,85 @@ int Check(const TArguments& Args, TzelHostIO& IO) {
     return problems.empty() ? 0 : 1;
 }
 
-int Dispatch(const TCommandHelp& Help, std::span<const std::string> Rest, TzelHostIO& IO) {
-    const TArguments args = ParseArguments(Help.Name, Rest, Help.Name == "run");
-    if (Help.Name == "run") {
-        ExpectPositional(args, 1, Help);
-        return Run(args, IO);
-    }
-    if (Help.Name == "check") {
-        ExpectPositional(args, 1, Help);
-        return Check(args, IO);
-    }
-    if (Help.Name == "classes") {
-        ExpectPositional(args, 0, Help);
-        TNameList names;
-        TzelClassRegistry::Iterate(TzelClassNameProc::Bind<&TNameList::Add>(&names));
-        for (const String& n : names.Names) IO.Out << n << "\n";
-        return 0;
-    }
-    if (Help.Name == "describe") {
-        ExpectPositional(args, 1, Help);
-        IO.Out << zelDescribeClass(args.Positional[0]);
-        return 0;
-    }
-    ExpectPositional(args, 2, Help);
-    zelConvertForm(args.Positional[0], args.Positional[1]);
+int Classes(const TzelCommandArguments& /*Args*/, TzelHostIO& IO) {
+    TNameList names;
+    TzelClassRegistry::Iterate(TzelClassNameProc::Bind<&TNameList::Add>(&names));
+    for (const String& n : names.Names) IO.Out << n << "\n";
     return 0;
+}
+
+int Describe(const TzelCommandArguments& Args, TzelHostIO& IO) {
+    IO.Out << zelDescribeClass(Args.Positional[0]);
+    return 0;
+}
+
+int Convert(const TzelCommandArguments& Args, TzelHostIO& /*IO*/) {
+    zelConvertForm(Args.Positional[0], Args.Positional[1]);
+    return 0;
+}
+
+// One command of the command line: its help, its arguments and what runs it. A new command is a row
+// here and a handler (in a file of its own for a group of commands).
+struct TCommand {
+    std::string_view Name;
+    std::string_view Usage;
+    std::string_view Text;
+    std::size_t Positional;  // the number of positional arguments
+    bool TakesSources;       // -e and --script
+    int (*Handler)(const TzelCommandArguments& Args, TzelHostIO& IO);
+};
+
+constexpr TCommand Commands[] = {
+    {"run", "zel run FORM [--script FILE]... [-e COMMAND]...",
+     "Loads FORM (a text or binary form file) with its connections started, then runs the commands of\n"
+     "each script and each -e, in the order given; with neither, reads commands from standard input.\n"
+     "\n"
+     "Commands, one per line; '#' at the start of a line or after a blank starts a comment:\n"
+     "  get NAME.PROPERTY[INDEX, ...]            print the property as a literal\n"
+     "  set NAME.PROPERTY[INDEX, ...] = VALUE    write the property\n"
+     "  expect NAME.PROPERTY[INDEX, ...] = VALUE stop with status 1 unless the property equals VALUE\n"
+     "  call NAME.METHOD(ARG, ...)               invoke; print the arguments afterwards and the result\n"
+     "  watch NAME.EVENT                         print a line each time the event fires\n"
+     "  create CLASS NAME                        make an object of a registered class\n"
+     "  free NAME                                free an object\n"
+     "  echo TEXT                                print TEXT\n"
+     "NAME is the form, one of its components or an object made with create. VALUE is 'text' ('' for a\n"
+     "quote, #9 for a character code), an integer (42, $2A), a float, True, False, nil, the name of an\n"
+     "object, or, where the property's type is published, an enumeration value or a set [a, b].\n"
+     "\n"
+     "Exit status: 0 when every command succeeded, 1 for an expect that does not hold, 2 for a form\n"
+     "that does not load or a command that fails.",
+     1, true, Run},
+    {"check", "zel check FORM",
+     "Loads FORM as the form designer would, starting nothing, and names for every connection that\n"
+     "would not work what is missing. Exit status 1 when there is one, 2 when the form does not load.",
+     1, false, Check},
+    {"classes", "zel classes", "Prints the names of the classes that have adapters, in registration order.", 0, false,
+     Classes},
+    {"describe", "zel describe CLASS",
+     "Prints the members of the adapter of CLASS: properties, methods, constructors and events, in\n"
+     "list order, in the compact member notation (Items[Index] rw, Add(Item)→, OnChange(Sender)/prot).",
+     1, false, Describe},
+    {"convert", "zel convert IN OUT", "Converts a text form file into a binary one, or a binary one into text.", 2,
+     false, Convert},
+};
+
+const TCommand* FindCommand(std::string_view Name) {
+    for (const TCommand& c : Commands)
+        if (c.Name == Name) return &c;
+    return nullptr;
+}
+
+void PrintHelp(std::ostream& Out) {
+    Out << "zel: runs, checks, describes and converts forms of the package.\n\nUsage:\n";
+    for (const TCommand& c : Commands) Out << "  " << c.Usage << "\n";
+    Out << "  zel COMMAND --help\n  zel --version\n";
+}
+
+int Dispatch(const TCommand& Command, std::span<const std::string> Rest, TzelHostIO& IO) {
+    const TzelCommandArguments args = ParseArguments(Command.Name, Rest, Command.TakesSources);
+    if (args.Positional.size() != Command.Positional) throw TUsageError{"usage: " + String(Command.Usage)};
+    return Command.Handler(args, IO);
 }
 
 }  // namespace
@@ -536,14 +528,14 @@ int zelMain(std::span<const std::string> Args, TzelHostIO& IO) {
         return 0;
     }
     if (command == "--help" || command == "-h" || command == "help") {
-        const TCommandHelp* help = Args.size() > 1 ? FindCommand(Args[1]) : nullptr;
+        const TCommand* help = Args.size() > 1 ? FindCommand(Args[1]) : nullptr;
         if (help)
             IO.Out << "Usage: " << help->Usage << "\n\n" << help->Text << "\n";
         else
             PrintHelp(IO.Out);
         return 0;
     }
-    const TCommandHelp* help = FindCommand(command);
+    const TCommand* help = FindCommand(command);
     if (!help) {
         IO.Err << "zel: unknown command '" << zelPrintable(command) << "' (try zel --help)\n";
         return 2;

@@ -107,6 +107,17 @@ struct TzelHostIO {
     bool Interactive = false;
 };
 
+// The arguments of one command: positional ones, and -e / --script in order. A command's handler
+// (a row of the command table in zelhost.cpp) receives them checked against its row.
+struct TzelCommandArguments {
+    std::vector<String> Positional;
+    struct TSource {
+        bool Script;
+        String Text;  // a file name or a command
+    };
+    std::vector<TSource> Sources;
+};
+
 // The command line, Args without the program name. Exit status: 0 success; 1 a failed expect or
 // a connection that would not connect; 2 a usage error, a form that does not load or a command
 // that fails.
