@@ -23,6 +23,7 @@ using tcp = net::ip::tcp;
 namespace {
 
 constexpr auto RequestTimeout = std::chrono::seconds(15);
+constexpr auto SessionIdleTimeout = std::chrono::seconds(30);
 constexpr auto StopGrace = std::chrono::seconds(2);  // for the page to answer the closing handshake
 constexpr auto PumpBudget = std::chrono::milliseconds(8);
 constexpr std::uint32_t MaxRequestHeader = 8 * 1024;
@@ -121,7 +122,12 @@ public:
 
     void Start(http::request<http::empty_body> Request) {
         beast::get_lowest_layer(FSocket).expires_never();
-        FSocket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        // A page that stops answering pings is let go, so a vanished browser does not hold the one
+        // session for ever.
+        auto Timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+        Timeouts.idle_timeout = SessionIdleTimeout;
+        Timeouts.keep_alive_pings = true;
+        FSocket.set_option(Timeouts);
         FSocket.read_message_max(ServedWire::MaxInputMessage);
         FSocket.binary(true);
         FSocket.async_accept(Request, [Self = shared_from_this()](beast::error_code Error) {
