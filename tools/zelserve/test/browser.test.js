@@ -75,7 +75,7 @@ const upgradeHeaders = {
 };
 
 async function openPage(url) {
-  const page = await browser.newPage();
+  const page = await browser.newPage({ permissions: ['clipboard-read', 'clipboard-write'] });
   page.setDefaultTimeout(Timeout);
   await page.goto(url);
   return page;
@@ -166,6 +166,15 @@ test('shows the screen and hands it clicks, double clicks, the wheel and typing'
     await demo.waitFor(line, 'stdout', from);
   assert.ok(!demo.lines.stdout.slice(from).some(l => /^input text \s*$/.test(l)), 'Enter types no text');
 
+  // What an input method or the clipboard gives arrives as text; control characters stay out.
+  from = demo.mark();
+  await page.keyboard.insertText('é€😀');
+  await demo.waitFor(/^input text é€😀$/, 'stdout', from);
+  await page.evaluate(() => navigator.clipboard.writeText('pasted\nline'));
+  await page.keyboard.press('Control+V');
+  await demo.waitFor(/^input text pastedline$/, 'stdout', from);
+  assert.ok(!demo.lines.stdout.slice(from).some(l => /^input keydown 86 /.test(l)), 'the paste key stays in the page');
+
   // The pointer over the right half is over text, as the fake screen says.
   const s = await at(page, 250, 100);
   await page.mouse.move(s.x, s.y);
@@ -220,7 +229,7 @@ test('ends cleanly when the application finishes', async () => {
   await waitForClosed(page);
   assert.equal(await statusOf(page), 'The application has ended.');
   assert.deepEqual(await demo.exited, { code: 0, signal: null });
-  assert.ok(demo.lines.stdout.includes('typed Hi!'), demo.lines.stdout.slice(-3).join('\n'));
+  assert.ok(demo.lines.stdout.includes('typed Hi!é€😀pastedline'), demo.lines.stdout.slice(-3).join('\n'));
 });
 
 for (const signal of ['SIGINT', 'SIGTERM']) {
