@@ -96,11 +96,18 @@ std::string DescribeServedInput(const TServedInput& E) {
                                                       "keydown", "keyup", "text"};
     static constexpr std::array<const char*, 4> Buttons{"", "left", "right", "middle"};
     std::string Line = Kinds[static_cast<std::size_t>(E.Kind)];
-    if (E.Kind == TServedInputKind::Text) return Line + " " + E.Text;
-    if (E.Kind == TServedInputKind::KeyDown || E.Kind == TServedInputKind::KeyUp)
-        return Line + " " + std::to_string(E.Key) + " shift " + std::to_string(E.Shift);
-    if (E.Button != TServedButton::None) Line += std::string(" ") + Buttons[static_cast<std::size_t>(E.Button)];
-    Line += " " + std::to_string(E.Pos.X) + "," + std::to_string(E.Pos.Y);
-    if (E.Kind == TServedInputKind::Wheel) Line += " delta " + std::to_string(E.WheelDelta);
-    return Line + " shift " + std::to_string(E.Shift);
+    const auto Add = [&Line](std::string_view Part) { (Line += ' ') += Part; };
+    if (E.Kind == TServedInputKind::Text) {
+        Add(E.Text);
+        return Line;
+    }
+    if (E.Kind != TServedInputKind::KeyDown && E.Kind != TServedInputKind::KeyUp) {
+        if (E.Button != TServedButton::None) Add(Buttons[static_cast<std::size_t>(E.Button)]);
+        Add(std::to_string(E.Pos.X) + "," + std::to_string(E.Pos.Y));
+        if (E.Kind == TServedInputKind::Wheel) Add("delta " + std::to_string(E.WheelDelta));
+    } else {
+        Add(std::to_string(E.Key));
+    }
+    Add("shift " + std::to_string(E.Shift));
+    return Line;
 }
