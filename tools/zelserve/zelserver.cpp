@@ -93,6 +93,8 @@ public:
     void SessionEnded(const TSession* S);
     void Received(TSession& S, std::string_view Message);
     bool Accepts(const TTarget& T) const { return SameSecret(T.Token, FToken); }
+    // The open HTTP connections, so Stop can end them. Declared first: connections still queued in
+    // the io_context leave it when the io_context is destroyed.
     std::set<THTTPConnection*> FConnections;
 
 private:
@@ -150,8 +152,15 @@ public:
         if (FCloseWanted) return;
         FCloseWanted = true;
         FCloseReason = websocket::close_reason(Code, Reason.substr(0, 120));
-        FOutbox.clear();
+        // What waits is dropped; a message being written stays until its write ends.
+        FOutbox.erase(FWriting ? FOutbox.begin() + 1 : FOutbox.begin(), FOutbox.end());
         if (!FWriting) StartClose();
+    }
+
+    // Closes with the reason, which is logged too.
+    void Malformed(const std::string& Why) {
+        Log("closing the browser session: " + Why);
+        Close(websocket::close_code::bad_payload, Why);
     }
 
     void Opened() { FOpen = true; }
@@ -172,19 +181,12 @@ private:
         });
     }
 
-public:
-    void Malformed(const std::string& Why) {
-        Log("closing the browser session: " + Why);
-        Close(websocket::close_code::bad_payload, Why);
-    }
-
-private:
     void WriteNext() {
         if (FWriting || FOutbox.empty()) return;
         FWriting = true;
         FSocket.async_write(net::buffer(FOutbox.front()), [Self = shared_from_this()](beast::error_code Error, std::size_t) {
             Self->FWriting = false;
-            if (!Self->FOutbox.empty()) Self->FOutbox.pop_front();
+            Self->FOutbox.pop_front();
             if (Error) return Self->Ended(Error);
             if (Self->FCloseWanted) return Self->StartClose();
             Self->WriteNext();
