@@ -357,6 +357,7 @@ void TzelServer::TImpl::Guarded(const char* What, TStep&& Step) {
 void TzelServer::TImpl::Tick() {
     if (FStopping) return;
     Guarded("the application", [this] { FScreen.Pump(PumpBudget); });
+    if (FStopping) return;  // the application called Stop
     bool Finished = false;
     Guarded("the application", [&] { Finished = FScreen.Finished(); });
     if (Finished) return Stop(FinishedText);
@@ -373,7 +374,7 @@ void TzelServer::TImpl::Tick() {
             FSession->Send(std::move(*Frame));
         }
     });
-    FTicker.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(TzelFramePacer::MinInterval) / 2);
+    FTicker.expires_after(TzelFramePacer::MinInterval / 2);
     FTicker.async_wait([this](beast::error_code Error) {
         if (!Error) Tick();
     });
