@@ -110,13 +110,18 @@ void TFormDesigner::ReplaceSelection(std::vector<TPersistent*> Items) {
     const auto watcher = TClosure<void(TObject*)>::Bind<&TFormDesigner::SelectedDestroyed>(this);
     for (TPersistent* p : FSelection) p->RemoveDestroyWatcher(watcher);
     FSelection = std::move(Items);
+    FSelectedObjects.assign(FSelection.begin(), FSelection.end());
     for (TPersistent* p : FSelection) p->AddDestroyWatcher(watcher);
     Tell(dcSelection);
 }
 
 void TFormDesigner::SelectedDestroyed(TObject* Object) {
-    // The object's watchers are already gone: only the list changes.
-    std::erase(FSelection, static_cast<TPersistent*>(Object));
+    // The object is no longer a TPersistent here, so it is found by its TObject address; its
+    // watchers are already gone, so only the lists change.
+    const auto at = std::find(FSelectedObjects.begin(), FSelectedObjects.end(), Object);
+    if (at == FSelectedObjects.end()) return;
+    FSelection.erase(FSelection.begin() + (at - FSelectedObjects.begin()));
+    FSelectedObjects.erase(at);
     Tell(dcSelection);
 }
 

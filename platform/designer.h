@@ -58,6 +58,7 @@ private:
 
     TComponent* FRoot;
     std::vector<TPersistent*> FSelection;
+    std::vector<TObject*> FSelectedObjects;  // the same objects, as their destroy watchers see them
     bool FModified = false;
     std::vector<TDesignerListener> FListeners;  // an unassigned entry was removed while telling
     Integer FTelling = 0;
