@@ -14,6 +14,7 @@
 #include "platform/classreg.h"
 #include "platform/stringlist.h"
 #include "platform/textform.h"
+#include "tools/zel/zeldesign.h"
 #include "variables/zelvar.h"
 
 void TzelHostForm::GetChildren(TGetChildProc Proc, TComponent* /*Root*/) {
@@ -433,6 +434,7 @@ int zelMain(std::span<const std::string> Args, TzelHostIO& IO) {
             PrintHelp(IO.Out);
         return 0;
     }
+    if (command == "design") return zelDesignMain(Args.subspan(1), IO);
     const TCommandHelp* help = FindCommand(command);
     if (!help) {
         IO.Err << "zel: unknown command '" << command << "' (try zel --help)\n";
