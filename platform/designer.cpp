@@ -26,8 +26,8 @@ TFormDesigner::TFormDesigner(TComponent* Root) : FRoot(Root) {
 }
 
 TFormDesigner::~TFormDesigner() {
-    ReplaceSelection({});
     FListeners.clear();
+    ReplaceSelection({});
     if (FRoot) std::exchange(FRoot, nullptr)->Free();
 }
 

@@ -285,17 +285,14 @@ void TSetProperty::SetValue(const String& Value) {
     String text = Trim(Value);
     if (text.size() < 2 || text.front() != '[' || text.back() != ']')
         throw EPropertyError(String(rtl::SInvalidPropertyValue));
-    text = text.substr(1, text.size() - 2);
+    text = Trim(std::string_view(text).substr(1, text.size() - 2));
     UInt64 bits = 0;
-    std::size_t start = 0;
-    while (start <= text.size()) {
+    // Every piece between commas is an element name; only "[]" is empty.
+    for (std::size_t start = 0; !text.empty() && start <= text.size();) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
-        const String name = Trim(std::string_view(text).substr(start, comma - start));
-        if (!name.empty() || comma < text.size()) {
-            const Integer v = element->EnumValue(name);
-            if (v < 0 || v >= GetPropType()->SetSize * 8) throw EPropertyError(String(rtl::SInvalidPropertyValue));
-            bits |= UInt64{1} << v;
-        }
+        const Integer v = element->EnumValue(Trim(std::string_view(text).substr(start, comma - start)));
+        if (v < 0 || v >= GetPropType()->SetSize * 8) throw EPropertyError(String(rtl::SInvalidPropertyValue));
+        bits |= UInt64{1} << v;
         start = comma + 1;
     }
     SetOrdValue(static_cast<Int64>(bits));

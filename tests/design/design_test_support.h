@@ -19,6 +19,7 @@
 namespace design_test {
 
 ZEL_ENUM(TProbeMode, Byte, pmOff, pmOn, pmAuto)
+using TProbeModes = TSet<TProbeMode, Byte>;
 
 using TPressEvent = TClosure<void(TObject* Sender, Integer Key, Integer Alt)>;
 
@@ -45,6 +46,10 @@ public:
     void SetCaption(const String& Value) { FCaption = Value; }
     TProbeMode GetMode() const noexcept { return FMode; }
     void SetMode(TProbeMode Value) noexcept { FMode = Value; }
+    TProbeModes GetModes() const noexcept { return FModes; }
+    void SetModes(TProbeModes Value) noexcept { FModes = Value; }
+    double GetRatio() const noexcept { return FRatio; }
+    void SetRatio(double Value) noexcept { FRatio = Value; }
     TComponent* GetLink() const noexcept { return FLink; }
     void SetLink(TComponent* Value) noexcept { FLink = Value; }
     void Reset() { FBeta = 0; }
@@ -63,6 +68,8 @@ public:
         C.Property<&TProbe::GetBeta, &TProbe::SetBeta>("Beta").Default(0);
         C.Property<&TProbe::GetCaption, &TProbe::SetCaption>("Caption");
         C.Property<&TProbe::GetMode, &TProbe::SetMode>("Mode").Default(pmOff);
+        C.Property<&TProbe::GetModes, &TProbe::SetModes>("Modes");
+        C.Property<&TProbe::GetRatio, &TProbe::SetRatio>("Ratio");
         C.Property<&TProbe::GetLink, &TProbe::SetLink>("Link");
         C.Property<&TProbe::GetOnChange, &TProbe::SetOnChange>("OnChange");
     }
@@ -74,6 +81,8 @@ private:
     std::map<std::pair<Integer, Integer>, String> FCells;
     String FCaption;
     TProbeMode FMode = pmOff;
+    TProbeModes FModes;
+    double FRatio = 0;
     TComponent* FLink = nullptr;
     TNotifyEvent FOnChange;
     TPressEvent FOnPress;

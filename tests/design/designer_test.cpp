@@ -134,7 +134,7 @@ TEST_F(DesignTest, TheInspectorEditsTheSelectionThroughTheStandardEditors) {
     Designer->SelectComponent(probe);
     std::vector<String> names;
     for (Integer i = 0; i < inspector.GetPropertyCount(); ++i) names.push_back(inspector.GetEditor(i)->GetName());
-    EXPECT_EQ(names, (std::vector<String>{"Name", "Tag", "Zeta", "Beta", "Caption", "Mode", "Link", "OnChange"}));
+    EXPECT_EQ(names, (std::vector<String>{"Name", "Tag", "Zeta", "Beta", "Caption", "Mode", "Modes", "Ratio", "Link", "OnChange"}));
 
     EXPECT_EQ(inspector.GetValueList("Mode"), (std::vector<String>{"pmAuto", "pmOff", "pmOn"}));
     EXPECT_EQ(inspector.GetValueList("Link"), (std::vector<String>{"Plain", "Probe1", "Probe2"}));
@@ -152,6 +152,12 @@ TEST_F(DesignTest, TheInspectorEditsTheSelectionThroughTheStandardEditors) {
         {"Zeta", "9999999999", "42", "Value must be between -2147483648 and 2147483647"},
         {"Mode", "pmauto", "pmAuto", ""},
         {"Mode", "pmNever", "pmAuto", "Invalid property value"},
+        {"Modes", "[pmAuto, pmon]", "[pmOn, pmAuto]", ""},
+        {"Modes", "[pmOn,]", "[pmOn, pmAuto]", "Invalid property value"},
+        {"Modes", "pmOn", "[pmOn, pmAuto]", "Invalid property value"},
+        {"Modes", " [ ] ", "[]", ""},
+        {"Ratio", "0.25", "0.25", ""},
+        {"Ratio", "half", "0.25", "Invalid property value"},
         {"Link", "probe2", "Probe2", ""},
         {"Link", "Ghost", "Probe2", "There is no TComponent named Ghost on the form"},
         {"OnChange", "ProbeChange", "ProbeChange", ""},
@@ -166,6 +172,9 @@ TEST_F(DesignTest, TheInspectorEditsTheSelectionThroughTheStandardEditors) {
         EXPECT_EQ(inspector.GetValueText(c.Property), c.Shown);
     }
     EXPECT_EQ(probe->GetLink(), other);
+    String edited;
+    EXPECT_TRUE(inspector.Edit("Mode", edited)) << edited;  // without a dialog: the next value of the list
+    EXPECT_EQ(probe->GetMode(), pmOff);
     probe->SetZeta(7);  // the handler the inspector assigned is the form's method
     EXPECT_EQ(Form()->Changes, 1);
     EXPECT_EQ(MessageOf<EPropertyError>([&] { inspector.GetValueText("Nope"); }), "The selection has no property Nope");
