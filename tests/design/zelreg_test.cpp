@@ -200,6 +200,31 @@ TEST_F(ZelRegTest, EditingIndexesTakesTheValuesTheWindowLeaves) {
     EXPECT_TRUE(Designer->IsModified());
 }
 
+TzelE2MConnection* ShownParametersOf = nullptr;
+void ShowParameters(IFormDesigner*, TzelE2MConnection* Connection) {
+    ShownParametersOf = Connection;
+}
+
+TEST_F(ZelRegTest, TheMethodParametersOpenTheirWindowAndTheirNamesStay) {
+    E2M->SetTargetMethod("Apply");
+    Designer->SelectComponent(E2M);
+    EXPECT_EQ(Inspector->GetValueText("TargetMethodParameters"), "(TzelParameterConnections)");
+    EXPECT_EQ(Inspector->GetAttributes("TargetMethodParameters"), (TPropertyAttributes{paDialog, paReadOnly}));
+    String error;
+    EXPECT_FALSE(Inspector->Edit("TargetMethodParameters", error));
+    EXPECT_EQ(error, "The method parameter editor is not installed");
+    zelSetMethodParameterEditor(&ShowParameters);
+    const bool edited = Inspector->Edit("TargetMethodParameters", error);
+    zelSetMethodParameterEditor(nullptr);
+    EXPECT_TRUE(edited) << error;
+    EXPECT_EQ(ShownParametersOf, E2M);
+
+    Designer->SelectComponent(E2M->GetTargetMethodParameters()->GetItem(0));
+    EXPECT_EQ(Inspector->GetAttributes("ParameterName"), TPropertyAttributes{paReadOnly});
+    EXPECT_EQ(Set("ParameterName", "Other"), "Property ParameterName is read-only");
+    EXPECT_EQ(Inspector->GetValueText("ParameterName"), "Value");
+}
+
 TEST_F(ZelRegTest, RefusedNamesKeepTheOldValueAndSayWhy) {
     P2P->SetSourceProperty("Zeta");
     E2P->SetSourceEvent("OnPress");
