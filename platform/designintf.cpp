@@ -128,6 +128,17 @@ namespace {
 }
 }  // namespace
 
+const TTypeInfo& TPropertyEditor::PropType() const {
+    if (!FProp || !FProp->PropType) throw EPropertyError(Fmt(rtl::SNoSelectedProperty, {GetName()}));
+    return *FProp->PropType;
+}
+
+const TTypeInfo& TSetProperty::SetElementType() const {
+    const TTypeInfo* element = PropType().CompType;
+    if (!element) KindError(this, "set");
+    return *element;
+}
+
 Int64 TPropertyEditor::GetOrdValue() const {
     if (!FProp || !FProp->GetOrd) KindError(this, "ordinal");
     return FProp->GetOrd(First());
@@ -230,16 +241,17 @@ String TIntegerProperty::GetValue() {
 void TIntegerProperty::SetValue(const String& Value) {
     Int64 v = 0;
     if (!TryStrToInt64(Trim(Value), v)) throw EPropertyError(String(rtl::SInvalidPropertyValue));
-    const TTypeInfo* type = GetPropType();
-    if (v < type->MinValue || v > type->MaxValue)
-        throw EPropertyError(Fmt(rtl::SValueOutOfRange, {IntToStr(type->MinValue), IntToStr(type->MaxValue)}));
+    const TTypeInfo& type = PropType();
+    if (v < type.MinValue || v > type.MaxValue)
+        throw EPropertyError(Fmt(rtl::SValueOutOfRange, {IntToStr(type.MinValue), IntToStr(type.MaxValue)}));
     SetOrdValue(v);
 }
 
 String TCharProperty::GetValue() {
     const Int64 code = GetOrdValue();
     if (code > 32 && code < 127) return String(1, static_cast<char>(code));
-    return "#" + IntToStr(code);
+    String text(1, '#');
+    return text += IntToStr(code);
 }
 
 void TCharProperty::SetValue(const String& Value) {
@@ -254,17 +266,17 @@ TPropertyAttributes TEnumProperty::GetAttributes() {
 }
 
 String TEnumProperty::GetValue() {
-    return GetPropType()->EnumName(GetOrdValue());
+    return PropType().EnumName(GetOrdValue());
 }
 
 void TEnumProperty::SetValue(const String& Value) {
-    const Integer v = GetPropType()->EnumValue(Trim(Value));
+    const Integer v = PropType().EnumValue(Trim(Value));
     if (v < 0) throw EPropertyError(String(rtl::SInvalidPropertyValue));
     SetOrdValue(v);
 }
 
 void TEnumProperty::GetValues(TGetStrProc Proc) {
-    for (const String& name : GetPropType()->EnumNames) Proc(name);
+    for (const String& name : PropType().EnumNames) Proc(name);
 }
 
 TPropertyAttributes TSetProperty::GetAttributes() {
@@ -272,16 +284,16 @@ TPropertyAttributes TSetProperty::GetAttributes() {
 }
 
 String TSetProperty::GetValue() {
-    const TTypeInfo* element = GetPropType()->CompType;
+    const TTypeInfo& element = SetElementType();
     const auto bits = static_cast<UInt64>(GetOrdValue());
     String text = "[";
-    for (std::size_t i = 0; i < element->EnumNames.size() && i < 64; ++i)
-        if (bits & (UInt64{1} << i)) text += (text.size() > 1 ? ", " : "") + element->EnumNames[i];
+    for (std::size_t i = 0; i < element.EnumNames.size() && i < 64; ++i)
+        if (bits & (UInt64{1} << i)) text += (text.size() > 1 ? ", " : "") + element.EnumNames[i];
     return text + "]";
 }
 
 void TSetProperty::SetValue(const String& Value) {
-    const TTypeInfo* element = GetPropType()->CompType;
+    const TTypeInfo& element = SetElementType();
     String text = Trim(Value);
     if (text.size() < 2 || text.front() != '[' || text.back() != ']')
         throw EPropertyError(String(rtl::SInvalidPropertyValue));
@@ -290,8 +302,8 @@ void TSetProperty::SetValue(const String& Value) {
     // Every piece between commas is an element name; only "[]" is empty.
     for (std::size_t start = 0; !text.empty() && start <= text.size();) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
-        const Integer v = element->EnumValue(Trim(std::string_view(text).substr(start, comma - start)));
-        if (v < 0 || v >= GetPropType()->SetSize * 8) throw EPropertyError(String(rtl::SInvalidPropertyValue));
+        const Integer v = element.EnumValue(Trim(std::string_view(text).substr(start, comma - start)));
+        if (v < 0 || v >= PropType().SetSize * 8) throw EPropertyError(String(rtl::SInvalidPropertyValue));
         bits |= UInt64{1} << v;
         start = comma + 1;
     }

@@ -122,6 +122,10 @@ public:
     Variant GetVarValue() const;
     void SetVarValue(const Variant& Value);
 
+protected:
+    // The edited property's type; EPropertyError before Initialize.
+    const TTypeInfo& PropType() const;
+
 private:
     TObject* First() const;
     template <class Writer>
@@ -169,6 +173,9 @@ public:
     TPropertyAttributes GetAttributes() override;
     String GetValue() override;
     void SetValue(const String& Value) override;
+
+private:
+    const TTypeInfo& SetElementType() const;
 };
 
 class TFloatProperty : public TPropertyEditor {
