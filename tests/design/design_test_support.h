@@ -96,17 +96,21 @@ public:
     explicit TProbeChild(TComponent* AOwner) : TProbe(AOwner) {}
     const String& GetNote() const noexcept { return FNote; }
     void SetNote(const String& Value) { FNote = Value; }
+    char GetHotKey() const noexcept { return FHotKey; }
+    void SetHotKey(char Value) noexcept { FHotKey = Value; }
     TProbe* GetBuddy() const noexcept { return FBuddy; }
     void SetBuddy(TProbe* Value) noexcept { FBuddy = Value; }
 
     static void Publish(TClassBuilder<TProbeChild>& C) {
         C.Property<&TProbeChild::GetNote, &TProbeChild::SetNote>("Note");
         C.Property<&TProbeChild::GetBuddy, &TProbeChild::SetBuddy>("Buddy");
+        C.Property<&TProbeChild::GetHotKey, &TProbeChild::SetHotKey>("HotKey");
     }
 
 private:
     String FNote;
     TProbe* FBuddy = nullptr;
+    char FHotKey = 0;
 };
 
 // Alpha, Sink and Hidden are described only: they are there to be listed or left out.

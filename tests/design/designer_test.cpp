@@ -2,6 +2,7 @@
 // its listeners, and the object inspector with the standard editors.
 #include "design_test_support.h"
 
+#include <tuple>
 #include <vector>
 
 using namespace design_test;
@@ -178,6 +179,16 @@ TEST_F(DesignTest, TheInspectorEditsTheSelectionThroughTheStandardEditors) {
     probe->SetZeta(7);  // the handler the inspector assigned is the form's method
     EXPECT_EQ(Form()->Changes, 1);
     EXPECT_EQ(MessageOf<EPropertyError>([&] { inspector.GetValueText("Nope"); }), "The selection has no property Nope");
+
+    // Characters as themselves when printable, else by their code.
+    Designer->SelectComponent(Make<TProbeChild>("Child"));
+    for (const auto& [text, shown, taken] : {std::tuple{"a", "a", true}, std::tuple{"#9", "#9", true},
+                                             std::tuple{"#300", "#9", false}, std::tuple{"ab", "#9", false}}) {
+        SCOPED_TRACE(text);
+        String refused;
+        EXPECT_EQ(inspector.SetValue("HotKey", text, refused), taken) << refused;
+        EXPECT_EQ(inspector.GetValueText("HotKey"), shown);
+    }
 
     // Both selected: one typing writes both; a property the plain component lacks is not offered.
     auto list = CreateSelectionList();

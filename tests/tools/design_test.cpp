@@ -57,6 +57,18 @@ TEST(Design, AConnectionMadeInTheInspectorIsSavedAndRuns) {
     EXPECT_EQ(run.Status, 0);
 }
 
+TEST(Design, ABindingIsSelectedThroughItsCollection) {
+    TTempDir dir;
+    const std::string script = dir.Write("binding.zel",
+                                         "select AddWord.TargetMethodParameters[1]\n"
+                                         "values EventParameter\n"
+                                         "set ParameterName = Other\n");
+    const TRun run = Zel({"design", (ExamplesDir() / "e2m-actions.form").string(), "--script", script});
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "Sender\nerror: Property ParameterName is read-only\n");
+}
+
 TEST(Design, FailuresStopWithStatusTwoAndSayWhere) {
     TTempDir dir;
     const std::string form = dir.Write("actions.form", TwoActions);
