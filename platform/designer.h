@@ -16,7 +16,7 @@ using TDesignerListener = TClosure<void(TFormDesigner* Sender, TDesignerChange C
 // it starts (connections neither subscribe nor copy). The designer owns the form and frees it with
 // itself. It is not reference counted: its owner frees it.
 class TFormDesigner : public TObject, public IFormDesigner {
-    ZEL_CLASS(TFormDesigner, TObject, IFormDesigner)
+    ZEL_CLASS(TFormDesigner, TObject, IUnknown, IFormDesigner)
 public:
     // Takes over Root and puts it and its components in the designing state.
     explicit TFormDesigner(TComponent* Root);

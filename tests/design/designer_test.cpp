@@ -124,6 +124,11 @@ TEST_F(DesignTest, SelectionAndModificationsReachTheListeners) {
     Designer->SelectComponent(nullptr);
     EXPECT_EQ(log.Changes, (std::vector<TDesignerChange>{dcSelection, dcModified, dcSelection}));
     EXPECT_EQ(Designer->GetSelectionCount(), 0);
+
+    // The designer answers as the interface the editors hold, and as its IUnknown.
+    void* unknown = nullptr;
+    EXPECT_EQ(Designer->QueryInterface(IUnknown::IID, &unknown), S_OK);
+    EXPECT_EQ(Designer->GetInterface<IFormDesigner>().Get(), static_cast<IFormDesigner*>(Designer));
 }
 
 TEST_F(DesignTest, TheInspectorEditsTheSelectionThroughTheStandardEditors) {
