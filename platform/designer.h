@@ -14,7 +14,8 @@ using TDesignerListener = TClosure<void(TFormDesigner* Sender, TDesignerChange C
 
 // Holds a designed form: the form and its components are in the designing state, so nothing on
 // it starts (connections neither subscribe nor copy). The designer owns the form and frees it with
-// itself. It is not reference counted: its owner frees it.
+// itself. It is not reference counted: its owner frees it. A form should be read in the designing
+// state (as zel's loader does with Design): one that was started first keeps its subscriptions.
 class TFormDesigner : public TObject, public IFormDesigner {
     ZEL_CLASS(TFormDesigner, TObject, IUnknown, IFormDesigner)
 public:
