@@ -119,4 +119,18 @@ inline constexpr std::string_view SNameTooLong = "Name too long: %s";
 inline constexpr std::string_view SNestingTooDeepText = "Nesting too deep";
 inline constexpr std::string_view SOnLine = " on line %d";
 inline constexpr std::string_view SNoFloatText = "Cannot write the floating point value %s as text";
+
+// The designer and its property editors (designintf, designer)
+inline constexpr std::string_view SPropertyReadOnly = "Property %s is read-only";
+inline constexpr std::string_view SPropertyNoText = "Property %s cannot be set as text";
+inline constexpr std::string_view SPropertyKind = "Property %s is not of type %s";
+inline constexpr std::string_view SValueOutOfRange = "Value must be between %s and %s";
+inline constexpr std::string_view SNoComponentNamed = "There is no %s named %s on the form";
+inline constexpr std::string_view SNoMethodNamed = "The form has no published method %s of the type of %s";
+inline constexpr std::string_view SObjectDoesNotFit = "%s is not a %s";
+inline constexpr std::string_view SNoPropertyType = "A property editor registration needs a property type";
+inline constexpr std::string_view SNotEditorClass = "%s is not a %s class that can be made";
+inline constexpr std::string_view SNotComponentClass = "%s is not a component class that can be made";
+inline constexpr std::string_view SNoSelectedProperty = "The selection has no property %s";
+inline constexpr std::string_view SDesignerNeedsRoot = "A form designer needs a form to design";
 }  // namespace rtl

@@ -17,6 +17,7 @@
 #include "platform/rtlconsts.h"
 #include "platform/stringlist.h"
 #include "platform/textform.h"
+#include "tools/zel/zeldesign.h"
 #include "variables/zelvar.h"
 
 void TzelHostForm::GetChildren(TGetChildProc Proc, TComponent* /*Root*/) {
@@ -506,6 +507,7 @@ const TCommand* FindCommand(std::string_view Name) {
 void PrintHelp(std::ostream& Out) {
     Out << "zel: runs, checks, describes and converts forms of the package.\n\nUsage:\n";
     for (const TCommand& c : Commands) Out << "  " << c.Usage << "\n";
+    Out << "  zel design FORM [--script FILE]\n";
     Out << "  zel COMMAND --help\n  zel --version\n";
 }
 
@@ -535,6 +537,7 @@ int zelMain(std::span<const std::string> Args, TzelHostIO& IO) {
             PrintHelp(IO.Out);
         return 0;
     }
+    if (command == "design") return zelDesignMain(Args.subspan(1), IO);
     const TCommand* help = FindCommand(command);
     if (!help) {
         IO.Err << "zel: unknown command '" << zelPrintable(command) << "' (try zel --help)\n";
