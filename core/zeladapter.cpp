@@ -362,6 +362,19 @@ void TzelAdapterBase::SetLevelEventStart(std::size_t arenaStart, Integer start) 
     static_cast<const zel_detail::TzelCountedList*>(GetEventList())->Touch();
 }
 
+Byte* TzelAdapterBase::InterceptorSlot(const void* code) {
+    for (const TzelMemberTable* t = &OwnTable(); t; t = t->Base)
+        for (const TzelEventEntry& e : t->Events)
+            if (e.Code == code) return Slot(e.Slot);
+    return nullptr;
+}
+
+Byte* TzelAdapterBase::ChainedSlot(const TMethod& c) {
+    if (!c.Code || !IsLiveObject(c.Data)) return nullptr;
+    auto* adapter = dynamic_cast<TzelAdapterBase*>(static_cast<TObject*>(c.Data));
+    return adapter ? adapter->InterceptorSlot(c.Code) : nullptr;
+}
+
 bool DefinesEvent(std::string_view compactEvents, std::string_view name) {
     for (std::string_view entry : SplitEntries(compactEvents))
         if (entry.starts_with(name) && entry.substr(name.size()).starts_with('(')) return true;

@@ -224,6 +224,8 @@ struct TzelEventEntry {
     void (*Connect)(TzelAdapterBase* adapter, TObject* owner, Byte* slot) = nullptr;
     void (*Unconnect)(TzelAdapterBase* adapter, TObject* owner, Byte* slot) = nullptr;
     std::size_t Slot = 0;
+    const void* Code = nullptr;  // the interceptor's code part, as the owner carries it
+    Integer Arity = 0;           // parameters of the handler type, to check descriptions against
 };
 
 class TzelMemberTable {
@@ -234,6 +236,7 @@ public:
     std::vector<TzelEventEntry> Events;
     std::array<String, 4> Descriptors;  // properties, methods, constructors, events
     TClass Wrapped = nullptr;           // the class an adapter of this class can wrap
+    const TzelMemberTable* Base = nullptr;  // the base adapter class's table
     std::size_t ArenaStart = 0;         // where this class's buffers begin in an adapter's storage
     std::size_t ArenaSize = 0;          // the storage an adapter of exactly this class needs
 
@@ -358,6 +361,14 @@ public:
     }
     // Where the event descriptions of the level whose table starts at `arenaStart` begin.
     void SetLevelEventStart(std::size_t arenaStart, Integer start);
+
+    // The storage of the saved handler behind one of this adapter's interceptors (its code part),
+    // or null when the adapter's class has no such interceptor.
+    Byte* InterceptorSlot(const void* code);
+    // The saved-handler storage of the live toolkit adapter whose interceptor `c` is, or null:
+    // how the adapters hooked on one event are chained (each one's saved handler is the
+    // interceptor of the one hooked before it).
+    static Byte* ChainedSlot(const TMethod& c);
 
 protected:
     // Forgets the owner's check.
@@ -730,8 +741,35 @@ struct Interceptor {
         Saved(slot) = Current(owner);
         Install(owner, Closure(&Intercept, static_cast<TObject*>(adapter)));
     }
-    static void Unconnect(TzelAdapterBase*, TObject* owner, Byte* slot) {
-        Install(owner, Saved(slot));
+    // Adapters hooked on one event form a chain: the owner carries the last one's interceptor,
+    // and each one's saved handler is the interceptor of the one before it. An adapter that
+    // unhooks gives its saved handler back to the owner only where the owner still carries its
+    // interceptor; elsewhere in the chain it hands it to the adapter that saved its interceptor,
+    // so that the chain still ends in the application's own handler and never holds the
+    // interceptor of an adapter that is gone. An adapter no longer in the chain (the application
+    // assigned a handler of its own meanwhile) gives its handler back over the application's,
+    // unless another adapter has hooked the event since.
+    static void Unconnect(TzelAdapterBase* adapter, TObject* owner, Byte* slot) {
+        const Closure mine(&Intercept, static_cast<TObject*>(adapter));
+        const Closure top = Current(owner);
+        Closure* link = nullptr;
+        if (top != mine) {
+            // A bound on the walk: a chain is as long as the adapters hooked on one object.
+            Closure at = top;
+            for (int hop = 0; hop < 64; ++hop) {
+                Byte* next = TzelAdapterBase::ChainedSlot(at.AsMethod());
+                if (!next) break;
+                if (Saved(next) == mine) {
+                    link = &Saved(next);
+                    break;
+                }
+                at = Saved(next);
+            }
+        }
+        if (link)
+            *link = Saved(slot);
+        else if (top == mine || !TzelAdapterBase::ChainedSlot(top.AsMethod()))
+            Install(owner, Saved(slot));
         Saved(slot) = nullptr;
     }
 
@@ -880,6 +918,8 @@ TzelMembers<Self, W>& TzelMembers<Self, W>::Event(const char* name) {
     EventSlot<Self, Getter>::Info = {e.Slot, FTable.ArenaStart, name, DefinesEvent(Self::Descriptors.Events, name)};
     e.Connect = &I::Connect;
     e.Unconnect = &I::Unconnect;
+    e.Code = reinterpret_cast<const void*>(&I::Intercept);
+    e.Arity = static_cast<Integer>(std::tuple_size_v<typename ClosureParts<C>::Args>);
     FTable.Events.push_back(std::move(e));
     return *this;
 }
@@ -891,6 +931,7 @@ const TzelMemberTable& TzelAdapter<Self, W, Base>::StaticTable() {
         const TzelMemberTable& base = Base::StaticTable();
         t->ArenaStart = t->ArenaSize = base.ArenaSize;
         t->Wrapped = W::StaticClass();
+        t->Base = &base;
         t->Descriptors = {CompactToDescriptor(TzelMemberKind::Properties, Self::Descriptors.Properties),
                           CompactToDescriptor(TzelMemberKind::Methods, Self::Descriptors.Methods),
                           CompactToDescriptor(TzelMemberKind::Constructors, Self::Descriptors.Constructors),

@@ -197,9 +197,10 @@ TEST(ClassInfo, LookupsFollowEveryChangeOfTheListItself) {
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Change);
         // Left, then two descriptions of Caption.
-        TDescribedAdapter Adapter("Define::Left::psReadable::pvPublic::0::Define::Caption::psReadable::pvPublic::0::"
-                                  "Define::Caption::psReadable..psWritable::pvPublic::0::Define::Top::psReadable::pvPublic::0",
-                                  "", "", "");
+        TDescribedAdapter Adapter(
+            "Define::Left::psReadable::pvPublic::0::Define::Caption::psReadable::pvPublic::0::"
+            "Define::Caption::psReadable..psWritable::pvPublic::0::Define::Top::psReadable::pvPublic::0",
+            "", "", "");
         Adapter.InitMetaData();
         ASSERT_EQ(Adapter.FindProperty("Caption"), Adapter.GetProperties(1));  // the index is built
         TList& List = *Adapter.GetPropertyList();
