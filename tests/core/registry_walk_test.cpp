@@ -43,11 +43,18 @@ std::vector<std::string> PackageAdapterNames() {
 }
 
 // The class an adapter class wraps: its table's for a toolkit adapter, else the library class of
-// the registered name (an adapter its objects supply themselves). Null when neither is known.
+// the registered name (an adapter its objects supply themselves). Null when neither is known or
+// the toolkit adapter's table cannot be built.
 TClass WrappedClass(TClass AdapterClass, const String& Name) {
     if (AdapterClass->CanCreate()) {
         TOwned<TObject> probe(AdapterClass->Create());
-        if (auto* toolkit = dynamic_cast<zel::TzelAdapterBase*>(probe.get())) return toolkit->Table().Wrapped;
+        if (auto* toolkit = dynamic_cast<zel::TzelAdapterBase*>(probe.get())) {
+            try {
+                return toolkit->Table().Wrapped;
+            } catch (const EInvalidOperation&) {
+                return nullptr;  // a declaration that disagrees with itself: its own test says so
+            }
+        }
     }
     return GetClass(Name);
 }
