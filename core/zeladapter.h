@@ -16,7 +16,9 @@
 //       }
 //   };
 //
-// The descriptor strings of the four kinds are made once per class from the compact member lists.
+// The descriptor strings of the four kinds are made once per class from the compact member lists,
+// and the table is checked against those lists when the class is first used (TzelMemberTable::
+// Check): a declaration that disagrees with itself raises then, naming the adapter and the member.
 // Values convert by TzelValue (core/zelvalues.h), deduced from the C++ types of the getters,
 // setters, method parameters and event parameters. Var parameters (non-const references) are
 // written back. Members that depart from the contract are given as lambdas taking the wrapped object
