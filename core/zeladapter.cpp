@@ -423,6 +423,18 @@ void TzelMemberTable::Check(std::string_view adapter) {
     };
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) apply(**it, false);
     apply(*this, true);
+    // One accessor per name and kind in this class (a getter and a setter may come from two lines).
+    {
+        std::unordered_set<std::string_view> getters, setters, methods, events;
+        for (const TzelPropertyEntry& p : Properties) {
+            if ((p.Get && !getters.insert(p.Name).second) || (p.Set && !setters.insert(p.Name).second))
+                problem("property " + p.Name + " is given two accessors in Members");
+        }
+        for (const TzelMethodEntry& m : Methods)
+            if (!methods.insert(m.Name).second) problem("method " + m.Name + " is given two handlers in Members");
+        for (const TzelEventEntry& e : Events)
+            if (!events.insert(e.Name).second) problem("event " + e.Name + " is intercepted twice in Members");
+    }
     for (const String& name : Unhandled) {
         if (FindGetter(name) || FindSetter(name) || FindMethod(name) || FindEvent(name))
             problem(name + " is declared Unhandled but Members handles it");

@@ -89,6 +89,14 @@ DECLARATION(EventUndescribed, ({}), m.template Event<&TWidget::FOnPing>("OnPing"
 DECLARATION(EventNotIntercepted, ({.Events = "OnPing(Sender)"}), );
 DECLARATION(OverrideOfNothing, ({.Properties = "~Nothing -> publ"}), );
 DECLARATION(OverrideWidens, ({.Properties = "~Self rw -> publ"}), );
+DECLARATION(TwoHandlers, ({.Methods = "Reset()"}), m.template Method<&TWidget::Reset>("Reset");
+            m.template Method<[](TWidget&) {}>("Reset"));
+DECLARATION(TwoGetters, ({.Properties = "Count r"}), m.template Property<&TWidget::GetCount>("Count");
+            m.template Property<&TWidget::GetCount>("Count"));
+DECLARATION(GetterAndSetterApart, ({.Properties = "Count rw"}), m.template Property<&TWidget::GetCount>("Count");
+            m.template WriteOnly<&TWidget::SetCount>("Count"));
+DECLARATION(InterceptedTwice, ({.Events = "OnPing(Sender)"}), m.template Event<&TWidget::FOnPing>("OnPing");
+            m.template Event<&TWidget::FOnPing>("OnPing"));
 DECLARATION(SeveralAtOnce, ({.Properties = "Count r", .Methods = "Sum(A)→"}),
             m.template Property<&TWidget::GetCount, &TWidget::SetCount>("Count");
             m.template Method<&TWidget::Sum>("Sum"));
@@ -130,6 +138,10 @@ TEST(AdapterDeclaration, MembersMustAgreeWithTheirDescriptors) {
         {"override of nothing", Reported<OverrideOfNothing>, "override ~Nothing names no property described before it"},
         {"override widening", Reported<OverrideWidens>,
          "override ~Self describes it read and written but Members has it read only"},
+        {"two handlers", Reported<TwoHandlers>, "method Reset is given two handlers in Members"},
+        {"two getters", Reported<TwoGetters>, "property Count is given two accessors in Members"},
+        {"getter and setter apart", Reported<GetterAndSetterApart>, ""},
+        {"intercepted twice", Reported<InterceptedTwice>, "event OnPing is intercepted twice in Members"},
         {"every problem at once", Reported<SeveralAtOnce>,
          "TCheckedClassInfo disagrees with its descriptors:\n"
          "  property Count is described read only but Members has it read and written\n"
