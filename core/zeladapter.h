@@ -16,7 +16,9 @@
 //       }
 //   };
 //
-// The descriptor strings of the four kinds are made once per class from the compact member lists.
+// The descriptor strings of the four kinds are made once per class from the compact member lists,
+// and the table is checked against those lists when the class is first used (TzelMemberTable::
+// Check): a declaration that disagrees with itself raises then, naming the adapter and the member.
 // Values convert by TzelValue (core/zelvalues.h), deduced from the C++ types of the getters,
 // setters, method parameters and event parameters. Var parameters (non-const references) are
 // written back. Members that depart from the contract are given as lambdas taking the wrapped object
@@ -44,8 +46,26 @@ struct TzelCompact {
 
 enum class TzelMemberKind { Properties, Methods, Constructors, Events };
 
-// The descriptor string of the compact member list of one kind ("Items[Index] rw · Count r/publ").
-// EInvalidOperation names the entry that is not in the notation.
+// One entry of a compact member list, as written and as read.
+struct TzelCompactEntry {
+    std::string_view Text;  // the entry as written
+    std::string_view Name;
+    bool Override = false;  // "~Name ... -> visibility" (properties and events)
+    bool Readable = false;  // properties: the access given ("r", "w", "rw"; an override may give none)
+    bool Writable = false;
+    bool Function = false;                     // methods: ends in the arrow
+    std::vector<std::string_view> Parameters;  // index names, arguments or event parameters
+    std::string_view Visibility;               // the descriptor's token ("pvPublic", ...)
+};
+
+// The entries of the compact member list of one kind ("Items[Index] rw · Count r/publ"). Names
+// are identifiers; an entry out of the notation (unbalanced parentheses or brackets, a stray
+// "->" or arrow, an empty name, a name listed twice in the kind or a parameter twice in the
+// entry) raises EInvalidOperation naming the adapter (when given) and the entry.
+std::vector<TzelCompactEntry> ParseCompact(std::string_view Adapter, TzelMemberKind Kind, std::string_view Compact);
+// The descriptor string of the entries of one kind, record by record in their order.
+String CompactDescriptor(TzelMemberKind Kind, const std::vector<TzelCompactEntry>& Entries);
+// Both in one: the descriptor string of a compact member list.
 String CompactToDescriptor(TzelMemberKind Kind, std::string_view Compact);
 
 namespace zel {
@@ -214,7 +234,8 @@ struct TzelMethodEntry {
     String Name;
     void (*Invoke)(TObject* owner, TzelMethodInfo* info, Byte* slot) = nullptr;
     std::size_t Slot = 0;
-    Integer Arity = 0;  // parameters the handler takes, to check descriptions against
+    Integer Arity = 0;      // parameters the handler takes, to check descriptions against
+    bool Function = false;  // the handler returns a value
 };
 
 class TzelAdapterBase;
@@ -224,6 +245,8 @@ struct TzelEventEntry {
     void (*Connect)(TzelAdapterBase* adapter, TObject* owner, Byte* slot) = nullptr;
     void (*Unconnect)(TzelAdapterBase* adapter, TObject* owner, Byte* slot) = nullptr;
     std::size_t Slot = 0;
+    const void* Code = nullptr;  // the interceptor's code part, as the owner carries it
+    Integer Arity = 0;           // parameters of the handler type, to check descriptions against
 };
 
 class TzelMemberTable {
@@ -233,16 +256,35 @@ public:
     std::vector<TzelMethodEntry> Methods;
     std::vector<TzelEventEntry> Events;
     std::array<String, 4> Descriptors;  // properties, methods, constructors, events
-    TClass Wrapped = nullptr;           // the class an adapter of this class can wrap
-    std::size_t ArenaStart = 0;         // where this class's buffers begin in an adapter's storage
-    std::size_t ArenaSize = 0;          // the storage an adapter of exactly this class needs
+    std::array<std::vector<TzelCompactEntry>, 4> Compact;  // the compact lists they were made from
+    TClass Wrapped = nullptr;                              // the class an adapter of this class can wrap
+    const TzelMemberTable* Base = nullptr;                 // the base adapter class's table
+    // Described members that no accessor answers: those Members declares Unhandled, and those it
+    // does not (each with why), which the check over the registry reports.
+    std::vector<String> Unhandled;
+    std::vector<String> Unanswered;
+    std::size_t ArenaStart = 0;  // where this class's buffers begin in an adapter's storage
+    std::size_t ArenaSize = 0;   // the storage an adapter of exactly this class needs
 
     const TzelPropertyEntry* FindGetter(std::string_view name) const;
     const TzelPropertyEntry* FindSetter(std::string_view name) const;
     const TzelMethodEntry* FindMethod(std::string_view name) const;
+    // The event intercepted under that name by this class or the nearest base class.
+    const TzelEventEntry* FindEvent(std::string_view name) const;
 
     std::size_t Reserve(std::size_t size, std::size_t align = alignof(std::max_align_t));
+    // Reads the compact lists (refusing entries out of the notation) into Compact and Descriptors.
+    void Describe(std::string_view adapter, const TzelCompact& compact);
+    // Whether this class's own compact events define `name` (not merely override it).
+    bool DefinesEvent(std::string_view name) const;
     void Index(const TzelMemberTable* base);
+    // Checks the members against the compact lists, this class's and its bases': every member
+    // described has its accessor (here or in a base class), every accessor here is described,
+    // and access, index counts, argument counts, function or procedure and event parameter counts
+    // agree. EInvalidOperation lists every disagreement, naming the adapter. A described member
+    // that nothing answers is not refused here (the contract lets a name fall through to the
+    // root's "not found!"): unless declared Unhandled it is listed in Unanswered.
+    void Check(std::string_view adapter);
 
 private:
     using Map = std::unordered_map<std::string_view, std::size_t>;
@@ -359,6 +401,14 @@ public:
     // Where the event descriptions of the level whose table starts at `arenaStart` begin.
     void SetLevelEventStart(std::size_t arenaStart, Integer start);
 
+    // The storage of the saved handler behind one of this adapter's interceptors (its code part),
+    // or null when the adapter's class has no such interceptor.
+    Byte* InterceptorSlot(const void* code);
+    // The saved-handler storage of the live toolkit adapter whose interceptor `c` is, or null:
+    // how the adapters hooked on one event are chained (each one's saved handler is the
+    // interceptor of the one hooked before it).
+    static Byte* ChainedSlot(const TMethod& c);
+
 protected:
     // Forgets the owner's check.
     void OwnerChanging() noexcept override;
@@ -392,9 +442,6 @@ struct EventSlot {
 
 template <class Self, class W>
 class TzelMembers;
-
-// Whether a compact event list defines `name` (not merely overrides it).
-bool DefinesEvent(std::string_view compactEvents, std::string_view name);
 
 // ---------------------------------------------------------------------------------------------
 // The adapter template: Self is the adapter class, W the wrapped class, Base the base adapter.
@@ -479,6 +526,12 @@ public:
     }
     template <auto F>
     TzelMembers& Method(const char* name);
+    // A member the descriptors list on purpose without an accessor anywhere: reads, writes and
+    // calls of it pass to the base adapters and fail at the root ("Property <name> not found!").
+    TzelMembers& Unhandled(const char* name) {
+        FTable.Unhandled.emplace_back(name);
+        return *this;
+    }
     // An intercepted event, read and replaced through its getter and setter (or one field).
     template <auto Getter, auto Setter = nullptr>
     TzelMembers& Event(const char* name);
@@ -672,6 +725,7 @@ TzelMembers<Self, W>& TzelMembers<Self, W>::Method(const char* name) {
     TzelMethodEntry e;
     e.Name = name;
     e.Arity = static_cast<Integer>(std::tuple_size_v<typename C::Args>);
+    e.Function = !std::is_void_v<R>;
     if constexpr (!std::is_void_v<R>) e.Slot = FTable.Reserve(BufferSizeOf<R>());
     e.Invoke = [](TObject* o, TzelMethodInfo* info, Byte* slot) {
         [&]<class... A>(std::tuple<A...>*) {
@@ -730,8 +784,35 @@ struct Interceptor {
         Saved(slot) = Current(owner);
         Install(owner, Closure(&Intercept, static_cast<TObject*>(adapter)));
     }
-    static void Unconnect(TzelAdapterBase*, TObject* owner, Byte* slot) {
-        Install(owner, Saved(slot));
+    // Adapters hooked on one event form a chain: the owner carries the last one's interceptor,
+    // and each one's saved handler is the interceptor of the one before it. An adapter that
+    // unhooks gives its saved handler back to the owner only where the owner still carries its
+    // interceptor; elsewhere in the chain it hands it to the adapter that saved its interceptor,
+    // so that the chain still ends in the application's own handler and never holds the
+    // interceptor of an adapter that is gone. An adapter no longer in the chain (the application
+    // assigned a handler of its own meanwhile) gives its handler back over the application's,
+    // unless another adapter has hooked the event since.
+    static void Unconnect(TzelAdapterBase* adapter, TObject* owner, Byte* slot) {
+        const Closure mine(&Intercept, static_cast<TObject*>(adapter));
+        const Closure top = Current(owner);
+        Closure* link = nullptr;
+        if (top != mine) {
+            // A bound on the walk: a chain is as long as the adapters hooked on one object.
+            Closure at = top;
+            for (int hop = 0; hop < 64; ++hop) {
+                Byte* next = TzelAdapterBase::ChainedSlot(at.AsMethod());
+                if (!next) break;
+                if (Saved(next) == mine) {
+                    link = &Saved(next);
+                    break;
+                }
+                at = Saved(next);
+            }
+        }
+        if (link)
+            *link = Saved(slot);
+        else if (top == mine || !TzelAdapterBase::ChainedSlot(top.AsMethod()))
+            Install(owner, Saved(slot));
         Saved(slot) = nullptr;
     }
 
@@ -877,28 +958,32 @@ TzelMembers<Self, W>& TzelMembers<Self, W>::Event(const char* name) {
     TzelEventEntry e;
     e.Name = name;
     e.Slot = FTable.Reserve(sizeof(typename I::Storage), alignof(typename I::Storage));
-    EventSlot<Self, Getter>::Info = {e.Slot, FTable.ArenaStart, name, DefinesEvent(Self::Descriptors.Events, name)};
+    EventSlot<Self, Getter>::Info = {e.Slot, FTable.ArenaStart, name, FTable.DefinesEvent(name)};
     e.Connect = &I::Connect;
     e.Unconnect = &I::Unconnect;
+    e.Code = reinterpret_cast<const void*>(&I::Intercept);
+    e.Arity = static_cast<Integer>(std::tuple_size_v<typename ClosureParts<C>::Args>);
     FTable.Events.push_back(std::move(e));
     return *this;
 }
 
 template <class Self, class W, class Base>
 const TzelMemberTable& TzelAdapter<Self, W, Base>::StaticTable() {
+    // Built on the first use of the class; a declaration that disagrees with itself raises then,
+    // every time, and the class is never used.
     static const TzelMemberTable* table = [] {
-        auto* t = new TzelMemberTable;
+        auto t = std::make_unique<TzelMemberTable>();
         const TzelMemberTable& base = Base::StaticTable();
         t->ArenaStart = t->ArenaSize = base.ArenaSize;
         t->Wrapped = W::StaticClass();
-        t->Descriptors = {CompactToDescriptor(TzelMemberKind::Properties, Self::Descriptors.Properties),
-                          CompactToDescriptor(TzelMemberKind::Methods, Self::Descriptors.Methods),
-                          CompactToDescriptor(TzelMemberKind::Constructors, Self::Descriptors.Constructors),
-                          CompactToDescriptor(TzelMemberKind::Events, Self::Descriptors.Events)};
+        t->Base = &base;
+        const String& adapter = Self::StaticClass()->ClassName();
+        t->Describe(adapter, Self::Descriptors);
         TzelMembers<Self, W> members(*t);
         Self::Members(members);
         t->Index(&base);
-        return t;
+        t->Check(adapter);
+        return t.release();
     }();
     return *table;
 }

@@ -20,9 +20,8 @@ std::uint64_t NextListChange() noexcept {
 }
 }  // namespace
 
-void TzelCountedList::Notify(void* Ptr, TListNotification Action) {
+void TzelCountedList::Changed() {
     FChanges = NextListChange();
-    TList::Notify(Ptr, Action);
 }
 
 void TzelCountedList::Touch() const noexcept {
@@ -52,7 +51,7 @@ TzelFeatureIndex::TProbe TzelFeatureIndex::Probe(const TzelCountedList& List, st
         auto* Feature = Position < Count ? static_cast<TzelFeature*>(Items[Position]) : nullptr;
         if (Feature && SameName(Feature->GetName(), Name)) return TProbe::Found;
         // Another name there: one whose hash shares these bits, or, when its own hash does not,
-        // a list reordered without notifying (Exchange, Move).
+        // an array written behind the list's back (through the address GetList hands out).
         if (!Feature || SlotTag(NameHash(Feature->GetName())) != Tag) return TProbe::Stale;
     }
 }

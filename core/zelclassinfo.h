@@ -40,7 +40,7 @@ private:
 namespace zel_detail {
 
 // A TList that numbers its changes, so that an index over it can tell when it is stale, also when
-// code appends to or deletes from the list directly. The numbers are drawn from one sequence for
+// code changes the list directly (any change TList makes, reordering included). The numbers are drawn from one sequence for
 // all lists, so a change count names one state of one list: a cache that remembers it needs no
 // watch on the list's adapter.
 class TzelCountedList : public TList {
@@ -53,7 +53,7 @@ public:
     void Touch() const noexcept;
 
 protected:
-    void Notify(void* Ptr, TListNotification Action) override;
+    void Changed() override;
 
 private:
     mutable std::uint64_t FChanges = 0;
@@ -64,8 +64,7 @@ struct TzelNameHash {
     std::size_t operator()(std::string_view s) const noexcept { return HashName(s); }
 };
 
-// Remembers which state of a list an index was built for: its change count and its count (the
-// count catches SetCount and Pack, which do not notify).
+// Remembers which state of a list an index was built for: its change count and its count.
 class TzelListStamp {
 public:
     bool Matches(const TzelCountedList& List) const noexcept {

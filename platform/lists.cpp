@@ -54,6 +54,7 @@ Integer TList::Add(void* Item) {
     if (Result == FCapacity) Grow();
     FList[Result] = Item;
     ++FCount;
+    Changed();
     if (Item) Notify(Item, lnAdded);
     return Result;
 }
@@ -69,6 +70,7 @@ void TList::Delete(Integer Index) {
     --FCount;
     std::memmove(FList + Index, FList + Index + 1, static_cast<std::size_t>(FCount - Index) * sizeof(void*));
     FList[FCount] = nullptr;
+    Changed();
     if (Temp) Notify(Temp, lnDeleted);
 }
 
@@ -76,6 +78,7 @@ void TList::Exchange(Integer Index1, Integer Index2) {
     CheckIndex(Index1);
     CheckIndex(Index2);
     std::swap(FList[Index1], FList[Index2]);
+    Changed();
 }
 
 TList* TList::Expand() {
@@ -112,6 +115,7 @@ void TList::Insert(Integer Index, void* Item) {
     std::memmove(FList + Index + 1, FList + Index, static_cast<std::size_t>(FCount - Index) * sizeof(void*));
     FList[Index] = Item;
     ++FCount;
+    Changed();
     if (Item) Notify(Item, lnAdded);
 }
 
@@ -122,6 +126,7 @@ void TList::Move(Integer CurIndex, Integer NewIndex) {
         std::rotate(FList + CurIndex, FList + CurIndex + 1, FList + NewIndex + 1);
     else if (CurIndex > NewIndex)
         std::rotate(FList + NewIndex, FList + CurIndex, FList + CurIndex + 1);
+    Changed();
 }
 
 Integer TList::Remove(void* Item) {
@@ -135,6 +140,16 @@ void TList::Pack() {
     void** const kept = std::remove(FList, end, nullptr);
     std::fill(kept, end, nullptr);
     FCount = static_cast<Integer>(kept - FList);
+    Changed();
+}
+
+void TList::Sort(TListSortCompare Compare) {
+    if (!Compare || FCount < 2) return;
+    // Sorted apart and copied back, so that a Compare that raises leaves every item in place.
+    std::vector<void*> Sorted(FList, FList + FCount);
+    std::stable_sort(Sorted.begin(), Sorted.end(), [Compare](void* A, void* B) { return Compare(A, B) < 0; });
+    std::copy(Sorted.begin(), Sorted.end(), FList);
+    Changed();
 }
 
 void TList::SetCapacity(Integer NewCapacity) {
@@ -152,15 +167,17 @@ void TList::SetCapacity(Integer NewCapacity) {
     FList = NewList;
     FCapacity = NewCapacity;
     FBlock.Reset(FList, static_cast<std::size_t>(FCapacity) * sizeof(void*));
+    Changed();
 }
 
 void TList::SetCount(Integer NewCount) {
     if (NewCount < 0 || NewCount > MaxListSize) Error(rtl::SListCountError, NewCount);
     if (NewCount > FCapacity) SetCapacity(NewCount);
     // Slots past the count already hold nil, so growing only moves the count.
-    if (NewCount > FCount)
+    if (NewCount > FCount) {
         FCount = NewCount;
-    else
+        Changed();
+    } else
         for (Integer I = FCount - 1; I >= NewCount; --I) Delete(I);
 }
 
@@ -174,6 +191,7 @@ void TList::SetItems(Integer Index, void* Item) {
     void* Temp = FList[Index];
     if (Temp == Item) return;
     FList[Index] = Item;
+    Changed();
     if (Temp) Notify(Temp, lnDeleted);
     if (Item) Notify(Item, lnAdded);
 }

@@ -16,6 +16,9 @@ ZEL_ENUM(TDuplicates, Byte, dupIgnore, dupAccept, dupError)
 
 ZEL_ENUM(TListNotification, Byte, lnAdded, lnExtracted, lnDeleted)
 
+// Orders two items of a list: negative, zero or positive.
+using TListSortCompare = Integer (*)(void* Item1, void* Item2);
+
 // The largest count and capacity a list accepts.
 inline constexpr Integer MaxListSize = 0x7FFFFFFF / 16;
 
@@ -60,6 +63,9 @@ public:
     void Move(Integer CurIndex, Integer NewIndex);
     Integer Remove(void* Item);
     void Pack();  // drops the nil entries
+    // Orders the items by Compare (negative: the first goes before the second). Equal items keep
+    // their order; a Compare that raises leaves the list as it was.
+    void Sort(TListSortCompare Compare);
 
     Integer GetCapacity() const noexcept { return FCapacity; }
     void SetCapacity(Integer NewCapacity);
@@ -76,6 +82,10 @@ public:
 protected:
     virtual void Grow();
     virtual void Notify(void* Ptr, TListNotification Action);
+    // Called after every change of the items, their order, the count or the storage (also those
+    // that Notify does not hear of: Exchange, Move, Sort, Pack, Capacity), so that whatever
+    // indexes the list can tell it is stale.
+    virtual void Changed() {}
 
 private:
     void CheckIndex(Integer Index) const;

@@ -160,6 +160,83 @@ TEST(ClassInfo, LookupsFollowChangesMadeToTheListsDirectly) {
     EXPECT_EQ(Adapter.FindProperty("Caption"), Caption);
 }
 
+// Every change made through the list itself is seen by the lookups, also one that moves the first
+// of two descriptions of a name behind the second without changing any name at a position.
+TEST(ClassInfo, LookupsFollowEveryChangeOfTheListItself) {
+    TzelPropertyInfo Extra(nullptr, "Caption", {psWritable}, pvPublic, {});
+    const auto ByName = [](void* A, void* B) -> Integer {
+        return CompareStr(static_cast<TzelFeature*>(A)->GetName(), static_cast<TzelFeature*>(B)->GetName());
+    };
+    struct Case {
+        const char* Change;
+        std::function<void(TList&)> Apply;
+    } const Cases[] = {
+        {"Exchange", [](TList& L) { L.Exchange(0, 2); }},
+        {"Move", [](TList& L) { L.Move(2, 0); }},
+        {"Sort", [&](TList& L) { L.Sort(ByName); }},
+        {"item assigned", [&](TList& L) { L.SetItems(0, &Extra); }},
+        {"Insert", [&](TList& L) { L.Insert(0, &Extra); }},
+        {"Delete", [](TList& L) { L.Delete(1); }},
+        {"Extract", [](TList& L) { L.Extract(L.GetItems(1)); }},
+        {"Count grown and filled", [&](TList& L) {
+             L.SetCount(L.GetCount() + 1);
+             L.SetItems(L.GetCount() - 1, &Extra);
+             L.Delete(1);
+             L.Delete(1);
+         }},
+        {"Count cut", [](TList& L) { L.SetCount(2); }},
+        {"emptied and packed", [](TList& L) {
+             L.SetItems(0, nullptr);
+             L.Pack();
+         }},
+        {"Capacity", [](TList& L) {
+             L.SetCapacity(L.GetCount() + 64);
+             L.Exchange(0, 1);
+         }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Change);
+        // Left, then two descriptions of Caption.
+        TDescribedAdapter Adapter(
+            "Define::Left::psReadable::pvPublic::0::Define::Caption::psReadable::pvPublic::0::"
+            "Define::Caption::psReadable..psWritable::pvPublic::0::Define::Top::psReadable::pvPublic::0",
+            "", "", "");
+        Adapter.InitMetaData();
+        ASSERT_EQ(Adapter.FindProperty("Caption"), Adapter.GetProperties(1));  // the index is built
+        TList& List = *Adapter.GetPropertyList();
+        const std::vector<void*> Own(List.GetList(), List.GetList() + List.GetCount());
+        C.Apply(List);
+        for (const char* Name : {"Caption", "Left", "Top"}) {
+            SCOPED_TRACE(Name);
+            TzelPropertyInfo* First = nullptr;
+            for (Integer I = 0; I < List.GetCount() && !First; ++I) {
+                auto* Item = static_cast<TzelPropertyInfo*>(List.GetItems(I));
+                if (Item && Item->GetName() == Name) First = Item;
+            }
+            EXPECT_EQ(Adapter.FindProperty(Name), First);
+        }
+        // The adapter releases what it finds in its list: its own descriptions go back.
+        List.Clear();
+        for (void* Item : Own) List.Add(Item);
+    }
+}
+
+TEST(ClassInfo, ASortWhoseCompareRaisesLeavesTheListAsItWas) {
+    TDescribedAdapter Adapter("Define::B::psReadable::pvPublic::0::Define::A::psReadable::pvPublic::0::"
+                              "Define::C::psReadable::pvPublic::0",
+                              "", "", "");
+    Adapter.InitMetaData();
+    TList& List = *Adapter.GetPropertyList();
+    const std::vector<void*> Before(List.GetList(), List.GetList() + List.GetCount());
+    EXPECT_THROW(List.Sort([](void*, void*) -> Integer { throw EListError("no order"); }), EListError);
+    EXPECT_EQ(std::vector<void*>(List.GetList(), List.GetList() + List.GetCount()), Before);
+    List.Sort([](void* A, void* B) -> Integer {
+        return CompareStr(static_cast<TzelFeature*>(A)->GetName(), static_cast<TzelFeature*>(B)->GetName());
+    });
+    EXPECT_EQ(Adapter.GetProperties(0)->GetName(), "A");
+    EXPECT_EQ(Adapter.FindProperty("B"), Adapter.GetProperties(1));
+}
+
 TEST(ClassInfo, InitMetaDataAgainRebuildsTheListsAndKeepsTheListeners) {
     TDescendantAdapter Adapter;
     Adapter.InitMetaData();

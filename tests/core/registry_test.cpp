@@ -2,6 +2,7 @@
 #include <new>
 #include <type_traits>
 
+#include "core/zelpackage.h"
 #include "core_test_support.h"
 
 using namespace core_test;
@@ -15,10 +16,12 @@ TAdapterLog& AdapterLog() {
 
 namespace {
 
-// Every test starts from a freshly initialised unit and shuts it down again.
+// Every test starts from a freshly initialised unit and shuts it down again (the package too, when
+// an earlier test left it loaded, so that a later load is a real one).
 class Registry : public ::testing::Test {
 protected:
     void SetUp() override {
+        UnloadZELPackage();
         zelcommon_Finalization();
         zelcommon_Initialization();
         AdapterLog() = {};
