@@ -210,6 +210,16 @@ double TReader::ReadExtendedData() {
     return ExtendedToDouble(b);
 }
 
+Integer TReader::EnumValue(const TTypeInfo* Type, const String& Name) {
+    const Integer v = Type->EnumValue(Name);
+    if (v < 0) NotEnumValue(Type, MessageName(Name));
+    return v;
+}
+
+void TReader::NotEnumValue(const TTypeInfo* Type, const String& Value) {
+    throw EReadError(Fmt(rtl::SNotEnumValue, {Value, Type->Name, Type->EnumNamesText()}));
+}
+
 void TReader::PropValueError() {
     throw EReadError(String(rtl::SInvalidPropertyValue));
 }
@@ -753,7 +763,7 @@ void TReader::ResolveFixups() {
             String name = f.Name;
             ReferenceName(name);
             TComponent* target = ResolveReference(f.LookupRoot, name);
-            if (!target) throw EReadError(Fmt(rtl::SUnresolvedReference, {name}));
+            if (!target) throw EReadError(Fmt(rtl::SUnresolvedReference, {MessageName(name)}));
             TClass need = f.Prop->PropType->ClassType ? f.Prop->PropType->ClassType() : nullptr;
             if (need && !target->InheritsFrom(need)) throw EReadError(Fmt(rtl::SReferenceClass, {name, need->ClassName()}));
             if (f.Undo) RememberProp(f.Instance, f.Prop, true);
@@ -833,7 +843,8 @@ bool TReader::HandleError(const String& What, Integer Position, bool CanHandle) 
     } catch (EAbort&) {
         return false;
     } catch (Exception& e) {
-        message = (What.empty() ? e.Message() : Fmt(rtl::SErrorReading, {What, e.Message()})) + DescribePosition(Position);
+        message = PrintableText((What.empty() ? e.Message() : Fmt(rtl::SErrorReading, {MessageName(What), e.Message()})) +
+                                DescribePosition(Position));
         convert = !dynamic_cast<EReadError*>(&e) && !dynamic_cast<EFilerError*>(&e) && !dynamic_cast<EParserError*>(&e);
         if (!convert) e.SetMessage(message);
     } catch (...) {
@@ -854,7 +865,9 @@ String TReader::ComponentWhat() const {
 
 String TReader::PropertyWhat() const {
     const String c = ComponentWhat();
-    return c.empty() ? FState->PropPath : c + "." + FState->PropPath;
+    String path = FState->PropPath;
+    if (path.ends_with('.')) path.pop_back();  // inside an item, before its property's name was read
+    return c.empty() ? path : path.empty() ? c : c + "." + path;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -901,9 +914,9 @@ void TReader::ReadProperty(TPersistent* AInstance) {
         for (std::size_t dot; (dot = rest.find('.')) != std::string_view::npos; rest.remove_prefix(dot + 1)) {
             const std::string_view part = rest.substr(0, dot);
             const TPropInfo* p = GetPropInfo(instance->ClassType(), part);
-            if (!p) throw EReadError(Fmt(rtl::SUnknownProperty, {part}));
+            if (!p) throw EReadError(Fmt(rtl::SUnknownProperty, {MessageName(part)}));
             TObject* obj = p->PropType->Kind == tkClass && p->GetObj ? p->GetObj(instance) : nullptr;
-            if (!obj || !obj->InheritsFrom(TPersistent::StaticClass())) throw EReadError(Fmt(rtl::SNotSubObject, {part}));
+            if (!obj || !obj->InheritsFrom(TPersistent::StaticClass())) throw EReadError(Fmt(rtl::SNotSubObject, {MessageName(part)}));
             instance = static_cast<TPersistent*>(obj);
         }
         const TPropInfo* p = rest.empty() ? nullptr : GetPropInfo(instance->ClassType(), rest);
@@ -914,7 +927,7 @@ void TReader::ReadProperty(TPersistent* AInstance) {
             FCanHandleExcepts = false;
             instance->DefineProperties(this);
             FCanHandleExcepts = true;
-            if (!FPropName.empty()) throw EReadError(Fmt(rtl::SUnknownProperty, {name}));
+            if (!FPropName.empty()) throw EReadError(Fmt(rtl::SUnknownProperty, {MessageName(name)}));
         }
     } catch (...) {
         const bool canHandle = FCanHandleExcepts && valuePos >= 0;
@@ -942,10 +955,13 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* P) {
             if (type->Kind == tkChar && !IsIntTag(NextValue()))
                 v = static_cast<Byte>(ReadChar());
             else if (type->Kind == tkEnumeration && !IsIntTag(NextValue()))
-                v = type->EnumValue(ReadIdent());
+                v = EnumValue(type, ReadIdent());
             else
                 v = ReadInt64();
-            if (v < type->MinValue || v > type->MaxValue) PropValueError();
+            if (v < type->MinValue || v > type->MaxValue) {
+                if (type->Kind == tkEnumeration) NotEnumValue(type, IntToStr(v));
+                PropValueError();
+            }
             RememberProp(Instance, P, false);
             P->SetOrd(Instance, v);
             break;
@@ -962,8 +978,9 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* P) {
             const Integer bits = type->SetSize * 8;
             UInt64 value = 0;
             for (String n = ReadStr(); !n.empty(); n = ReadStr()) {
-                const Integer v = element ? element->EnumValue(n) : -1;
-                if (v < 0 || v >= bits || v >= 64) PropValueError();
+                if (!element) PropValueError();
+                const Integer v = EnumValue(element, n);
+                if (v >= bits || v >= 64) PropValueError();
                 value |= UInt64{1} << v;
             }
             RememberProp(Instance, P, false);
@@ -1123,6 +1140,8 @@ void TReader::ReadCollection(TCollection* Collection) {
 
 void TReader::SetName(TComponent* Component, String& Name) {
     if (FOnSetName) FOnSetName(this, Component, Name);
+    // Checked here so that a name from damaged bytes is quoted in the message.
+    if (!Name.empty() && !IsValidIdent(Name)) throw EReadError(Fmt(rtl::SInvalidStoredName, {MessageName(Name)}));
     Component->SetName(Name);
 }
 
@@ -1147,7 +1166,7 @@ TClass TReader::FindComponentClass(const String& ClassName) {
     }
     if (!cls) cls = GetClass(ClassName);
     if (FOnFindComponentClass) FOnFindComponentClass(this, ClassName, cls);
-    if (!cls || !IsKnownClass(cls) || !cls->IsComponentClass()) throw EClassNotFound(Fmt(rtl::SClassNotFound, {ClassName}));
+    if (!cls || !IsKnownClass(cls) || !cls->IsComponentClass()) throw EClassNotFound(Fmt(rtl::SClassNotFound, {MessageName(ClassName)}));
     return cls;
 }
 
