@@ -938,7 +938,7 @@ TEST_F(Streaming, CorruptStreamsFailCleanly) {
 // that is no identifier with its other bytes as #<byte>, names the values an enumeration allows,
 // and never carries a control character. The converter to text says where too.
 TEST_F(Streaming, DamagedFormsAreReportedWithTheirPositionAndPrintably) {
-    const String good = WidgetForm("    Count = 5\n    Color = tcBlue\n");
+    const String good = WidgetForm("    Count = 5\n    Color = tcBlue\n    Caption = '" + String(300, 'x') + "'\n");
     const std::vector<Byte> binary = TextToBinary(good);
     auto patched = [&](std::string_view find, std::string_view replace) {
         const auto at = std::search(binary.begin(), binary.end(), find.begin(), find.end());
@@ -973,6 +973,10 @@ TEST_F(Streaming, DamagedFormsAreReportedWithTheirPositionAndPrintably) {
         {"control bytes in an enumeration value", patched("tcBlue", "tc\x01\x7Fue"),
          "Error reading W.Color: 'tc'#1#127'ue' is not a value of TTestColor (tcRed, tcGreen, tcBlue) at offset 43",
          "Invalid property value at offset 43"},
+        {"a class name's length byte, far past the name", patched("\x0BTTestWidget", "\xC8TTestWidget"),
+         "Error reading xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx: "
+         "Class 'TTestWidget'#1'W'#5'Count'#2#5#5'Color'#7#6'tcBlue'#7'Caption'#12','#1#0#0'xxxxxxxxxxxxxxxx'... not found at offset 21",
+         "Invalid stream format at offset 21"},
         {"an enumeration ordinal", patched(std::string_view("\x07\x06tcBlue", 8), std::string_view("\x02\x09\0\0\0\0\0", 7)),
          "Error reading W.Color: 9 is not a value of TTestColor (tcRed, tcGreen, tcBlue) at offset 43", nullptr},
     };
