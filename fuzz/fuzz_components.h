@@ -213,7 +213,8 @@ inline void ReadComponents(const Byte* Data, std::size_t Size) {
     TComponent* read = nullptr;
     try {
         read = in.ReadComponent(nullptr);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        CheckReadError(e);
     }
     if (read) {
         CheckWriteBack(read);
@@ -228,7 +229,8 @@ inline void ReadComponents(const Byte* Data, std::size_t Size) {
     in.SetPosition(0);
     try {
         in.ReadComponent(root);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        CheckReadError(e);
         if (LiveObjectCount() != before) Fail("a failed read into a root left objects behind");
         if (root->GetComponentCount() != 1 || root->GetName() != "Existing") Fail("the root changed");
     }

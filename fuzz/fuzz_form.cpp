@@ -1,9 +1,10 @@
 // Forms of the package's components from the fuzzer, text or binary (told apart by the signature),
 // read as the host reads them: the package loaded, its components and the host's classes
 // registered, into a new root of the host's form class that is not designing, so connection
-// lists connect their connections when loaded. The read fails with a library exception leaving no
-// object behind, or succeeds; a form that was read connects every connection again, answers the
-// checks of the host, writes a text that reads back to the same text, and frees cleanly.
+// lists connect their connections when loaded. The read fails with a library exception that
+// says where, without control characters, leaving no object behind; or it succeeds, and the form
+// connects every connection again, answers the checks of the host, writes a text that reads back
+// to the same text, and frees cleanly.
 #include <cstring>
 
 #include "connections/zelconlist.h"
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     } else {
         try {
             binary = fuzz::TextToBinary(input);
-        } catch (const EParserError&) {
+        } catch (const EParserError& e) {
+            fuzz::CheckReadError(e);
             return 0;
         }
     }
@@ -47,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         in.WriteBuffer(binary.data(), static_cast<Integer>(binary.size()));
         in.SetPosition(0);
         in.ReadComponent(form);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        fuzz::CheckReadError(e);
         form->Free();
         if (LiveObjectCount() != live) fuzz::Fail("a failed read left objects behind");
         return 0;

@@ -24,6 +24,20 @@ inline std::string_view Text(const std::uint8_t* Data, std::size_t Size) {
     return {reinterpret_cast<const char*>(Data), Size};
 }
 
+// A read error says where it happened and prints as one clean line.
+inline void CheckReadError(const Exception& E) {
+    const String& m = E.Message();
+    if (m.find(" at offset ") == String::npos && m.find(" on line ") == String::npos) {
+        std::fprintf(stderr, "%s\n", m.c_str());
+        Fail("a read error without a position");
+    }
+    for (const char c : m)
+        if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) {
+            std::fprintf(stderr, "%s\n", m.c_str());
+            Fail("a control character in a read error");
+        }
+}
+
 inline std::vector<Byte> TextToBinary(const String& Text) {
     TStringStream in(Text);
     TMemoryStream out;
