@@ -1304,8 +1304,15 @@ void TReader::ReadComponents(TComponent* AOwner, TComponent* AParent, TReadCompo
     std::vector<TComponent*> read;
     try {
         Guarded([&] {
-            while (!EndOfList()) {
-                ReadSignature();
+            for (;;) {
+                const Integer position = GetPosition();
+                try {
+                    if (EndOfList()) break;
+                    ReadSignature();
+                } catch (...) {
+                    HandleError(String(), position, false);
+                    throw;
+                }
                 read.push_back(ReadComponent(nullptr));
             }
             ReadListEnd();

@@ -1321,6 +1321,48 @@ public:
     void Add(TComponent* Component) { Got.push_back(Component); }
 };
 
+// A damaged clipboard fails naming where, and nothing of it is pasted.
+TEST_F(Streaming, DamagedPastesSayWhere) {
+    TTestRoot* tree = MakeTree();
+    TMemoryStream clip;
+    {
+        TWriter w(&clip, 64);
+        w.SetRoot(tree);
+        w.WriteSignature();
+        w.WriteComponent(tree->FindComponent("Widget1"));
+        w.WriteListEnd();
+    }
+    tree->Free();
+    const auto* p = static_cast<const Byte*>(clip.GetMemory());
+    const std::vector<Byte> good(p, p + clip.GetSize());
+    std::vector<Byte> noSignature = good;
+    noSignature[0] = 'X';
+    const std::vector<Byte> cut(good.begin(), good.end() - 1);
+    const struct {
+        const char* what;
+        std::vector<Byte> data;
+        String message;
+    } cases[] = {
+        {"no signature", noSignature, "Invalid stream format at offset 0"},
+        {"no end of the list", cut, "Stream read error at offset " + IntToStr(static_cast<Int64>(cut.size()))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTestRoot target(nullptr);
+        TMemoryStream in;
+        in.WriteBuffer(c.data.data(), static_cast<Integer>(c.data.size()));
+        in.SetPosition(0);
+        TReader r(&in, 64);
+        try {
+            r.ReadComponents(&target, &target, TReadComponentsProc());
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_EQ(target.GetComponentCount(), 0);
+    }
+}
+
 TEST_F(Streaming, ComponentsArePastedAndChildrenCanBeIgnored) {
     TTestRoot* tree = MakeTree();
     // Two components, each with its own signature, as the clipboard holds them.
