@@ -765,7 +765,7 @@ void TReader::ResolveFixups() {
             TComponent* target = ResolveReference(f.LookupRoot, name);
             if (!target) throw EReadError(Fmt(rtl::SUnresolvedReference, {MessageName(name)}));
             TClass need = f.Prop->PropType->ClassType ? f.Prop->PropType->ClassType() : nullptr;
-            if (need && !target->InheritsFrom(need)) throw EReadError(Fmt(rtl::SReferenceClass, {name, need->ClassName()}));
+            if (need && !target->InheritsFrom(need)) throw EReadError(Fmt(rtl::SReferenceClass, {MessageName(name), need->ClassName()}));
             if (f.Undo) RememberProp(f.Instance, f.Prop, true);
             f.Prop->SetObj(f.Instance, target);
         } catch (...) {
