@@ -3,11 +3,13 @@
 // registered, into a new root of the host's form class that is not designing, so connection
 // lists connect their connections when loaded. The read fails with a library exception that
 // says where, without control characters, leaving no object behind; or it succeeds, and the form
-// connects every connection again, answers the checks of the host, writes a text that reads back
-// to the same text, and frees cleanly.
+// connects every connection again, executes every action (twice, so connections fire on what the
+// first firing left), answers the checks of the host, writes a text that reads back to the same
+// text, and frees cleanly.
 #include <cstring>
 
 #include "connections/zelconlist.h"
+#include "platform/basicaction.h"
 #include "fuzz/fuzz_support.h"
 #include "tools/zel/zelhost.h"
 
@@ -20,6 +22,18 @@ void ConnectAll(TComponent* Root) {
                 connection->Connect();
             } catch (const Exception&) {
                 // a member that does not resolve: reported by the checks, never a crash
+            }
+        }
+}
+
+// An action's firing may free components, so the form is asked for each one afresh.
+void ExecuteAll(TComponent* Root) {
+    for (Integer i = 0; i < Root->GetComponentCount(); ++i)
+        if (auto* action = dynamic_cast<TBasicAction*>(Root->GetComponents(i))) {
+            try {
+                action->Execute();
+            } catch (const Exception&) {
+                // a firing that fails says so; it must not crash or leak
             }
         }
 }
@@ -56,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         return 0;
     }
     ConnectAll(form);
+    ExecuteAll(form);
+    ExecuteAll(form);
     try {
         (void)zelCheckForm(form);
     } catch (const Exception&) {
