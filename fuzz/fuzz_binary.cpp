@@ -1,6 +1,7 @@
 // Binary component streams from the fuzzer. Converting to text either fails with a library
 // exception or gives a text that converts back to the same text; reading the stream into
-// components fails or succeeds cleanly.
+// components fails or succeeds cleanly. Every error says where it happened and has no control
+// character.
 #include "fuzz/fuzz_components.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
@@ -8,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     bool converted = true;
     try {
         text = fuzz::BinaryToText(Data, Size);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        fuzz::CheckReadError(e);
         converted = false;
     }
     if (converted) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/classreg.h"
 #include "platform/collections.h"
 #include "platform/filer.h"
@@ -200,54 +201,6 @@ inline void RegisterFuzzClasses() {
     (void)done;
 }
 
-[[noreturn]] inline void Fail(const char* what) {
-    std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
-    std::abort();
-}
-
-inline std::vector<Byte> TextToBinary(const String& Text) {
-    TStringStream in(Text);
-    TMemoryStream out;
-    ObjectTextToBinary(&in, &out);
-    const auto* p = static_cast<const Byte*>(out.GetMemory());
-    return {p, p + out.GetSize()};
-}
-
-inline String BinaryToText(const Byte* Data, std::size_t Size) {
-    TMemoryStream in;
-    in.WriteBuffer(Data, static_cast<Integer>(Size));
-    in.SetPosition(0);
-    TStringStream out;
-    ObjectBinaryToText(&in, &out);
-    return out.GetDataString();
-}
-
-// A tree that was read writes a text that reads back to a tree writing the same text. Inline
-// components are left out: what they own and resolve depends on the frame class.
-inline void CheckWriteBack(TComponent* Root) {
-    for (Integer i = 0; i < Root->GetComponentCount(); ++i)
-        if (Root->GetComponents(i)->GetComponentState().Contains(csInline)) return;
-    String text;
-    try {
-        text = WriteComponentToText(Root);
-    } catch (const EWriteError&) {
-        return;  // a value the text form has no words for (NaN)
-    }
-    String again;
-    try {
-        TComponent* copy = ReadComponentFromText(text, nullptr);
-        again = WriteComponentToText(copy);
-        copy->Free();
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "%s\n%s\n", e.Message().c_str(), text.c_str());
-        Fail("the text of a tree did not read back");
-    }
-    if (again != text) {
-        std::fprintf(stderr, "%s\n---\n%s\n", text.c_str(), again.c_str());
-        Fail("the text of a tree changed when read back");
-    }
-}
-
 // Reads the stream as a new root and into an existing one: either way it succeeds, or fails
 // with a library exception leaving no object behind and the existing root's components as
 // they were.
@@ -260,7 +213,8 @@ inline void ReadComponents(const Byte* Data, std::size_t Size) {
     TComponent* read = nullptr;
     try {
         read = in.ReadComponent(nullptr);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        CheckReadError(e);
     }
     if (read) {
         CheckWriteBack(read);
@@ -275,7 +229,8 @@ inline void ReadComponents(const Byte* Data, std::size_t Size) {
     in.SetPosition(0);
     try {
         in.ReadComponent(root);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        CheckReadError(e);
         if (LiveObjectCount() != before) Fail("a failed read into a root left objects behind");
         if (root->GetComponentCount() != 1 || root->GetName() != "Existing") Fail("the root changed");
     }

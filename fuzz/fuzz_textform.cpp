@@ -1,6 +1,7 @@
 // Text forms from the fuzzer. The parser either refuses the text with EParserError or makes a
 // binary stream that converts back to text; from then on text and binary convert into each
 // other unchanged. The stream is then read into components, which must fail or succeed cleanly.
+// Every error says where it happened and has no control character.
 #include "fuzz/fuzz_components.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
@@ -8,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::vector<Byte> binary;
     try {
         binary = fuzz::TextToBinary(text);
-    } catch (const EParserError&) {
+    } catch (const EParserError& e) {
+        fuzz::CheckReadError(e);
         return 0;
     }
     String text2, text3;

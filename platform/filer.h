@@ -22,6 +22,7 @@
 #include "platform/streams.h"
 
 class TCollection;
+struct TTypeInfo;
 class TReader;
 class TWriter;
 
@@ -244,6 +245,9 @@ private:
     void TransferValue(TWriter* Writer);
     Integer ReadLength();
     double ReadExtendedData();
+    // The ordinal of an enumeration value read by name; an unknown name raises, naming the values.
+    Integer EnumValue(const TTypeInfo* Type, const String& Name);
+    [[noreturn]] void NotEnumValue(const TTypeInfo* Type, const String& Value);
     [[noreturn]] void PropValueError();
     [[noreturn]] void FormatError();
     void ReadPropValue(TPersistent* Instance, const TPropInfo* PropInfo);

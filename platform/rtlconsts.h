@@ -28,6 +28,15 @@ ZEL_DECLARE_EXCEPTION(EOutOfResources, Exception);
 // Replaces each %s or %d, in order, by the next argument; "%%" is a percent sign.
 String Fmt(std::string_view pattern, std::initializer_list<std::string_view> args);
 
+// Names and texts read from a stream, made fit for a message: a damaged stream may hold any bytes
+// where a name belongs, and a message never carries control characters or NUL.
+// A name as it is when it is identifiers joined by dots (each may carry an index, "Items[2]");
+// anything else is quoted as the text form quotes strings ('it''s'#0'x': printable ASCII between
+// quotes, every other byte as #<byte>) and cut after 64 bytes with "...".
+String MessageName(std::string_view Name);
+// Text with every control byte, DEL and byte that is not part of valid UTF-8 written as #<byte>.
+String PrintableText(std::string_view Text);
+
 namespace rtl {
 // Lists and strings
 inline constexpr std::string_view SListIndexError = "List index out of bounds (%s)";
@@ -118,6 +127,8 @@ inline constexpr std::string_view SEndOfFileExpected = "End of file expected";
 inline constexpr std::string_view SNameTooLong = "Name too long: %s";
 inline constexpr std::string_view SNestingTooDeepText = "Nesting too deep";
 inline constexpr std::string_view SOnLine = " on line %d";
+inline constexpr std::string_view SNotEnumValue = "%s is not a value of %s (%s)";
+inline constexpr std::string_view SInvalidStoredName = "%s is not a valid component name";
 inline constexpr std::string_view SNoFloatText = "Cannot write the floating point value %s as text";
 
 // The designer and its property editors (designintf, designer)

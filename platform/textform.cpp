@@ -125,8 +125,8 @@ public:
         try {
             FReader.ReadSignature();
             ConvertObject();
-        } catch (EReadError& e) {
-            e.SetMessage(e.Message() + Fmt(rtl::SAtOffset, {IntToStr(FItem)}));
+        } catch (EStreamError& e) {  // a malformed stream, or a value the text form cannot hold
+            e.SetMessage(PrintableText(e.Message()) + Fmt(rtl::SAtOffset, {IntToStr(FItem)}));
             throw;
         }
         return std::move(FOut);
@@ -623,7 +623,7 @@ TParser::TParser(TStream* Stream) {
 }
 
 void TParser::ErrorAt(std::string_view Message, Integer Line) {
-    throw EParserError(Fmt(rtl::SParseError, {Message, IntToStr(Line)}));
+    throw EParserError(Fmt(rtl::SParseError, {PrintableText(Message), IntToStr(Line)}));
 }
 
 void TParser::Error(std::string_view Message) {

@@ -59,6 +59,12 @@ String TTypeInfo::EnumName(Int64 value) const {
     return EnumNames[static_cast<std::size_t>(value)];
 }
 
+String TTypeInfo::EnumNamesText() const {
+    String text;
+    for (const String& n : EnumNames) text += (text.empty() ? "" : ", ") + n;
+    return text;
+}
+
 std::vector<const TPropInfo*> GetPropInfos(TClass cls) {
     return cls ? TableOf(cls).All : std::vector<const TPropInfo*>{};
 }

@@ -52,6 +52,8 @@ struct TTypeInfo {
     // Ordinal <-> name for enumerations; -1 / "" when there is none.
     Integer EnumValue(std::string_view name) const;  // case-insensitive, like the library
     String EnumName(Int64 value) const;
+    // The names of the values, "a, b, c", for messages that say what is allowed.
+    String EnumNamesText() const;
 };
 
 // One published property. The accessors are those of its kind; the others are null.

@@ -796,8 +796,11 @@ TEST_F(Streaming, MalformedFormsFailCleanlyNamingWhatAndWhere) {
         {"    Bogus = 1\n", "Error reading W.Bogus: Property Bogus does not exist on line 3"},
         {"    Count = 'x'\n", "Error reading W.Count: Invalid property value on line 3"},
         {"    Count = 3000000000\n", "Error reading W.Count: Invalid property value on line 3"},
-        {"    Color = tcPurple\n", "Error reading W.Color: Invalid property value on line 3"},
-        {"    Colors = [tcRed, tcNope]\n", "Error reading W.Colors: Invalid property value on line 3"},
+        {"    Color = tcPurple\n",
+         "Error reading W.Color: tcPurple is not a value of TTestColor (tcRed, tcGreen, tcBlue) on line 3"},
+        {"    Color = 7\n", "Error reading W.Color: 7 is not a value of TTestColor (tcRed, tcGreen, tcBlue) on line 3"},
+        {"    Colors = [tcRed, tcNope]\n",
+         "Error reading W.Colors: tcNope is not a value of TTestColor (tcRed, tcGreen, tcBlue) on line 3"},
         {"    Letter = 'ab'\n", "Error reading W.Letter: Invalid property value on line 3"},
         {"    Scale = 1E300\n", "Error reading W.Scale: Invalid property value on line 3"},
         {"    Font.Bogus = 1\n", "Error reading W.Font.Bogus: Property Font.Bogus does not exist on line 3"},
@@ -928,6 +931,93 @@ TEST_F(Streaming, CorruptStreamsFailCleanly) {
         const std::size_t live = LiveObjectCount();
         EXPECT_THROW(FromBinary(c.data), EReadError);
         EXPECT_EQ(LiveObjectCount(), live);
+    }
+}
+
+// Damaged bytes where a name or value belongs: the message says what and where, quotes a name
+// that is no identifier with its other bytes as #<byte>, names the values an enumeration allows,
+// and never carries a control character. The converter to text says where too.
+TEST_F(Streaming, DamagedFormsAreReportedWithTheirPositionAndPrintably) {
+    const String good = WidgetForm("    Count = 5\n    Color = tcBlue\n    Caption = '" + String(300, 'x') + "'\n");
+    const std::vector<Byte> binary = TextToBinary(good);
+    auto patched = [&](std::string_view find, std::string_view replace) {
+        const auto at = std::search(binary.begin(), binary.end(), find.begin(), find.end());
+        EXPECT_NE(at, binary.end()) << find;
+        std::vector<Byte> b(binary.begin(), at);
+        b.insert(b.end(), replace.begin(), replace.end());
+        b.insert(b.end(), at + static_cast<std::ptrdiff_t>(find.size()), binary.end());
+        return b;
+    };
+    auto bytes = [](std::string_view s) { return std::vector<Byte>(s.begin(), s.end()); };
+    struct Case {
+        const char* what;
+        std::vector<Byte> data;
+        const char* message;  // reading it
+        const char* converted;  // converting it to text; null: it converts
+    };
+    const Case cases[] = {
+        {"signature, then garbage", bytes(std::string_view("TPF0\x01\x02garbage", 13)),
+         "Error reading #2: Stream read error at offset 4", "Invalid stream format at offset 4"},
+        {"signature only", bytes("TPF0"), "Stream read error at offset 4", "Stream read error at offset 4"},
+        {"a name's length byte", patched("\x01W", "\x0CW"),
+         "Error reading 'W'#5'Count'#2#5#5'Co': 'W'#5'Count'#2#5#5'Co' is not a valid component name at offset 21",
+         "Invalid stream format at offset 21"},
+        {"a NUL in a property name", patched("\x05" "Count", std::string_view("\x05" "Co\0nt", 6)),
+         "Error reading 'W.Co'#0'nt': Property 'Co'#0'nt' does not exist at offset 35",
+         "Invalid stream format at offset 35"},
+        {"a line break in a class name", patched("TTestWidget", "TTest\nidget"),
+         "Error reading W: Class 'TTest'#10'idget' not found at offset 21",
+         "Invalid stream format at offset 21"},
+        {"an unknown enumeration value", patched("tcBlue", "tcBlux"),
+         "Error reading W.Color: tcBlux is not a value of TTestColor (tcRed, tcGreen, tcBlue) at offset 43", nullptr},
+        {"control bytes in an enumeration value", patched("tcBlue", "tc\x01\x7Fue"),
+         "Error reading W.Color: 'tc'#1#127'ue' is not a value of TTestColor (tcRed, tcGreen, tcBlue) at offset 43",
+         "Invalid property value at offset 43"},
+        {"a class name's length byte, far past the name", patched("\x0BTTestWidget", "\xC8TTestWidget"),
+         "Error reading xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx: "
+         "Class 'TTestWidget'#1'W'#5'Count'#2#5#5'Color'#7#6'tcBlue'#7'Caption'#12','#1#0#0'xxxxxxxxxxxxxxxx'... not found at offset 21",
+         "Invalid stream format at offset 21"},
+        {"an enumeration ordinal", patched(std::string_view("\x07\x06tcBlue", 8), std::string_view("\x02\x09\0\0\0\0\0", 7)),
+         "Error reading W.Color: 9 is not a value of TTestColor (tcRed, tcGreen, tcBlue) at offset 43", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string message, converted = "(converts)";
+        try {
+            FromBinary(c.data)->Free();
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        try {
+            BinaryToText(c.data);
+        } catch (const Exception& e) {
+            converted = e.Message();
+        }
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(converted, c.converted ? c.converted : "(converts)");
+        for (const std::string& m : {message, converted})
+            EXPECT_TRUE(std::none_of(m.begin(), m.end(), [](char ch) { return static_cast<Byte>(ch) < ' '; })) << m;
+    }
+
+    // The text form names the line; Booleans are an enumeration too.
+    const struct {
+        const char* body;
+        const char* message;
+    } texts[] = {
+        {"    Color = tcPurple\n", "Error reading W.Color: tcPurple is not a value of TTestColor (tcRed, tcGreen, tcBlue) on line 3"},
+        {"    Enabled = Maybe\n", "Error reading W.Enabled: Maybe is not a value of Boolean (False, True) on line 3"},
+        {"    Colors = [tcRed, tcNope]\n", "Error reading W.Colors: tcNope is not a value of TTestColor (tcRed, tcGreen, tcBlue) on line 3"},
+        {"    Co\x01nt = 1\n", "Invalid character (#1) on line 3"},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.body);
+        std::string message;
+        try {
+            ReadComponentFromText(WidgetForm(t.body), nullptr)->Free();
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, t.message);
     }
 }
 
@@ -1230,6 +1320,48 @@ public:
     std::vector<TComponent*> Got;
     void Add(TComponent* Component) { Got.push_back(Component); }
 };
+
+// A damaged clipboard fails naming where, and nothing of it is pasted.
+TEST_F(Streaming, DamagedPastesSayWhere) {
+    TTestRoot* tree = MakeTree();
+    TMemoryStream clip;
+    {
+        TWriter w(&clip, 64);
+        w.SetRoot(tree);
+        w.WriteSignature();
+        w.WriteComponent(tree->FindComponent("Widget1"));
+        w.WriteListEnd();
+    }
+    tree->Free();
+    const auto* p = static_cast<const Byte*>(clip.GetMemory());
+    const std::vector<Byte> good(p, p + clip.GetSize());
+    std::vector<Byte> noSignature = good;
+    noSignature[0] = 'X';
+    const std::vector<Byte> cut(good.begin(), good.end() - 1);
+    const struct {
+        const char* what;
+        std::vector<Byte> data;
+        String message;
+    } cases[] = {
+        {"no signature", noSignature, "Invalid stream format at offset 0"},
+        {"no end of the list", cut, "Stream read error at offset " + IntToStr(static_cast<Int64>(cut.size()))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTestRoot target(nullptr);
+        TMemoryStream in;
+        in.WriteBuffer(c.data.data(), static_cast<Integer>(c.data.size()));
+        in.SetPosition(0);
+        TReader r(&in, 64);
+        try {
+            r.ReadComponents(&target, &target, TReadComponentsProc());
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_EQ(target.GetComponentCount(), 0);
+    }
+}
 
 TEST_F(Streaming, ComponentsArePastedAndChildrenCanBeIgnored) {
     TTestRoot* tree = MakeTree();
