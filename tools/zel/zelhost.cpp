@@ -33,45 +33,8 @@ void zelHostInitialization() {
 // ---------------------------------------------------------------------------------------------
 // Messages
 
-namespace {
-
-// The length of the valid UTF-8 sequence that starts at Text[At] with a byte of 0x80 or more, or 0.
-std::size_t Utf8SequenceAt(std::string_view Text, std::size_t At) {
-    const auto lead = static_cast<unsigned char>(Text[At]);
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0 || At + length > Text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(Text[At + i]) & 0xC0) != 0x80) return 0;
-    const auto second = static_cast<unsigned char>(Text[At + 1]);
-    // Overlong forms, surrogates and code points past U+10FFFF.
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
-        (lead == 0xF4 && second > 0x8F))
-        return 0;
-    return length;
-}
-
-}  // namespace
-
-String zelPrintable(std::string_view Text) {
-    String out;
-    out.reserve(Text.size());
-    for (std::size_t i = 0; i < Text.size();) {
-        const auto byte = static_cast<unsigned char>(Text[i]);
-        if (byte >= ' ' && byte < 0x7F) {
-            out += Text[i++];
-        } else if (const std::size_t length = byte >= 0x80 ? Utf8SequenceAt(Text, i) : 0) {
-            out.append(Text.substr(i, length));
-            i += length;
-        } else {
-            out += "#" + IntToStr(byte);
-            ++i;
-        }
-    }
-    return out;
-}
+// The library's own escaping, so host and reader messages read alike.
+String zelPrintable(std::string_view Text) { return PrintableText(Text); }
 
 String zelMessageOf(const std::exception& E) {
     if (const auto* library = dynamic_cast<const Exception*>(&E)) return zelPrintable(library->Message());
