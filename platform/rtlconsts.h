@@ -119,4 +119,8 @@ inline constexpr std::string_view SNameTooLong = "Name too long: %s";
 inline constexpr std::string_view SNestingTooDeepText = "Nesting too deep";
 inline constexpr std::string_view SOnLine = " on line %d";
 inline constexpr std::string_view SNoFloatText = "Cannot write the floating point value %s as text";
+
+// Actions, action lists and shortcuts
+inline constexpr std::string_view SInvalidShortCut = "'%s' is not a valid shortcut";
+inline constexpr std::string_view SNilAction = "Cannot put nil into action list %s";
 }  // namespace rtl
