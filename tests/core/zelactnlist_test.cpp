@@ -206,6 +206,40 @@ TEST_P(ActnListWalk, EveryDescribedMemberIsHandled) {
 INSTANTIATE_TEST_SUITE_P(Adapters, ActnListWalk, testing::ValuesIn(WalkCases),
                          [](const testing::TestParamInfo<TWalkCase>& c) { return String(c.param.ClassName); });
 
+// What the custom classes keep protected or public, their designer classes publish.
+TEST_F(ActnListUnit, TheDesignerClassesPublishWhatTheirBasesKeep) {
+    TComponent owner(nullptr);
+    TCustomActionList* custom = new TCustomActionList(&owner);
+    TActionList* list = new TActionList(&owner);
+    TCustomAction* customAction = new TCustomAction(&owner);
+    TAction* action = new TAction(&owner);
+    struct Case {
+        TObject* Object;
+        const char* Member;
+        bool Event;
+        TzelPropertyVisibility Visibility;
+    } const cases[] = {
+        {custom, "OnExecute", true, pvProtected},      {list, "OnExecute", true, pvPublished},
+        {custom, "OnChange", true, pvProtected},       {list, "OnUpdate", true, pvPublished},
+        {custom, "Images", false, pvPublic},           {list, "Images", false, pvPublished},
+        {customAction, "Caption", false, pvPublic},    {action, "Caption", false, pvPublished},
+        {customAction, "OnExecute", true, pvPublic},   {action, "OnHint", true, pvPublished},
+        {action, "DisableIfNoHandler", false, pvPublic}, {action, "Category", false, pvPublished},
+        {action, "OnChange", true, pvProtected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Object->ClassName() + "." + c.Member);
+        auto& a = AdapterOf(c.Object);
+        if (c.Event) {
+            ASSERT_NE(a.FindEvent(c.Member), nullptr);
+            EXPECT_EQ(a.FindEvent(c.Member)->GetVisibility(), c.Visibility);
+        } else {
+            ASSERT_NE(a.FindProperty(c.Member), nullptr);
+            EXPECT_EQ(a.FindProperty(c.Member)->GetVisibility(), c.Visibility);
+        }
+    }
+}
+
 TEST_F(ActnListUnit, ActionsReadsAndReplacesTheActionAtAnIndex) {
     TComponent owner(nullptr);
     auto* list = new TActionList(&owner);
