@@ -349,7 +349,10 @@ void TCustomAction::SetShortCut(TShortCut Value) {
 }
 
 void TCustomAction::SetSecondaryShortCuts(TShortCutList* Value) {
-    FSecondaryShortCuts->Assign(Value);
+    if (Value)
+        FSecondaryShortCuts->Assign(Value);
+    else
+        FSecondaryShortCuts->Clear();
 }
 
 void TCustomAction::SetVisible(bool Value) {

@@ -141,3 +141,17 @@ void TShortCutList::AssignLines(const std::vector<String>& Lines) {
     for (const String& line : Lines) TextToShortCut(line);
     inherited::AssignLines(Lines);
 }
+
+void TShortCutList::CheckLines(TStrings* Strings) {
+    for (Integer i = 0; Strings && i < Strings->GetCount(); ++i) TextToShortCut(Strings->GetStrings(i));
+}
+
+void TShortCutList::Assign(TPersistent* Source) {
+    if (auto* strings = dynamic_cast<TStrings*>(Source)) CheckLines(strings);
+    inherited::Assign(Source);
+}
+
+void TShortCutList::AddStrings(TStrings* Strings) {
+    CheckLines(Strings);
+    inherited::AddStrings(Strings);
+}

@@ -43,8 +43,14 @@ public:
     // The first line that stands for ShortCut, or -1.
     Integer IndexOfShortCut(TShortCut ShortCut);
 
+    void Assign(TPersistent* Source) override;
+    void AddStrings(TStrings* Strings) override;
+
 protected:
     void InsertItem(Integer Index, const String& S, TObject* AObject) override;
     void Put(Integer Index, const String& S) override;
     void AssignLines(const std::vector<String>& Lines) override;
+
+private:
+    static void CheckLines(TStrings* Strings);
 };

@@ -68,6 +68,10 @@ TEST(ShortCuts, AShortCutListKeepsOnlyShortCuts) {
     EXPECT_THROW(list.SetStrings(1, "Nope"), EConvertError);
     EXPECT_THROW(list.SetTextStr("F5\nNope\n"), EConvertError);
     EXPECT_THROW(list.SetCommaText("F5,Nope"), EConvertError);
+    TStringList foreign;
+    foreign.SetTextStr("F6\nNope\n");
+    EXPECT_THROW(list.Assign(&foreign), EConvertError);
+    EXPECT_THROW(list.AddStrings(&foreign), EConvertError);
     EXPECT_EQ(list.GetTextStr(), before);
     list.SetCommaText("F5,Alt+X");
     EXPECT_EQ(list.IndexOfShortCut(scAlt | 'X'), 1);
