@@ -242,16 +242,19 @@ TCustomAction::~TCustomAction() {
     FSecondaryShortCuts->Free();
 }
 
-template <class V>
-void TCustomAction::TellClients(bool (TActionLink::*Linked)(), void (TActionLink::*Set)(V), V Value) {
+template <class T, class V>
+bool TCustomAction::ChangeTo(T& Field, V Value, bool (TActionLink::*Linked)(), void (TActionLink::*Set)(V)) {
+    if (Field == Value) return false;
+    Field = Value;
     // A client may unregister itself while it follows the change.
     const std::vector<TBasicActionLink*> clients = FClients;
     for (TBasicActionLink* client : clients) {
         if (!client->Is<TActionLink>() || std::find(FClients.begin(), FClients.end(), client) == FClients.end())
             continue;
         auto* link = static_cast<TActionLink*>(client);
-        if ((link->*Linked)()) (link->*Set)(Value);
+        if ((link->*Linked)()) (link->*Set)(Field);
     }
+    return true;
 }
 
 bool TCustomAction::Execute() {
@@ -279,16 +282,12 @@ bool TCustomAction::DoHint(String& HintStr) {
 }
 
 void TCustomAction::SetCaption(const String& Value) {
-    if (Value == FCaption) return;
-    FCaption = Value;
-    TellClients<const String&>(&TActionLink::IsCaptionLinked, &TActionLink::SetCaption, FCaption);
-    Change();
+    if (ChangeTo<String, const String&>(FCaption, Value, &TActionLink::IsCaptionLinked, &TActionLink::SetCaption))
+        Change();
 }
 
 void TCustomAction::SetChecked(bool Value) {
-    if (Value == FChecked) return;
-    FChecked = Value;
-    TellClients(&TActionLink::IsCheckedLinked, &TActionLink::SetChecked, Value);
+    if (!ChangeTo(FChecked, Value, &TActionLink::IsCheckedLinked, &TActionLink::SetChecked)) return;
     if (Value) UncheckGroup();
     Change();
 }
@@ -306,46 +305,29 @@ void TCustomAction::UncheckGroup() {
 
 void TCustomAction::SetEnabled(bool Value) {
     FDisabledForNoHandler = false;
-    if (Value == FEnabled) return;
-    FEnabled = Value;
-    TellClients(&TActionLink::IsEnabledLinked, &TActionLink::SetEnabled, Value);
-    Change();
+    if (ChangeTo(FEnabled, Value, &TActionLink::IsEnabledLinked, &TActionLink::SetEnabled)) Change();
 }
 
 void TCustomAction::SetGroupIndex(Integer Value) {
-    if (Value == FGroupIndex) return;
-    FGroupIndex = Value;
+    if (!ChangeTo(FGroupIndex, Value, &TActionLink::IsGroupIndexLinked, &TActionLink::SetGroupIndex)) return;
     if (FChecked) UncheckGroup();
-    TellClients(&TActionLink::IsGroupIndexLinked, &TActionLink::SetGroupIndex, Value);
     Change();
 }
 
 void TCustomAction::SetHelpContext(Integer Value) {
-    if (Value == FHelpContext) return;
-    FHelpContext = Value;
-    TellClients(&TActionLink::IsHelpContextLinked, &TActionLink::SetHelpContext, Value);
-    Change();
+    if (ChangeTo(FHelpContext, Value, &TActionLink::IsHelpContextLinked, &TActionLink::SetHelpContext)) Change();
 }
 
 void TCustomAction::SetHint(const String& Value) {
-    if (Value == FHint) return;
-    FHint = Value;
-    TellClients<const String&>(&TActionLink::IsHintLinked, &TActionLink::SetHint, FHint);
-    Change();
+    if (ChangeTo<String, const String&>(FHint, Value, &TActionLink::IsHintLinked, &TActionLink::SetHint)) Change();
 }
 
 void TCustomAction::SetImageIndex(Integer Value) {
-    if (Value == FImageIndex) return;
-    FImageIndex = Value;
-    TellClients(&TActionLink::IsImageIndexLinked, &TActionLink::SetImageIndex, Value);
-    Change();
+    if (ChangeTo(FImageIndex, Value, &TActionLink::IsImageIndexLinked, &TActionLink::SetImageIndex)) Change();
 }
 
 void TCustomAction::SetShortCut(TShortCut Value) {
-    if (Value == FShortCut) return;
-    FShortCut = Value;
-    TellClients(&TActionLink::IsShortCutLinked, &TActionLink::SetShortCut, Value);
-    Change();
+    if (ChangeTo(FShortCut, Value, &TActionLink::IsShortCutLinked, &TActionLink::SetShortCut)) Change();
 }
 
 void TCustomAction::SetSecondaryShortCuts(TShortCutList* Value) {
@@ -356,10 +338,7 @@ void TCustomAction::SetSecondaryShortCuts(TShortCutList* Value) {
 }
 
 void TCustomAction::SetVisible(bool Value) {
-    if (Value == FVisible) return;
-    FVisible = Value;
-    TellClients(&TActionLink::IsVisibleLinked, &TActionLink::SetVisible, Value);
-    Change();
+    if (ChangeTo(FVisible, Value, &TActionLink::IsVisibleLinked, &TActionLink::SetVisible)) Change();
 }
 
 // ---------------------------------------------------------------------------------------------

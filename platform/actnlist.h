@@ -207,9 +207,10 @@ public:
     void SetOnHint(THintEvent Value) noexcept { FOnHint = Value; }
 
 private:
-    // Calls Set on the link of every client that follows the property (Linked).
-    template <class V>
-    void TellClients(bool (TActionLink::*Linked)(), void (TActionLink::*Set)(V), V Value);
+    // Field := Value, and Set on the link of every client that follows the property (Linked);
+    // false when the field held the value already.
+    template <class T, class V>
+    bool ChangeTo(T& Field, V Value, bool (TActionLink::*Linked)(), void (TActionLink::*Set)(V));
     void UncheckGroup();  // the others of this action's group in its list
 
     String FCaption;
