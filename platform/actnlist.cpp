@@ -162,7 +162,9 @@ bool TCustomActionList::IsShortCut(TMessage& Message) {
     const TShortCut pressed = ShortCut(static_cast<Word>(Message.WParam & 0xFFFF),
                                        KeyDataToShiftState(static_cast<Integer>(Message.LParam)));
     if (pressed == scNone) return false;
-    for (TContainedAction* contained : FActions) {
+    // By position: an OnUpdate may change the list.
+    for (std::size_t i = 0; i < FActions.size(); ++i) {
+        TContainedAction* contained = FActions[i];
         if (!contained->Is<TCustomAction>()) continue;
         auto* action = static_cast<TCustomAction*>(contained);
         if (action->GetShortCut() != pressed && action->GetSecondaryShortCuts()->IndexOfShortCut(pressed) < 0)
