@@ -556,6 +556,8 @@ HGDIOBJ GetStockObject(Integer Index) {
     return H;
 }
 
+void MakeStockObject(HGDIOBJ H) { Table().Get(H, "object").Stock = true; }
+
 HPEN CreatePen(Cardinal Style, Integer Width, TColorRef Color) {
     return CreatePenIndirect({Style, {Width, 0}, Color});
 }

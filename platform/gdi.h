@@ -167,6 +167,8 @@ enum : Integer {
 };
 // Stock objects live for the whole run; deleting one does nothing.
 HGDIOBJ GetStockObject(Integer Index);
+// Makes a font, pen, brush, bitmap or palette a stock object of the whole run (the theme's brushes).
+void MakeStockObject(HGDIOBJ H);
 
 HPEN CreatePen(Cardinal Style, Integer Width, TColorRef Color);
 HPEN CreatePenIndirect(const TLogPen& LogPen);
