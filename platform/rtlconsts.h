@@ -134,4 +134,12 @@ inline constexpr std::string_view SGlobalSize = "Cannot allocate a global memory
 // Actions, action lists and shortcuts
 inline constexpr std::string_view SInvalidShortCut = "'%s' is not a valid shortcut";
 inline constexpr std::string_view SNilAction = "Cannot put nil into action list %s";
+// Image lists
+inline constexpr std::string_view SImageIndexError = "Image index %s is out of range: image list %s has %s images";
+inline constexpr std::string_view SImageListSize = "Invalid image list size %s x %s";
+inline constexpr std::string_view SImageListNoImage = "%s.%s needs an image, got nil";
+inline constexpr std::string_view SImageListFull = "Image list %s cannot hold %s images of its width";
+inline constexpr std::string_view SInvalidOverlay = "Invalid overlay %s: overlays are 0 to 3";
+inline constexpr std::string_view SInvalidImageListHandle = "Invalid image list handle $%s";
+inline constexpr std::string_view SImageListData = "Invalid image data for image list %s of %s x %s";
 }  // namespace rtl
