@@ -2,48 +2,19 @@
 // cases where a value, a var parameter or a listener's answer crosses between action and adapter.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <functional>
-#include <map>
-#include <memory>
-
 #include "adapters/zelactnlist.h"
-#include "core/zelpackage.h"
-#include "core/zelregistry.h"
 #include "platform/imglist.h"
 #include "test_support.h"
+#include "unit_walk.h"
 
 namespace {
 
+using unit_walk::TEar;
+using unit_walk::TSubject;
+using unit_walk::TWalkCase;
+
 struct TBasicActionAccess : TBasicAction {
     using TBasicAction::Change;
-};
-
-// A subscription to one event of one adapter that counts what it hears.
-struct TEar {
-    TzelClassInfo& Adapter;
-    TzelListener Subscription;
-    std::function<void(TzelEventInfo*)> OnHeard;
-    int Heard = 0;
-    TEar(TzelClassInfo& A, const char* Event, std::function<void(TzelEventInfo*)> F = {})
-        : Adapter(A), OnHeard(std::move(F)) {
-        Subscription.SetEventName(Event);
-        Subscription.SetOnEvent(TNotifyZELEvent::Bind<&TEar::Hear>(this));
-        Adapter.AddListener(&Subscription);
-    }
-    ~TEar() { Adapter.RemoveListener(&Subscription); }
-    void Hear(TObject*, TzelEventInfo* E) {
-        ++Heard;
-        if (OnHeard) OnHeard(E);
-    }
-};
-
-// One object of a wrapped class, the objects it needs, and how to make it fire each event.
-struct TSubject {
-    TComponent Owner{nullptr};  // owns the components of the walk
-    std::unique_ptr<TObject, void (*)(TObject*)> Plain{nullptr, [](TObject* o) { o->Free(); }};
-    TObject* Object = nullptr;
-    std::map<String, std::function<void()>> Fire;
 };
 
 void FireActionEvents(TSubject& s, TBasicAction* a) {
@@ -81,16 +52,6 @@ void MakeLink(TSubject& s) {
     s.Fire["OnChange"] = [action] { action->SetCaption("changed"); };
 }
 
-struct TWalkCase {
-    const char* ClassName;
-    const char* BaseAdapter;
-    std::array<Integer, 4> Own;  // properties, methods, constructors, events the adapter adds
-    void (*Make)(TSubject&);
-};
-void PrintTo(const TWalkCase& c, std::ostream* os) {
-    *os << c.ClassName;
-}
-
 // In the unit's registration order.
 const TWalkCase WalkCases[] = {
     {"TContainedAction", "TBasicActionClassInfo", {3, 0, 0, 0}, MakeAction<TContainedAction>},
@@ -101,106 +62,15 @@ const TWalkCase WalkCases[] = {
     {"TActionLink", "TBasicActionLinkClassInfo", {0, 0, 0, 0}, MakeLink},
 };
 
-std::array<Integer, 4> MemberCounts(const TzelClassInfo& a) {
-    return {a.GetPropertyCount(), a.GetMethodCount(), a.GetConstructorCount(), a.GetEventCount()};
-}
-
-class ActnListUnit : public testing::Test {
-protected:
-    void SetUp() override { LoadZELPackage(); }
-    void TearDown() override { UnloadZELPackage(); }
-
-    static zel::TzelAdapterBase& AdapterOf(TObject* Object) {
-        auto* a = dynamic_cast<zel::TzelAdapterBase*>(TzelClassRegistry::GetClassInfo(Object));
-        if (!a) throw std::logic_error("no toolkit adapter for " + Object->ClassName());
-        return *a;
-    }
-    static Variant Read(TzelClassInfo& a, const char* name, std::initializer_list<Variant> indexes = {}) {
-        TzelPropertyInfo* p = a.FindProperty(name);
-        Integer k = 0;
-        for (const Variant& v : indexes) p->GetIndexes(k++)->SetValue(v);
-        return a.GetProperty(p);
-    }
-    static void Write(TzelClassInfo& a, const char* name, std::initializer_list<Variant> indexes, const Variant& value) {
-        TzelPropertyInfo* p = a.FindProperty(name);
-        Integer k = 0;
-        for (const Variant& v : indexes) p->GetIndexes(k++)->SetValue(v);
-        a.SetProperty(p, value);
-    }
-    static TzelMethodInfo* Invoke(TzelClassInfo& a, const char* name, std::initializer_list<Variant> args) {
-        TzelMethodInfo* m = a.FindMethod(name);
-        Integer k = 0;
-        for (const Variant& v : args) m->GetArgs(k++)->SetValue(v);
-        a.InvokeMethod(m);
-        return m;
-    }
-    static Variant AddressOf(TObject* Object) { return Variant::FromAddress(Object); }
-};
-
+class ActnListUnit : public unit_walk::AdapterUnit {};
 class ActnListWalk : public ActnListUnit, public testing::WithParamInterface<TWalkCase> {};
 
 TEST_F(ActnListUnit, RegistersItsAdaptersInOrderRightAfterTheClassesUnit) {
-    std::vector<String> names;
-    TzelClassRegistry::Iterate(TzelClassNameProc(
-        [](void* Data, const String& Name) { static_cast<std::vector<String>*>(Data)->push_back(Name); }, &names));
-    const auto basic = std::find(names.begin(), names.end(), "TBasicAction");
-    ASSERT_NE(basic, names.end());
-    std::vector<String> expected;
-    for (const TWalkCase& c : WalkCases) expected.push_back(c.ClassName);
-    EXPECT_EQ(std::vector<String>(basic + 1, basic + 1 + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    unit_walk::ExpectRegisteredAfter("TBasicAction", WalkCases);
 }
 
 TEST_P(ActnListWalk, EveryDescribedMemberIsHandled) {
-    const TWalkCase& c = GetParam();
-    const TClass adapterClass = TzelClassRegistry::FindClassInfo(c.ClassName);
-    ASSERT_NE(adapterClass, nullptr);
-    EXPECT_EQ(adapterClass->ClassName(), String(c.ClassName) + "ClassInfo");
-    EXPECT_EQ(adapterClass->ClassParent()->ClassName(), c.BaseAdapter);
-
-    TSubject s;
-    c.Make(s);
-    if (s.Object->Is<TComponent>()) new TComponent(static_cast<TComponent*>(s.Object));  // for Components[0]
-    auto& a = AdapterOf(s.Object);
-    ASSERT_EQ(a.ClassType(), adapterClass);
-    std::unique_ptr<TzelClassInfo, void (*)(TzelClassInfo*)> base(
-        static_cast<TzelClassInfo*>(adapterClass->ClassParent()->Create()), [](TzelClassInfo* b) { b->Free(); });
-    base->InitMetaData();
-    const std::array<Integer, 4> total = MemberCounts(a), inherited = MemberCounts(*base);
-    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(total[k] - inherited[k], c.Own[k]) << "kind " << k;
-
-    const zel::TzelMemberTable& table = a.Table();
-    for (Integer i = 0; i < a.GetPropertyCount(); ++i) {
-        TzelPropertyInfo* p = a.GetProperties(i);
-        SCOPED_TRACE("property " + p->GetName());
-        EXPECT_EQ(table.FindGetter(p->GetName()) != nullptr, p->GetStyle().Contains(psReadable));
-        EXPECT_EQ(table.FindSetter(p->GetName()) != nullptr, p->GetStyle().Contains(psWritable));
-        for (Integer k = 0; k < p->GetIndexCount(); ++k) p->GetIndexes(k)->SetValue(Variant(Integer(0)));
-        if (!p->GetStyle().Contains(psReadable)) continue;
-        Variant value;
-        ASSERT_NO_THROW(value = a.GetProperty(p));
-        if (!p->GetStyle().Contains(psWritable)) continue;
-        ASSERT_NO_THROW(a.SetProperty(p, value));
-        EXPECT_EQ(a.GetProperty(p), value);
-    }
-    for (Integer i = 0; i < a.GetEventCount(); ++i) {
-        const String& name = a.GetEvents(i)->GetName();
-        SCOPED_TRACE("event " + name);
-        ASSERT_TRUE(s.Fire.count(name)) << "the test knows no way to make the library fire it";
-        TEar ear(a, name.c_str());
-        s.Fire[name]();
-        EXPECT_GE(ear.Heard, 1);
-    }
-    for (Integer i = inherited[1]; i < a.GetMethodCount(); ++i) {
-        TzelMethodInfo* m = a.GetMethods(i);
-        SCOPED_TRACE("method " + m->GetName());
-        ASSERT_NE(table.FindMethod(m->GetName()), nullptr);
-        for (Integer k = 0; k < m->GetArgCount(); ++k) m->GetArgs(k)->SetValue(Variant(""));
-        try {
-            a.InvokeMethod(m);
-        } catch (const Exception& e) {  // the library may refuse zeros; the adapter must know the name
-            EXPECT_EQ(e.Message().find("not found!"), String::npos) << e.Message();
-        }
-    }
+    unit_walk::Walk(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, ActnListWalk, testing::ValuesIn(WalkCases),
