@@ -185,7 +185,8 @@ HIMAGELIST TCustomImageList::GetHandle() const noexcept {
 
 void TCustomImageList::CheckIndex(Integer Index, Integer Extra) const {
     if (Index < 0 || Index >= FData->Count + Extra)
-        throw EInvalidOperation(Fmt(rtl::SImageIndexError, {IntToStr(Index), GetName(), IntToStr(FData->Count)}));
+        throw EInvalidOperation(Fmt(rtl::SImageIndexError, {IntToStr(Index), GetName().empty() ? ClassName() : GetName(),
+                                                            IntToStr(FData->Count)}));
 }
 
 std::vector<TCustomImageList::TCell> TCustomImageList::Cells() const {
@@ -197,7 +198,7 @@ std::vector<TCustomImageList::TCell> TCustomImageList::Cells() const {
 void TCustomImageList::Rebuild(const std::vector<TCell>& Cells) {
     const Integer w = FData->Width, h = FData->Height, count = static_cast<Integer>(Cells.size());
     if (static_cast<Int64>(count) * w > MaxSurfaceSide)
-        throw EInvalidOperation(Fmt(rtl::SImageListFull, {GetName(), IntToStr(count)}));
+        throw EInvalidOperation(Fmt(rtl::SImageListFull, {GetName().empty() ? ClassName() : GetName(), IntToStr(count)}));
     // Built aside, so that a failure leaves the images as they were.
     TBitmap images, masks;
     images.SetSize(count * w, h);
