@@ -20,8 +20,8 @@ const std::array<String, 256>& KeyNames() {
         for (const auto& [key, name] : special) n[key] = name;
         for (int c = '0'; c <= '9'; ++c) n[static_cast<std::size_t>(c)] = String(1, static_cast<char>(c));
         for (int c = 'A'; c <= 'Z'; ++c) n[static_cast<std::size_t>(c)] = String(1, static_cast<char>(c));
-        for (int k = 0; k < 10; ++k) n[static_cast<std::size_t>(0x60 + k)] = "Num " + IntToStr(k);
-        for (int k = 0; k < 24; ++k) n[static_cast<std::size_t>(0x70 + k)] = "F" + IntToStr(k + 1);
+        for (int k = 0; k < 10; ++k) n[static_cast<std::size_t>(0x60 + k)] = String("Num ").append(IntToStr(k));
+        for (int k = 0; k < 24; ++k) n[static_cast<std::size_t>(0x70 + k)] = String("F").append(IntToStr(k + 1));
         return n;
     }();
     return names;
