@@ -83,7 +83,9 @@ void TContainedAction::ReadState(TReader* Reader) {
 // ---------------------------------------------------------------------------------------------
 // TCustomActionList
 
-TCustomActionList::TCustomActionList(TComponent* AOwner) : TComponent(AOwner) {}
+TCustomActionList::TCustomActionList(TComponent* AOwner) : TComponent(AOwner), FImageChangeLink(new TChangeLink) {
+    FImageChangeLink->SetOnChange(TNotifyEvent::Bind<&TCustomActionList::ImagesChanged>(this));
+}
 
 TCustomActionList::~TCustomActionList() {
     FOnChange = nullptr;  // nobody hears of the teardown
@@ -93,6 +95,7 @@ TCustomActionList::~TCustomActionList() {
         action->Free();
     }
     SetImages(nullptr);
+    FImageChangeLink->Free();
 }
 
 TContainedAction* TCustomActionList::GetActions(Integer Index) const {
@@ -136,9 +139,19 @@ void TCustomActionList::RemoveAction(TContainedAction* Action) {
 
 void TCustomActionList::SetImages(TCustomImageList* Value) {
     if (Value == FImages) return;
-    if (FImages) FImages->RemoveFreeNotification(this);
+    if (FImages) {
+        FImages->UnRegisterChanges(FImageChangeLink);
+        FImages->RemoveFreeNotification(this);
+    }
     FImages = Value;
-    if (Value) Value->FreeNotification(this);
+    if (Value) {
+        Value->RegisterChanges(FImageChangeLink);
+        Value->FreeNotification(this);
+    }
+    Change();
+}
+
+void TCustomActionList::ImagesChanged(TObject*) {
     Change();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/basicaction.h"
 #include "platform/shortcuts.h"
 
+class TChangeLink;
 class TCustomActionList;
 class TCustomImageList;
 
@@ -75,6 +76,7 @@ public:
     void SetActions(Integer Index, TContainedAction* Value);
     Integer GetActionCount() const noexcept { return static_cast<Integer>(FActions.size()); }
     TCustomImageList* GetImages() const noexcept { return FImages; }
+    // A change of the image list is a change of the action list.
     void SetImages(TCustomImageList* Value);
 
     // OnExecute (or OnUpdate) of the list; true when its handler set Handled.
@@ -104,9 +106,11 @@ private:
     friend class TContainedAction;
     friend class TCustomAction;
     Integer IndexOfAction(const TContainedAction* Action) const;
+    void ImagesChanged(TObject* Sender);
 
     std::vector<TContainedAction*> FActions;
     TCustomImageList* FImages = nullptr;
+    TChangeLink* FImageChangeLink;
     TNotifyEvent FOnChange;
     TActionEvent FOnExecute;
     TActionEvent FOnUpdate;

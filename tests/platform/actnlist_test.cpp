@@ -350,7 +350,7 @@ TEST_F(ActionTest, DoHintLetsTheHandlerChangeTheHintAndRefuseIt) {
     EXPECT_TRUE(action->DoHint(shortHint));
 }
 
-TEST_F(ActionTest, TheImageListIsForgottenWhenItGoes) {
+TEST_F(ActionTest, ChangesOfTheImageListAreTheListsAndItIsForgottenWhenItGoes) {
     TActionList list(nullptr);
     int changes = 0;
     struct TCounter {
@@ -361,9 +361,16 @@ TEST_F(ActionTest, TheImageListIsForgottenWhenItGoes) {
     auto* images = new TCustomImageList(nullptr);
     list.SetImages(images);
     EXPECT_EQ(list.GetImages(), images);
+    images->SetBkColor(clRed);  // a change of the images is one of the list
+    EXPECT_EQ(changes, 2);
     images->Free();
     EXPECT_EQ(list.GetImages(), nullptr);
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 3);
+    TCustomImageList other(nullptr);
+    list.SetImages(&other);
+    list.SetImages(nullptr);
+    other.SetBkColor(clRed);  // no longer heard
+    EXPECT_EQ(changes, 5);
 }
 
 // The streaming root: its children are the components it owns that have no parent of their own.
