@@ -262,58 +262,50 @@ void TCustomImageList::AddImages(TCustomImageList* Value) {
     Rebuild(cells);
 }
 
+template <class Cut>
+void TCustomImageList::PutCells(Integer Index, bool Replacing, Cut&& CutInto) {
+    CheckIndex(Index, Replacing ? 0 : 1);
+    TBitmap images, masks;
+    CutInto(images, masks, FData->Width, FData->Height);
+    if (!Replacing) {
+        InsertCells(Index, images, masks);
+        return;
+    }
+    std::vector<TCell> cells = Cells();
+    cells[static_cast<std::size_t>(Index)] = {&images, &masks, 0};
+    Rebuild(cells);
+}
+
 void TCustomImageList::Insert(Integer Index, TBitmap* Image, TBitmap* Mask) {
     RequireImage(Image, this, "Insert");
-    CheckIndex(Index, 1);
-    TBitmap images, masks;
-    CutBitmap(images, masks, FData->Width, FData->Height, Image, Mask);
-    InsertCells(Index, images, masks);
+    PutCells(Index, false, [&](TBitmap& I, TBitmap& M, Integer W, Integer H) { CutBitmap(I, M, W, H, Image, Mask); });
 }
 
 void TCustomImageList::InsertMasked(Integer Index, TBitmap* Image, TColor MaskColor) {
     RequireImage(Image, this, "InsertMasked");
-    CheckIndex(Index, 1);
-    TBitmap images, masks;
-    CutMasked(images, masks, FData->Width, FData->Height, Image, MaskColor);
-    InsertCells(Index, images, masks);
+    PutCells(Index, false,
+             [&](TBitmap& I, TBitmap& M, Integer W, Integer H) { CutMasked(I, M, W, H, Image, MaskColor); });
 }
 
 void TCustomImageList::InsertIcon(Integer Index, TIcon* Image) {
     RequireImage(Image, this, "InsertIcon");
-    CheckIndex(Index, 1);
-    TBitmap images, masks;
-    CutIcon(images, masks, FData->Width, FData->Height, Image);
-    InsertCells(Index, images, masks);
+    PutCells(Index, false, [&](TBitmap& I, TBitmap& M, Integer W, Integer H) { CutIcon(I, M, W, H, Image); });
 }
 
 void TCustomImageList::Replace(Integer Index, TBitmap* Image, TBitmap* Mask) {
     RequireImage(Image, this, "Replace");
-    CheckIndex(Index);
-    TBitmap images, masks;
-    CutBitmap(images, masks, FData->Width, FData->Height, Image, Mask);
-    std::vector<TCell> cells = Cells();
-    cells[static_cast<std::size_t>(Index)] = {&images, &masks, 0};
-    Rebuild(cells);
+    PutCells(Index, true, [&](TBitmap& I, TBitmap& M, Integer W, Integer H) { CutBitmap(I, M, W, H, Image, Mask); });
 }
 
 void TCustomImageList::ReplaceMasked(Integer Index, TBitmap* NewImage, TColor MaskColor) {
     RequireImage(NewImage, this, "ReplaceMasked");
-    CheckIndex(Index);
-    TBitmap images, masks;
-    CutMasked(images, masks, FData->Width, FData->Height, NewImage, MaskColor);
-    std::vector<TCell> cells = Cells();
-    cells[static_cast<std::size_t>(Index)] = {&images, &masks, 0};
-    Rebuild(cells);
+    PutCells(Index, true,
+             [&](TBitmap& I, TBitmap& M, Integer W, Integer H) { CutMasked(I, M, W, H, NewImage, MaskColor); });
 }
 
 void TCustomImageList::ReplaceIcon(Integer Index, TIcon* Image) {
     RequireImage(Image, this, "ReplaceIcon");
-    CheckIndex(Index);
-    TBitmap images, masks;
-    CutIcon(images, masks, FData->Width, FData->Height, Image);
-    std::vector<TCell> cells = Cells();
-    cells[static_cast<std::size_t>(Index)] = {&images, &masks, 0};
-    Rebuild(cells);
+    PutCells(Index, true, [&](TBitmap& I, TBitmap& M, Integer W, Integer H) { CutIcon(I, M, W, H, Image); });
 }
 
 void TCustomImageList::Delete(Integer Index) {

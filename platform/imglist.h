@@ -147,6 +147,10 @@ private:
     void Rebuild(const std::vector<TCell>& Cells);
     std::vector<TCell> Cells() const;
     void InsertCells(Integer Index, TBitmap& Images, TBitmap& Masks);
+    // The images CutInto(Images, Masks, Width, Height) makes, inserted at Index or, Replacing, the
+    // first of them in the place of image Index.
+    template <class Cut>
+    void PutCells(Integer Index, bool Replacing, Cut&& CutInto);
     void SetSize(Integer AWidth, Integer AHeight);
     void Release();
     bool LoadBitmap(TBitmap& Bitmap, Integer Width, TColor MaskColor);
