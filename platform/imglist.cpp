@@ -611,7 +611,8 @@ void TCustomImageList::ReadData(TStream* Stream) {
     images.LoadFromStream(Stream);
     masks.LoadFromStream(Stream);
     const Integer w = FData->Width, h = FData->Height;
-    if (count < 0 || images.GetWidth() != count * w || images.GetHeight() != h || masks.GetWidth() != count * w ||
+    const Int64 width = static_cast<Int64>(count) * w;
+    if (count < 0 || images.GetWidth() != width || images.GetHeight() != h || masks.GetWidth() != width ||
         masks.GetHeight() != h)
         throw EReadError(Fmt(rtl::SImageListData, {GetName(), IntToStr(w), IntToStr(h)}));
     std::vector<TCell> cells;
