@@ -29,6 +29,7 @@ struct TThreadAccess : TThread {
 };
 
 struct TBasicActionAccess : TBasicAction {
+    using TBasicAction::FOnExecute;
     using TBasicAction::GetOnChange;
     using TBasicAction::SetOnChange;
 };
@@ -352,7 +353,8 @@ void TBasicActionClassInfo::Members(TzelMembers<TBasicActionClassInfo, TBasicAct
     m.Method<&TBasicAction::Update>("Update");
 
     m.Event<&TBasicActionAccess::GetOnChange, &TBasicActionAccess::SetOnChange>("OnChange");
-    m.Event<&TBasicAction::GetOnExecute, &TBasicAction::SetOnExecute>("OnExecute");
+    // The field itself: the setter tells the clients, which connecting an adapter must not do.
+    m.Event<&TBasicActionAccess::FOnExecute>("OnExecute");
     m.Event<&TBasicAction::GetOnUpdate, &TBasicAction::SetOnUpdate>("OnUpdate");
 }
 

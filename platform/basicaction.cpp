@@ -35,8 +35,6 @@ void TBasicActionLink::SetAction(TBasicAction* Value) {
     if (Value) Value->RegisterChanges(this);
 }
 
-void TBasicActionLink::SetOnExecute(TNotifyEvent) {}
-
 TBasicAction::TBasicAction(TComponent* AOwner) : TComponent(AOwner) {}
 
 TBasicAction::~TBasicAction() {

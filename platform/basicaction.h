@@ -24,8 +24,10 @@ public:
 protected:
     virtual void AssignClient(TObject* AClient);
     virtual void Change();
+    // Whether the client's own trigger (a click) executes the action. A client never takes a copy
+    // of the action's OnExecute: it executes the action through its link, so whatever handler the
+    // action has at that moment (an adapter's interceptor included) runs once, in the action.
     virtual bool IsOnExecuteLinked();
-    virtual void SetOnExecute(TNotifyEvent Value);
 
     TBasicAction* FAction = nullptr;
 
@@ -52,7 +54,10 @@ public:
     Integer GetClientCount() const noexcept { return static_cast<Integer>(FClients.size()); }
 
     TNotifyEvent GetOnExecute() const noexcept { return FOnExecute; }
-    virtual void SetOnExecute(TNotifyEvent Value);
+    // Tells the clients (Change) that the action's handler changed. Whoever only swaps the
+    // handler in and out again without telling anyone (an adapter's interceptor) writes the
+    // field FOnExecute itself.
+    void SetOnExecute(TNotifyEvent Value);
     TNotifyEvent GetOnUpdate() const noexcept { return FOnUpdate; }
     void SetOnUpdate(TNotifyEvent Value) noexcept { FOnUpdate = Value; }
 
@@ -63,8 +68,6 @@ protected:
     void SetOnChange(TNotifyEvent Value) noexcept { FOnChange = Value; }
 
     std::vector<TBasicActionLink*> FClients;
-
-private:
     TNotifyEvent FOnChange;
     TNotifyEvent FOnExecute;
     TNotifyEvent FOnUpdate;

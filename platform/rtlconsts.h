@@ -131,6 +131,29 @@ inline constexpr std::string_view SNotEnumValue = "%s is not a value of %s (%s)"
 inline constexpr std::string_view SInvalidStoredName = "%s is not a valid component name";
 inline constexpr std::string_view SNoFloatText = "Cannot write the floating point value %s as text";
 
+// Graphics: the drawing layer
+inline constexpr std::string_view SGdiHandleFreed = "Invalid %s handle $%s: the object was freed";
+inline constexpr std::string_view SGdiHandleUnknown = "Invalid %s handle $%s: no such object";
+inline constexpr std::string_view SGdiHandleKind = "Handle $%s is a %s, not a %s";
+inline constexpr std::string_view SGdiWrongObject = "%s cannot take a %s handle";
+inline constexpr std::string_view SSurfaceSize = "Cannot make a surface of %s x %s pixels";
+inline constexpr std::string_view SFontFileMissing = "Font file %s cannot be loaded (error %s)";
+inline constexpr std::string_view SInvalidPNG = "Invalid PNG image: %s";
+inline constexpr std::string_view SPNGWriteError = "Cannot write PNG image %s: %s";
+inline constexpr std::string_view SGlobalSize = "Cannot allocate a global memory block of %s bytes";
+
+// Actions, action lists and shortcuts
+inline constexpr std::string_view SInvalidShortCut = "'%s' is not a valid shortcut";
+inline constexpr std::string_view SNilAction = "Cannot put nil into action list %s";
+// Image lists
+inline constexpr std::string_view SImageIndexError = "Image index %s is out of range: image list %s has %s images";
+inline constexpr std::string_view SImageListSize = "Invalid image list size %s x %s";
+inline constexpr std::string_view SImageListNoImage = "%s.%s needs an image, got nil";
+inline constexpr std::string_view SImageListFull = "Image list %s cannot hold %s images of its width";
+inline constexpr std::string_view SInvalidOverlay = "Invalid overlay %s: overlays are 0 to 3";
+inline constexpr std::string_view SInvalidImageListHandle = "Invalid image list handle $%s";
+inline constexpr std::string_view SImageListData = "Invalid image data for image list %s of %s x %s";
+
 // The designer and its property editors (designintf, designer)
 inline constexpr std::string_view SPropertyReadOnly = "Property %s is read-only";
 inline constexpr std::string_view SPropertyNoText = "Property %s cannot be set as text";

@@ -1,0 +1,173 @@
+// What the tests of the adapter units share: a listener that counts, the subject of a walk over
+// one adapter (a live object of its class and how to make it fire each event), and the walk
+// itself, which reads and writes back every property, fires every event and invokes the adapter's
+// own methods.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "core/zeladapter.h"
+#include "core/zelpackage.h"
+#include "core/zelregistry.h"
+#include "platform/component.h"
+
+namespace unit_walk {
+
+// A subscription to one event of one adapter that counts what it hears.
+struct TEar {
+    TzelClassInfo& Adapter;
+    TzelListener Subscription;
+    std::function<void(TzelEventInfo*)> OnHeard;
+    int Heard = 0;
+    TEar(TzelClassInfo& A, const char* Event, std::function<void(TzelEventInfo*)> F = {})
+        : Adapter(A), OnHeard(std::move(F)) {
+        Subscription.SetEventName(Event);
+        Subscription.SetOnEvent(TNotifyZELEvent::Bind<&TEar::Hear>(this));
+        Adapter.AddListener(&Subscription);
+    }
+    ~TEar() { Adapter.RemoveListener(&Subscription); }
+    void Hear(TObject*, TzelEventInfo* E) {
+        ++Heard;
+        if (OnHeard) OnHeard(E);
+    }
+};
+
+// One object of a wrapped class, the objects it needs, and how to make it fire each event.
+struct TSubject {
+    TComponent Owner{nullptr};  // owns the components of the walk
+    std::unique_ptr<TObject, void (*)(TObject*)> Plain{nullptr, [](TObject* o) { o->Free(); }};
+    TObject* Object = nullptr;
+    std::map<String, std::function<void()>> Fire;
+};
+
+struct TWalkCase {
+    const char* ClassName;
+    const char* BaseAdapter;
+    std::array<Integer, 4> Own;  // properties, methods, constructors, events the adapter adds
+    void (*Make)(TSubject&);
+};
+inline void PrintTo(const TWalkCase& c, std::ostream* os) {
+    *os << c.ClassName;
+}
+
+inline std::array<Integer, 4> MemberCounts(const TzelClassInfo& a) {
+    return {a.GetPropertyCount(), a.GetMethodCount(), a.GetConstructorCount(), a.GetEventCount()};
+}
+
+// The package loaded, and the members of adapters reached by name.
+class AdapterUnit : public testing::Test {
+public:
+    void SetUp() override { LoadZELPackage(); }
+    void TearDown() override { UnloadZELPackage(); }
+
+    static zel::TzelAdapterBase& AdapterOf(TObject* Object) {
+        auto* a = dynamic_cast<zel::TzelAdapterBase*>(TzelClassRegistry::GetClassInfo(Object));
+        if (!a) throw std::logic_error("no toolkit adapter for " + Object->ClassName());
+        return *a;
+    }
+    static Variant Read(TzelClassInfo& a, const char* name, std::initializer_list<Variant> indexes = {}) {
+        TzelPropertyInfo* p = a.FindProperty(name);
+        Integer k = 0;
+        for (const Variant& v : indexes) p->GetIndexes(k++)->SetValue(v);
+        return a.GetProperty(p);
+    }
+    static void Write(TzelClassInfo& a, const char* name, std::initializer_list<Variant> indexes, const Variant& value) {
+        TzelPropertyInfo* p = a.FindProperty(name);
+        Integer k = 0;
+        for (const Variant& v : indexes) p->GetIndexes(k++)->SetValue(v);
+        a.SetProperty(p, value);
+    }
+    static TzelMethodInfo* Invoke(TzelClassInfo& a, const char* name, std::initializer_list<Variant> args) {
+        TzelMethodInfo* m = a.FindMethod(name);
+        Integer k = 0;
+        for (const Variant& v : args) m->GetArgs(k++)->SetValue(v);
+        a.InvokeMethod(m);
+        return m;
+    }
+    static Variant AddressOf(TObject* Object) { return Variant::FromAddress(Object); }
+};
+
+// The adapters registered, in order, right after After.
+inline void ExpectRegisteredAfter(const char* After, std::span<const TWalkCase> Cases) {
+    std::vector<String> names;
+    TzelClassRegistry::Iterate(TzelClassNameProc(
+        [](void* Data, const String& Name) { static_cast<std::vector<String>*>(Data)->push_back(Name); }, &names));
+    const auto after = std::find(names.begin(), names.end(), After);
+    ASSERT_NE(after, names.end());
+    std::vector<String> expected;
+    for (const TWalkCase& c : Cases) expected.push_back(c.ClassName);
+    ASSERT_GE(names.end() - after - 1, static_cast<std::ptrdiff_t>(expected.size()));
+    EXPECT_EQ(std::vector<String>(after + 1, after + 1 + static_cast<std::ptrdiff_t>(expected.size())), expected);
+}
+
+// Every described member handled: each readable property read and written back when writable,
+// each event heard by a listener when the library fires it, the adapter's own methods invoked
+// (the library may refuse the empty arguments; the adapter must know the names), and constructors
+// described, never invoked.
+inline void Walk(const TWalkCase& c) {
+    const TClass adapterClass = TzelClassRegistry::FindClassInfo(c.ClassName);
+    ASSERT_NE(adapterClass, nullptr);
+    EXPECT_EQ(adapterClass->ClassName(), String(c.ClassName) + "ClassInfo");
+    EXPECT_EQ(adapterClass->ClassParent()->ClassName(), c.BaseAdapter);
+
+    TSubject s;
+    c.Make(s);
+    if (s.Object->Is<TComponent>()) new TComponent(static_cast<TComponent*>(s.Object));  // for Components[0]
+    auto& a = AdapterUnit::AdapterOf(s.Object);
+    ASSERT_EQ(a.ClassType(), adapterClass);
+    std::unique_ptr<TzelClassInfo, void (*)(TzelClassInfo*)> base(
+        static_cast<TzelClassInfo*>(adapterClass->ClassParent()->Create()), [](TzelClassInfo* b) { b->Free(); });
+    base->InitMetaData();
+    const std::array<Integer, 4> total = MemberCounts(a), inherited = MemberCounts(*base);
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(total[k] - inherited[k], c.Own[k]) << "kind " << k;
+
+    const zel::TzelMemberTable& table = a.Table();
+    for (Integer i = 0; i < a.GetPropertyCount(); ++i) {
+        TzelPropertyInfo* p = a.GetProperties(i);
+        SCOPED_TRACE("property " + p->GetName());
+        EXPECT_EQ(table.FindGetter(p->GetName()) != nullptr, p->GetStyle().Contains(psReadable));
+        EXPECT_EQ(table.FindSetter(p->GetName()) != nullptr, p->GetStyle().Contains(psWritable));
+        for (Integer k = 0; k < p->GetIndexCount(); ++k) p->GetIndexes(k)->SetValue(Variant(Integer(0)));
+        if (!p->GetStyle().Contains(psReadable)) continue;
+        Variant value;
+        ASSERT_NO_THROW(value = a.GetProperty(p));
+        if (!p->GetStyle().Contains(psWritable)) continue;
+        ASSERT_NO_THROW(a.SetProperty(p, value));
+        EXPECT_EQ(a.GetProperty(p), value);
+    }
+    for (Integer i = 0; i < a.GetEventCount(); ++i) {
+        const String& name = a.GetEvents(i)->GetName();
+        SCOPED_TRACE("event " + name);
+        ASSERT_TRUE(s.Fire.count(name)) << "the test knows no way to make the library fire it";
+        TEar ear(a, name.c_str());
+        s.Fire[name]();
+        EXPECT_GE(ear.Heard, 1);
+    }
+    for (Integer i = inherited[1]; i < a.GetMethodCount(); ++i) {
+        TzelMethodInfo* m = a.GetMethods(i);
+        SCOPED_TRACE("method " + m->GetName());
+        ASSERT_NE(table.FindMethod(m->GetName()), nullptr);
+        for (Integer k = 0; k < m->GetArgCount(); ++k) m->GetArgs(k)->SetValue(Variant(""));
+        try {
+            a.InvokeMethod(m);
+        } catch (const Exception& e) {  // the library may refuse zeros; the adapter must know the name
+            EXPECT_EQ(e.Message().find("not found!"), String::npos) << e.Message();
+        }
+    }
+    for (Integer i = 0; i < a.GetConstructorCount(); ++i) {
+        const std::size_t live = LiveObjectCount();
+        EXPECT_NO_THROW(a.InvokeConstructor(a.GetConstructors(i)));
+        EXPECT_EQ(LiveObjectCount(), live);
+    }
+}
+
+}  // namespace unit_walk
