@@ -142,4 +142,15 @@ inline constexpr std::string_view SNameTooLong = "Name too long: %s";
 inline constexpr std::string_view SNestingTooDeepText = "Nesting too deep";
 inline constexpr std::string_view SOnLine = " on line %d";
 inline constexpr std::string_view SNoFloatText = "Cannot write the floating point value %s as text";
+
+// Graphics: the drawing layer
+inline constexpr std::string_view SGdiHandleFreed = "Invalid %s handle $%s: the object was freed";
+inline constexpr std::string_view SGdiHandleUnknown = "Invalid %s handle $%s: no such object";
+inline constexpr std::string_view SGdiHandleKind = "Handle $%s is a %s, not a %s";
+inline constexpr std::string_view SGdiWrongObject = "%s cannot take a %s handle";
+inline constexpr std::string_view SSurfaceSize = "Cannot make a surface of %s x %s pixels";
+inline constexpr std::string_view SFontFileMissing = "Font file %s cannot be loaded (error %s)";
+inline constexpr std::string_view SInvalidPNG = "Invalid PNG image: %s";
+inline constexpr std::string_view SPNGWriteError = "Cannot write PNG image %s: %s";
+inline constexpr std::string_view SGlobalSize = "Cannot allocate a global memory block of %s bytes";
 }  // namespace rtl
