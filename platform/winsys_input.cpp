@@ -1,0 +1,271 @@
+// Input becoming messages: hit testing and capture, mouse activation, the cursor, double clicks,
+// the keyboard state, and the US keyboard layout that turns keys into characters.
+#include <cstdlib>
+
+#include "platform/winsys_internal.h"
+
+namespace winsys {
+namespace {
+
+// The US layout: each key with the character it types, and with Shift.
+struct TKeyChar {
+    Word Key;
+    char Plain;
+    char Shifted;
+};
+constexpr TKeyChar KeyChars[] = {
+    {'0', '0', ')'}, {'1', '1', '!'}, {'2', '2', '@'}, {'3', '3', '#'}, {'4', '4', '$'},
+    {'5', '5', '%'}, {'6', '6', '^'}, {'7', '7', '&'}, {'8', '8', '*'}, {'9', '9', '('},
+    {VK_SPACE, ' ', ' '}, {VK_RETURN, '\r', '\r'}, {VK_TAB, '\t', '\t'}, {VK_BACK, '\b', '\b'},
+    {VK_ESCAPE, '\x1B', '\x1B'},
+    {VK_OEM_1, ';', ':'}, {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
+    {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'}, {VK_OEM_3, '`', '~'}, {VK_OEM_4, '[', '{'},
+    {VK_OEM_5, '\\', '|'}, {VK_OEM_6, ']', '}'}, {VK_OEM_7, '\'', '"'},
+    {VK_MULTIPLY, '*', '*'}, {VK_ADD, '+', '+'}, {VK_SUBTRACT, '-', '-'}, {VK_DECIMAL, '.', '.'},
+    {VK_DIVIDE, '/', '/'},
+};
+
+bool Down(const Byte (&Keys)[256], Word Key) {
+    return (Keys[Key] & 0x80) != 0;
+}
+
+bool IsLockKey(Word Key) {
+    return Key == VK_CAPITAL || Key == VK_NUMLOCK || Key == VK_SCROLL;
+}
+
+// A key and its generic form (the left and right Shift, Ctrl and Alt are also Shift, Ctrl, Alt).
+void SetKey(Byte (&Keys)[256], Word Key, bool IsDown) {
+    auto set = [&](Word k) {
+        if (IsDown) {
+            if (IsLockKey(k) && !(Keys[k] & 0x80)) Keys[k] ^= 1;
+            Keys[k] |= 0x80;
+        } else {
+            Keys[k] &= static_cast<Byte>(~0x80);
+        }
+    };
+    set(Key);
+    if (Key == VK_LSHIFT || Key == VK_RSHIFT) set(VK_SHIFT);
+    if (Key == VK_LCONTROL || Key == VK_RCONTROL) set(VK_CONTROL);
+    if (Key == VK_LMENU || Key == VK_RMENU) set(VK_MENU);
+}
+
+Word ButtonKey(TInputButton B) {
+    switch (B) {
+        case TInputButton::Right: return VK_RBUTTON;
+        case TInputButton::Middle: return VK_MBUTTON;
+        default: return VK_LBUTTON;
+    }
+}
+
+// The down message of a button in the client area and outside it; up is +1, double click +2.
+Cardinal ClientDownMessage(TInputButton B) {
+    switch (B) {
+        case TInputButton::Right: return WM_RBUTTONDOWN;
+        case TInputButton::Middle: return WM_MBUTTONDOWN;
+        default: return WM_LBUTTONDOWN;
+    }
+}
+Cardinal NonClientDownMessage(TInputButton B) {
+    return WM_NCLBUTTONDOWN + 3 * static_cast<Cardinal>(B);
+}
+
+Cardinal MouseKeys(const Byte (&Keys)[256]) {
+    Cardinal k = 0;
+    if (Down(Keys, VK_LBUTTON)) k |= MK_LBUTTON;
+    if (Down(Keys, VK_RBUTTON)) k |= MK_RBUTTON;
+    if (Down(Keys, VK_MBUTTON)) k |= MK_MBUTTON;
+    if (Down(Keys, VK_SHIFT)) k |= MK_SHIFT;
+    if (Down(Keys, VK_CONTROL)) k |= MK_CONTROL;
+    return k;
+}
+
+bool IsEnabledTree(const TWindowRecord& W) {
+    for (const TWindowRecord* w = &W; w; w = w->Parent ? FindWindow(w->Parent) : nullptr)
+        if (w->Style & WS_DISABLED) return false;
+    return true;
+}
+
+TMsg MakeMsg(HWND Wnd, Cardinal Message, WPARAM WParam, LPARAM LParam, const TInputEvent& E, TPoint Pt) {
+    return {Wnd, Message, static_cast<Cardinal>(WParam), static_cast<Integer>(LParam), static_cast<Cardinal>(E.Time), Pt};
+}
+
+bool TranslateKey(const TInputEvent& E, TMsg& Msg) {
+    auto& s = State();
+    const Word key = E.Key;
+    const bool wasDown = Down(s.KeyState, key);
+    if (E.Kind == TInputKind::KeyDown || E.Kind == TInputKind::KeyUp) SetKey(s.KeyState, key, E.Kind == TInputKind::KeyDown);
+    const HWND target = s.Focus ? s.Focus : s.Active;
+    if (!FindWindow(target)) return false;
+    const TPoint pt = s.InputCursorPos;
+    if (E.Kind == TInputKind::Char) {
+        Msg = MakeMsg(target, WM_CHAR, static_cast<Byte>(key), 1, E, pt);
+        return true;
+    }
+    const bool alt = Down(s.KeyState, VK_MENU) || key == VK_MENU;
+    // Alt makes system keys, unless Ctrl is down too (Ctrl+Alt types characters on some layouts).
+    const bool system = alt && !Down(s.KeyState, VK_CONTROL);
+    Integer data = 1 | (alt ? 1 << 29 : 0);
+    if (E.Kind == TInputKind::KeyDown) {
+        if (wasDown) data |= 1 << 30;
+        Msg = MakeMsg(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, key, data, E, pt);
+    } else {
+        data |= (1 << 30) | static_cast<Integer>(1u << 31);
+        Msg = MakeMsg(target, system ? WM_SYSKEYUP : WM_KEYUP, key, data, E, pt);
+    }
+    return true;
+}
+
+bool TranslateWheel(const TInputEvent& E, TMsg& Msg) {
+    auto& s = State();
+    HWND target = s.Focus;
+    if (!FindWindow(target)) target = WindowFromPoint(E.Pos);
+    if (!target) return false;
+    Msg = MakeMsg(target, WM_MOUSEWHEEL, MakeWParam(static_cast<Integer>(MouseKeys(s.KeyState)), E.Delta),
+                  MakeLParam(E.Pos.X, E.Pos.Y), E, E.Pos);
+    return true;
+}
+
+bool TranslateMouse(const TInputEvent& E, TMsg& Msg) {
+    auto& s = State();
+    s.InputCursorPos = E.Pos;
+    if (E.Kind == TInputKind::ButtonDown || E.Kind == TInputKind::ButtonUp)
+        SetKey(s.KeyState, ButtonKey(E.Button), E.Kind == TInputKind::ButtonDown);
+
+    HWND target;
+    Integer hit = HTCLIENT;
+    const bool captured = FindWindow(s.Capture) != nullptr;
+    if (captured) {
+        target = s.Capture;
+    } else {
+        target = HitTestWindow(E.Pos, hit);
+        if (!target || hit == HTNOWHERE || hit == HTERROR) return false;
+        // A disabled window (the owner of a modal one) takes no mouse input.
+        if (!IsEnabledTree(*FindWindow(target))) return false;
+    }
+
+    Cardinal message = WM_MOUSEMOVE;
+    const bool client = hit == HTCLIENT;
+    if (E.Kind != TInputKind::MouseMove)
+        message = client ? ClientDownMessage(E.Button) : NonClientDownMessage(E.Button);
+    else if (!client)
+        message = WM_NCMOUSEMOVE;
+
+    if (E.Kind == TInputKind::ButtonDown && !captured) {
+        TWindowRecord& root = Root(*FindWindow(target));
+        if (s.Active != root.Handle && !(root.ExStyle & WS_EX_NOACTIVATE)) {
+            const LRESULT answer = SendMessage(target, WM_MOUSEACTIVATE, static_cast<WPARAM>(root.Handle),
+                                               MakeLParam(hit, static_cast<Integer>(message)));
+            if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) Activate(root.Handle, WA_CLICKACTIVE);
+            if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return false;
+            if (!FindWindow(target)) return false;
+        }
+    }
+    if (!captured && E.Kind != TInputKind::ButtonUp) {
+        SendMessage(target, WM_SETCURSOR, static_cast<WPARAM>(target), MakeLParam(hit, static_cast<Integer>(message)));
+        if (!FindWindow(target)) return false;
+    }
+
+    if (E.Kind == TInputKind::ButtonDown) {
+        auto& last = s.LastClick;
+        const bool classTakesDouble = !client || (FindWindow(target)->Class->Class.style & CS_DBLCLKS);
+        const bool isDouble = classTakesDouble && !last.WasDouble && last.Wnd == target && last.Button == E.Button &&
+                              E.Time - last.Time <= static_cast<Int64>(s.DoubleClickTime) &&
+                              std::abs(E.Pos.X - last.Pos.X) <= DoubleClickDistance / 2 &&
+                              std::abs(E.Pos.Y - last.Pos.Y) <= DoubleClickDistance / 2;
+        if (isDouble) {
+            message += 2;
+            last.WasDouble = true;
+        } else {
+            last = {target, E.Button, E.Time, E.Pos, false};
+        }
+    } else if (E.Kind == TInputKind::ButtonUp) {
+        message += 1;
+    }
+
+    if (client) {
+        const TPoint p = ScreenToClient(target, E.Pos);
+        Msg = MakeMsg(target, message, MouseKeys(s.KeyState), MakeLParam(p.X, p.Y), E, E.Pos);
+    } else {
+        Msg = MakeMsg(target, message, static_cast<WPARAM>(hit), MakeLParam(E.Pos.X, E.Pos.Y), E, E.Pos);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool TranslateInput(const TInputEvent& Event, TMsg& Msg) {
+    switch (Event.Kind) {
+        case TInputKind::KeyDown:
+        case TInputKind::KeyUp:
+        case TInputKind::Char:
+            return TranslateKey(Event, Msg);
+        case TInputKind::Wheel:
+            State().InputCursorPos = Event.Pos;
+            return TranslateWheel(Event, Msg);
+        default:
+            return TranslateMouse(Event, Msg);
+    }
+}
+
+}  // namespace winsys
+
+using namespace winsys;
+
+void QueueInput(const TInputEvent& Event) {
+    CheckThread();
+    auto& s = State();
+    TInputEvent e = Event;
+    e.Time = s.Clock->Now();
+    switch (e.Kind) {
+        case TInputKind::KeyDown:
+        case TInputKind::KeyUp:
+            SetKey(s.AsyncKeyState, e.Key, e.Kind == TInputKind::KeyDown);
+            break;
+        case TInputKind::Char:
+            break;
+        case TInputKind::ButtonDown:
+        case TInputKind::ButtonUp:
+            SetKey(s.AsyncKeyState, ButtonKey(e.Button), e.Kind == TInputKind::ButtonDown);
+            s.CursorPos = e.Pos;
+            break;
+        default:
+            s.CursorPos = e.Pos;
+            break;
+    }
+    s.Input.push_back(e);
+}
+
+SmallInt VkKeyScan(char Ch) noexcept {
+    if (Ch >= 'a' && Ch <= 'z') return static_cast<SmallInt>(Ch - 'a' + 'A');
+    if (Ch >= 'A' && Ch <= 'Z') return static_cast<SmallInt>(0x100 | Ch);
+    for (const TKeyChar& k : KeyChars) {
+        if (k.Plain == Ch) return static_cast<SmallInt>(k.Key);
+        if (k.Shifted == Ch) return static_cast<SmallInt>(0x100 | k.Key);
+    }
+    return -1;
+}
+
+Integer ToAscii(Word VirtKey, const Byte (&KeyState)[256], char& Ch) noexcept {
+    const bool shift = Down(KeyState, VK_SHIFT);
+    const bool ctrl = Down(KeyState, VK_CONTROL);
+    if (VirtKey >= 'A' && VirtKey <= 'Z') {
+        if (ctrl) {
+            Ch = static_cast<char>(VirtKey - 'A' + 1);
+            return 1;
+        }
+        const bool upper = shift != ((KeyState[VK_CAPITAL] & 1) != 0);
+        Ch = static_cast<char>(upper ? VirtKey : VirtKey - 'A' + 'a');
+        return 1;
+    }
+    if (VirtKey >= VK_NUMPAD0 && VirtKey <= VK_NUMPAD9) {
+        Ch = static_cast<char>('0' + (VirtKey - VK_NUMPAD0));
+        return 1;
+    }
+    if (ctrl) return 0;
+    for (const TKeyChar& k : KeyChars)
+        if (k.Key == VirtKey) {
+            Ch = shift ? k.Shifted : k.Plain;
+            return 1;
+        }
+    return 0;
+}

@@ -1,0 +1,168 @@
+// The window system's own state, shared by its source files (winsys*.cpp) and no one else.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/winsys.h"
+
+namespace winsys {
+
+struct TWindowClassRecord {
+    TWndClass Class;
+    Integer WindowCount = 0;
+};
+
+struct TWindowRecord {
+    HWND Handle = 0;
+    TWindowClassRecord* Class = nullptr;
+    HWND Parent = 0;  // children only
+    HWND Owner = 0;   // top-level only
+    std::vector<HWND> Children;  // z-order, top first
+    std::vector<HWND> Owned;
+    TRect Rect;          // in the parent's client coordinates (children) or the screen's
+    TRect RestoreRect;   // before maximizing or minimizing
+    Cardinal Style = 0;
+    Cardinal ExStyle = 0;
+    Integer ID = 0;
+    std::intptr_t UserData = 0;
+    String Text;
+    TWindowProc Proc;
+    bool Destroying = false;
+    // Painting: the update region in client coordinates, and what BeginPaint still has to do.
+    TRegionData Update;
+    bool ErasePending = false;
+    bool FramePending = false;
+    bool InternalPaint = false;
+    Integer PaintCount = 0;  // BeginPaint calls, so DispatchMessage sees an unanswered WM_PAINT
+    TSurface* Surface = nullptr;  // top-level windows only
+};
+
+struct TTimer {
+    HWND Wnd = 0;
+    std::uintptr_t ID = 0;
+    Cardinal Elapse = 0;
+    Int64 Due = 0;
+    UInt64 Seq = 0;  // ties between equal due times go in the order the timers were set
+};
+using TTimerKey = std::pair<HWND, std::uintptr_t>;
+using TTimerOrder = std::pair<Int64, UInt64>;  // due, seq
+
+struct TState {
+    std::thread::id Owner;
+    bool OwnerKnown = false;
+
+    // The handle table: slot i holds the record whose handle has index i; a handle's generation
+    // tells a live window from one that was destroyed in the same slot.
+    std::mutex TableLock;  // guards Slots and FreeSlots against readers on other threads
+    std::vector<std::unique_ptr<TWindowRecord>> Slots;
+    std::vector<Cardinal> SlotGeneration;
+    std::deque<Cardinal> FreeSlots;  // oldest first, so a slot's reuse is as late as can be
+    std::vector<HWND> TopLevel;      // z-order, top first
+    std::unordered_map<String, std::unique_ptr<TWindowClassRecord>> Classes;  // by lower-case name
+
+    // The queue.
+    std::deque<TMsg> Posted;
+    std::deque<TInputEvent> Input;
+    std::vector<TMsg> CrossThread;  // posted from other threads, under CrossThreadLock
+    std::mutex CrossThreadLock;
+    std::atomic<bool> CrossThreadPending{false};
+    bool QuitPosted = false;
+    Integer QuitCode = 0;
+    std::set<HWND> NeedPaint;  // windows with an update region or a frame to paint
+    Integer SendDepth = 0;
+    Cardinal LastMessageTime = 0;
+    TPoint LastMessagePos;
+    TWaitHook WaitHook;
+
+    std::unique_ptr<TClock> Clock;
+    std::map<TTimerKey, TTimer> Timers;
+    std::set<std::pair<TTimerOrder, TTimerKey>> TimerQueue;
+    UInt64 TimerSeq = 0;
+    std::uintptr_t NextThreadTimerID = 0x7FFF0000;
+
+    // Focus, activation, capture, caret, cursor, keys.
+    HWND Focus = 0;
+    HWND Active = 0;
+    HWND Capture = 0;
+    HWND FocusTarget = 0;  // where a SetFocus that activates first is going
+    HWND CaretOwner = 0;
+    TPoint CaretPos;
+    TSize CaretSize;
+    Integer CaretHideCount = 1;  // a new caret is hidden until ShowCaret
+    TPoint CursorPos;
+    TPoint InputCursorPos;  // of the last input read
+    HCURSOR Cursor = 0;
+    Byte KeyState[256] = {};
+    Byte AsyncKeyState[256] = {};
+    Cardinal DoubleClickTime = 500;
+    // The last button press, for double clicks.
+    struct {
+        HWND Wnd = 0;
+        TInputButton Button = TInputButton::Left;
+        Int64 Time = -1;
+        TPoint Pos;
+        bool WasDouble = false;
+    } LastClick;
+
+    // Painting and the screen.
+    TSize ScreenSize;  // the theme's at the start
+    TSurface* Screen = nullptr;
+    std::unordered_map<HDC, HWND> DCs;  // device contexts handed out, and their windows
+
+    // The clipboard.
+    bool ClipboardOpen = false;
+    HWND ClipboardOwner = 0;
+    HWND ClipboardOpener = 0;
+    std::map<Cardinal, HGLOBAL> Clipboard;
+    std::vector<String> ClipboardFormatNames;  // index + $C000
+};
+
+TState& State();
+// The record of a live window on the owning thread; EWindowError for anything else.
+TWindowRecord& Window(HWND Wnd);
+TWindowRecord* FindWindow(HWND Wnd) noexcept;  // nullptr for anything but a live window
+void CheckThread();
+
+// Geometry shared by the painting and the input.
+TRect ClientRectInWindow(const TWindowRecord& W);     // the client area in window coordinates
+TPoint WindowOriginInRoot(const TWindowRecord& W);    // the window's corner in its root's coordinates
+TPoint ClientOriginOnScreen(const TWindowRecord& W);
+TWindowRecord& Root(TWindowRecord& W);
+bool IsShowing(const TWindowRecord& W);  // visible with all its ancestors, not minimized
+
+// Painting (winsys_paint.cpp).
+void MarkNeedPaint(TWindowRecord& W);
+// Invalidates what lies at Area (root coordinates) in every window of the root's tree.
+void InvalidateRootArea(TWindowRecord& Root, const TRect& Area);
+void InvalidateWhole(TWindowRecord& W, bool Frame);
+void CreateSurfaceFor(TWindowRecord& W);
+void FreeSurfaceOf(TWindowRecord& W);
+void ResizeSurfaceOf(TWindowRecord& W);
+void ReleaseDCsOf(HWND Wnd);
+void FreeScreen();
+void EmptyClipboardStore();
+// Default painting of the frame and the background.
+void PaintFrame(TWindowRecord& W);
+void EraseBackground(TWindowRecord& W, HDC DC);
+
+// Activation with the way it came (WA_ACTIVE, WA_CLICKACTIVE).
+HWND Activate(HWND Wnd, Word How);
+
+// Input (winsys_input.cpp): turns the oldest raw event into a message; false when the event gave none.
+bool TranslateInput(const TInputEvent& Event, TMsg& Msg);
+
+// The non-client metrics of the plain look, from the theme.
+Integer CaptionHeight();
+Integer FrameWidth();      // WS_BORDER or WS_DLGFRAME
+Integer ThickFrameWidth();
+Integer ClientEdgeWidth();
+
+}  // namespace winsys
