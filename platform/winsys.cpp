@@ -190,6 +190,10 @@ LRESULT SendIfAlive(HWND Wnd, Cardinal Msg, WPARAM WParam = 0, LPARAM LParam = 0
 // Places Wnd in its sibling list: topmost windows stay in front of the others.
 void PlaceInZOrder(TWindowRecord& W, HWND InsertAfter) {
     auto& list = SiblingList(W);
+    const bool special = InsertAfter == HWND_TOP || InsertAfter == HWND_BOTTOM || InsertAfter == HWND_TOPMOST ||
+                         InsertAfter == HWND_NOTOPMOST;
+    if (!special && (InsertAfter == W.Handle || std::find(list.begin(), list.end(), InsertAfter) == list.end()))
+        throw EWindowError(Fmt(rtl::SBadZOrder, {Hex(InsertAfter), Hex(W.Handle)}));
     RemoveFrom(list, W.Handle);
     auto isTopmost = [](HWND h) { return (FindWindow(h)->ExStyle & WS_EX_TOPMOST) != 0; };
     const bool topLevel = W.Parent == 0;
@@ -208,13 +212,8 @@ void PlaceInZOrder(TWindowRecord& W, HWND InsertAfter) {
     auto pos = bandBegin;
     if (InsertAfter == HWND_BOTTOM) {
         pos = bandEnd;
-    } else if (InsertAfter != HWND_TOP && InsertAfter != HWND_TOPMOST && InsertAfter != HWND_NOTOPMOST) {
-        auto it = std::find(list.begin(), list.end(), InsertAfter);
-        if (it == list.end()) {
-            list.insert(bandBegin, W.Handle);
-            throw EWindowError(Fmt(rtl::SBadZOrder, {Hex(InsertAfter), Hex(W.Handle)}));
-        }
-        pos = std::clamp(it + 1, bandBegin, bandEnd);
+    } else if (!special) {
+        pos = std::clamp(std::find(list.begin(), list.end(), InsertAfter) + 1, bandBegin, bandEnd);
     }
     list.insert(pos, W.Handle);
 }
@@ -965,8 +964,10 @@ LRESULT DefWindowProc(HWND Wnd, TMessage& Message) {
             return 0;
         }
         case WM_NCACTIVATE:
-            w.FramePending = true;
-            MarkNeedPaint(w);
+            if (!(ClientRectInWindow(w) == TRect{0, 0, w.Rect.Width(), w.Rect.Height()})) {
+                w.FramePending = true;
+                MarkNeedPaint(w);
+            }
             return 1;
         case WM_CLOSE:
             DestroyWindow(Wnd);
