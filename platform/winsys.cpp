@@ -73,9 +73,14 @@ TWindowRecord& Window(HWND Wnd) {
     throw EWindowError(Fmt(stale ? rtl::SStaleWindowHandle : rtl::SNotAWindowHandle, {Hex(Wnd)}));
 }
 
+TWindowRecord& Linked(HWND Wnd) {
+    if (TWindowRecord* w = FindWindow(Wnd)) return *w;
+    throw EWindowError(Fmt(rtl::SNotAWindowHandle, {Hex(Wnd)}));
+}
+
 TWindowRecord& Root(TWindowRecord& W) {
     TWindowRecord* w = &W;
-    while (w->Parent) w = FindWindow(w->Parent);
+    while (w->Parent) w = &Linked(w->Parent);
     return *w;
 }
 
@@ -107,7 +112,7 @@ TRect ClientRectInWindow(const TWindowRecord& W) {
 
 TPoint WindowOriginInRoot(const TWindowRecord& W) {
     if (!W.Parent) return {0, 0};
-    const TWindowRecord& parent = *FindWindow(W.Parent);
+    const TWindowRecord& parent = Linked(W.Parent);
     const TPoint p = WindowOriginInRoot(parent);
     const TRect client = ClientRectInWindow(parent);
     return {p.X + client.Left + W.Rect.Left, p.Y + client.Top + W.Rect.Top};
@@ -141,7 +146,7 @@ bool IsInSubtree(HWND Wnd, const TWindowRecord& Top) {
 }
 
 std::vector<HWND>& SiblingList(TWindowRecord& W) {
-    return W.Parent ? FindWindow(W.Parent)->Children : State().TopLevel;
+    return W.Parent ? Linked(W.Parent).Children : State().TopLevel;
 }
 
 void RemoveFrom(std::vector<HWND>& List, HWND Wnd) {
@@ -195,7 +200,7 @@ void PlaceInZOrder(TWindowRecord& W, HWND InsertAfter) {
     if (!special && (InsertAfter == W.Handle || std::find(list.begin(), list.end(), InsertAfter) == list.end()))
         throw EWindowError(Fmt(rtl::SBadZOrder, {Hex(InsertAfter), Hex(W.Handle)}));
     RemoveFrom(list, W.Handle);
-    auto isTopmost = [](HWND h) { return (FindWindow(h)->ExStyle & WS_EX_TOPMOST) != 0; };
+    auto isTopmost = [](HWND h) { return (Linked(h).ExStyle & WS_EX_TOPMOST) != 0; };
     const bool topLevel = W.Parent == 0;
     if (topLevel && InsertAfter == HWND_TOPMOST) W.ExStyle |= WS_EX_TOPMOST;
     if (topLevel && InsertAfter == HWND_NOTOPMOST) W.ExStyle &= ~WS_EX_TOPMOST;
@@ -278,7 +283,7 @@ void KillTimersOf(HWND Wnd) {
 
 void CollectSubtree(TWindowRecord& W, std::vector<HWND>& Out) {
     Out.push_back(W.Handle);
-    for (HWND c : W.Children) CollectSubtree(*FindWindow(c), Out);
+    for (HWND c : W.Children) CollectSubtree(Linked(c), Out);
 }
 
 void FreeRecord(TWindowRecord& W) {
@@ -409,11 +414,11 @@ HWND CreateWindowEx(Cardinal ExStyle, const String& ClassName, const String& Win
     if (child) {
         w.Parent = Parent;
         w.ID = static_cast<Integer>(MenuOrID);
-        FindWindow(Parent)->Children.insert(FindWindow(Parent)->Children.begin(), h);
+        Linked(Parent).Children.insert(Linked(Parent).Children.begin(), h);
     } else {
         if (Parent) {
             w.Owner = Parent;
-            FindWindow(Parent)->Owned.push_back(h);
+            Linked(Parent).Owned.push_back(h);
         }
         PlaceInZOrder(w, HWND_TOP);
         CreateSurfaceFor(w);
@@ -452,7 +457,7 @@ bool DestroyWindow(HWND Wnd) {
     std::vector<HWND> subtree;
     CollectSubtree(w, subtree);
     if (IsShowing(w)) InvalidateWhereShown(w);
-    for (HWND h : subtree) FindWindow(h)->Destroying = true;
+    for (HWND h : subtree) Linked(h).Destroying = true;
     LeaveStates(w, true);
     SetVisibleBit(w, false);
     for (HWND h : subtree) SendIfAlive(h, WM_DESTROY);
@@ -464,11 +469,11 @@ bool DestroyWindow(HWND Wnd) {
     RemoveFrom(SiblingList(w), Wnd);
     if (TWindowRecord* owner = FindWindow(w.Owner)) RemoveFrom(owner->Owned, Wnd);
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        TWindowRecord* d = FindWindow(*it);
+        TWindowRecord& d = Linked(*it);
         // A window that a descendant owns is freed with it.
-        for (HWND owned : std::vector<HWND>(d->Owned))
+        for (HWND owned : std::vector<HWND>(d.Owned))
             if (FindWindow(owned)) DestroyWindow(owned);
-        FreeRecord(*d);
+        FreeRecord(d);
     }
     return true;
 }
@@ -511,7 +516,7 @@ HWND SetParent(HWND Wnd, HWND NewParent) {
         w.Owner = 0;
         w.Parent = NewParent;
         w.Style = (w.Style | WS_CHILD) & ~WS_POPUP;
-        auto& siblings = FindWindow(NewParent)->Children;
+        auto& siblings = Linked(NewParent).Children;
         siblings.insert(siblings.begin(), Wnd);
     } else {
         w.Parent = 0;
@@ -519,7 +524,7 @@ HWND SetParent(HWND Wnd, HWND NewParent) {
         PlaceInZOrder(w, HWND_TOP);
         CreateSurfaceFor(w);
     }
-    for (HWND h : subtree) InvalidateWhole(*FindWindow(h), true);
+    for (HWND h : subtree) InvalidateWhole(Linked(h), true);
     return old;
 }
 
@@ -600,7 +605,7 @@ bool SetWindowPos(HWND Wnd, HWND InsertAfter, Integer X, Integer Y, Integer Widt
         if (redraw && (sized || w.Parent)) {
             std::vector<HWND> subtree;
             CollectSubtree(w, subtree);
-            for (HWND h : subtree) InvalidateWhole(*FindWindow(h), true);
+            for (HWND h : subtree) InvalidateWhole(Linked(h), true);
         }
     }
     if (!(pos.flags & SWP_NOZORDER)) {
@@ -867,7 +872,7 @@ HWND ChildWindowFromPointEx(HWND Parent, TPoint ClientPos, Cardinal Flags) {
     const TRect client = GetClientRect(Parent);
     if (!PtInRect(client, ClientPos)) return 0;
     for (HWND c : p.Children) {
-        TWindowRecord& child = *FindWindow(c);
+        TWindowRecord& child = Linked(c);
         if ((Flags & CWP_SKIPINVISIBLE) && !(child.Style & WS_VISIBLE)) continue;
         if ((Flags & CWP_SKIPDISABLED) && (child.Style & WS_DISABLED)) continue;
         if ((Flags & CWP_SKIPTRANSPARENT) && (child.ExStyle & WS_EX_TRANSPARENT)) continue;
@@ -938,8 +943,10 @@ LRESULT DefWindowProc(HWND Wnd, TMessage& Message) {
             return CopyTextOut(w.Text, Message.LParam, Message.WParam);
         case WM_SETTEXT:
             w.Text = Message.LParam ? TextFromAddress(static_cast<std::uintptr_t>(Message.LParam)) : "";
-            if ((w.Style & WS_CAPTION) == WS_CAPTION) InvalidateWhole(w, true), w.Update.Clear();
-            MarkNeedPaint(w);
+            if ((w.Style & WS_CAPTION) == WS_CAPTION) {
+                w.FramePending = true;  // the caption shows the text
+                MarkNeedPaint(w);
+            }
             return 1;
         case WM_NCHITTEST:
             return NonClientHitTest(w, PointFromLParam(Message.LParam));
@@ -1396,7 +1403,7 @@ HWND Activate(HWND Wnd, Word How) {
         SendIfAlive(old, WM_ACTIVATE, MakeWParam(WA_INACTIVE, 0), static_cast<LPARAM>(Wnd));
     }
     if (s.Active != Wnd || !Wnd || !FindWindow(Wnd)) return old;
-    TWindowRecord& w = *FindWindow(Wnd);
+    TWindowRecord& w = Linked(Wnd);
     PlaceInZOrder(w, HWND_TOP);
     SendIfAlive(Wnd, WM_NCACTIVATE, 1, static_cast<LPARAM>(old));
     SendIfAlive(Wnd, WM_ACTIVATE, MakeWParam(How, (w.Style & WS_MINIMIZE) ? 1 : 0), static_cast<LPARAM>(old));

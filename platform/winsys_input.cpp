@@ -140,7 +140,7 @@ bool TranslateMouse(const TInputEvent& E, TMsg& Msg) {
         target = HitTestWindow(E.Pos, hit);
         if (!target || hit == HTNOWHERE || hit == HTERROR) return false;
         // A disabled window (the owner of a modal one) takes no mouse input.
-        if (!IsEnabledTree(*FindWindow(target))) return false;
+        if (!IsEnabledTree(Linked(target))) return false;
     }
 
     Cardinal message = WM_MOUSEMOVE;
@@ -151,7 +151,7 @@ bool TranslateMouse(const TInputEvent& E, TMsg& Msg) {
         message = WM_NCMOUSEMOVE;
 
     if (E.Kind == TInputKind::ButtonDown && !captured) {
-        TWindowRecord& root = Root(*FindWindow(target));
+        TWindowRecord& root = Root(Linked(target));
         if (s.Active != root.Handle && !(root.ExStyle & WS_EX_NOACTIVATE)) {
             const LRESULT answer = SendMessage(target, WM_MOUSEACTIVATE, static_cast<WPARAM>(root.Handle),
                                                MakeLParam(hit, static_cast<Integer>(message)));
@@ -167,7 +167,7 @@ bool TranslateMouse(const TInputEvent& E, TMsg& Msg) {
 
     if (E.Kind == TInputKind::ButtonDown) {
         auto& last = s.LastClick;
-        const bool classTakesDouble = !client || (FindWindow(target)->Class->Class.style & CS_DBLCLKS);
+        const bool classTakesDouble = !client || (Linked(target).Class->Class.style & CS_DBLCLKS);
         const bool isDouble = classTakesDouble && !last.WasDouble && last.Wnd == target && last.Button == E.Button &&
                               E.Time - last.Time <= static_cast<Int64>(s.DoubleClickTime) &&
                               std::abs(E.Pos.X - last.Pos.X) <= DoubleClickDistance / 2 &&

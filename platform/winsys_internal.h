@@ -129,6 +129,8 @@ TState& State();
 // The record of a live window on the owning thread; EWindowError for anything else.
 TWindowRecord& Window(HWND Wnd);
 TWindowRecord* FindWindow(HWND Wnd) noexcept;  // nullptr for anything but a live window
+// A window the tree links to (a parent, a child, a sibling): alive as long as the link is.
+TWindowRecord& Linked(HWND Wnd);
 void CheckThread();
 
 // Geometry shared by the painting and the input.

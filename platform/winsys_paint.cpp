@@ -31,15 +31,15 @@ TRegionData VisibleRegion(const TWindowRecord& W, bool ClientOnly) {
         area = IntersectRect(area, ClientRectInRoot(*p));
     TRegionData region(area);
     if (region.IsEmpty()) return region;
-    for (const TWindowRecord* cur = &W; cur->Parent; cur = FindWindow(cur->Parent)) {
-        for (HWND sibling : FindWindow(cur->Parent)->Children) {
+    for (const TWindowRecord* cur = &W; cur->Parent; cur = &Linked(cur->Parent)) {
+        for (HWND sibling : Linked(cur->Parent).Children) {
             if (sibling == cur->Handle) break;
-            const TWindowRecord& s = *FindWindow(sibling);
+            const TWindowRecord& s = Linked(sibling);
             if (s.Style & WS_VISIBLE) region.Subtract(WindowRectInRoot(s));
         }
     }
     for (HWND child : W.Children) {
-        const TWindowRecord& c = *FindWindow(child);
+        const TWindowRecord& c = Linked(child);
         if (c.Style & WS_VISIBLE) region.Subtract(WindowRectInRoot(c));
     }
     return region;
@@ -97,7 +97,7 @@ void CollectShowingTree(TWindowRecord& W, std::vector<HWND>& Out) {
     if (!IsShowing(W)) return;
     Out.push_back(W.Handle);
     // Children beneath first, so that the window above paints last.
-    for (auto it = W.Children.rbegin(); it != W.Children.rend(); ++it) CollectShowingTree(*FindWindow(*it), Out);
+    for (auto it = W.Children.rbegin(); it != W.Children.rend(); ++it) CollectShowingTree(Linked(*it), Out);
 }
 
 void InvalidateTree(TWindowRecord& W, const TRect* RootArea, bool Erase, bool Frame) {
@@ -112,7 +112,7 @@ void InvalidateTree(TWindowRecord& W, const TRect* RootArea, bool Erase, bool Fr
         if (!frame.IsEmpty()) W.FramePending = true;
     }
     MarkNeedPaint(W);
-    for (HWND c : W.Children) InvalidateTree(*FindWindow(c), RootArea, Erase, Frame);
+    for (HWND c : W.Children) InvalidateTree(Linked(c), RootArea, Erase, Frame);
 }
 
 }  // namespace
@@ -313,7 +313,7 @@ void UpdateAllWindows() {
     CheckThread();
     auto& s = State();
     std::vector<HWND> order;
-    for (auto it = s.TopLevel.rbegin(); it != s.TopLevel.rend(); ++it) CollectShowingTree(*FindWindow(*it), order);
+    for (auto it = s.TopLevel.rbegin(); it != s.TopLevel.rend(); ++it) CollectShowingTree(Linked(*it), order);
     for (HWND h : order) PaintNow(h);
 }
 
@@ -409,7 +409,7 @@ const TSurface* ComposeScreen() {
     TWindowRecord* caretOwner = FindWindow(s.CaretOwner);
     TWindowRecord* caretRoot = caretOwner ? &Root(*caretOwner) : nullptr;
     for (auto it = s.TopLevel.rbegin(); it != s.TopLevel.rend(); ++it) {
-        TWindowRecord& w = *FindWindow(*it);
+        TWindowRecord& w = Linked(*it);
         if (!IsShowing(w)) continue;
         CopySurface(s.Screen, w.Rect.TopLeft(), w.Surface, TRect{0, 0, w.Rect.Width(), w.Rect.Height()});
         if (&w == caretRoot && IsCaretShown()) {
