@@ -303,6 +303,7 @@ struct TGdiObject {
     TGdiKind Kind;
     Integer Selected = 0;  // device contexts (and their saved states) holding it
     bool Stock = false;
+    bool DeleteWhenFree = false;
 };
 
 struct TPenObject : TGdiObject {
@@ -513,7 +514,8 @@ void Select(THandle H) {
     if (H) ++Table().Get(H, "object").Selected;
 }
 void Deselect(THandle H) {
-    if (TGdiObject* O = H ? Table().Find(H) : nullptr) --O->Selected;
+    TGdiObject* O = H ? Table().Find(H) : nullptr;
+    if (O && --O->Selected <= 0 && O->DeleteWhenFree) Table().Remove(H);
 }
 void SelectState(const TDCState& S) {
     for (THandle H : {S.Font, S.Pen, S.Brush, S.Palette}) Select(H);
@@ -600,6 +602,21 @@ HBITMAP CreateBitmap(Integer Width, Integer Height, Cardinal, Cardinal BitsPerPi
     auto [H, Bitmap] = Issue<TBitmapObject>();
     Bitmap->Pixels.Surface = S;
     Bitmap->BitsPerPixel = BitsPerPixel;
+    return H;
+}
+
+HBITMAP CreateBitmapFromSurface(TSurface* S, Cardinal BitsPerPixel) {
+    CheckSurface(S);
+    auto [H, Bitmap] = Issue<TBitmapObject>();
+    Bitmap->Pixels.Surface = S;
+    Bitmap->BitsPerPixel = BitsPerPixel;
+    return H;
+}
+
+HICON CreateIconFromSurface(TSurface* S) {
+    CheckSurface(S);
+    auto [H, Icon] = Issue<TIconObject>();
+    Icon->Picture.Surface = S;
     return H;
 }
 
@@ -691,6 +708,13 @@ bool DeleteObject(HGDIOBJ H) {
     if (Object.Stock || Object.Selected > 0) return false;
     Table().Remove(H);
     return true;
+}
+
+void DeleteObjectWhenFree(HGDIOBJ H) {
+    if (!DeleteObject(H)) {
+        TGdiObject& Object = Table().Get(H, "object");
+        if (!Object.Stock) Object.DeleteWhenFree = true;
+    }
 }
 
 TLogFont GetFontInfo(HFONT H) { return Get<TFontObject>(H).Log; }

@@ -180,6 +180,9 @@ HFONT CreateFontIndirect(const TLogFont& LogFont);
 // A bitmap of 32-bit pixels, white; BitsPerPixel is remembered (1 is a monochrome bitmap).
 HBITMAP CreateBitmap(Integer Width, Integer Height, Cardinal Planes = 1, Cardinal BitsPerPixel = 32);
 HBITMAP CreateCompatibleBitmap(HDC DC, Integer Width, Integer Height);
+// A bitmap or icon made of S, which it takes over (and frees).
+HBITMAP CreateBitmapFromSurface(TSurface* S, Cardinal BitsPerPixel = 32);
+HICON CreateIconFromSurface(TSurface* S);
 HPALETTE CreatePalette(const std::vector<TPaletteEntry>& Entries);
 HICON CreateIconIndirect(const TIconInfo& Info);  // copies the bitmaps
 HICON CopyIcon(HICON Icon);
@@ -194,6 +197,9 @@ bool DeleteMetafileHandle(HENHMETAFILE H);
 // device context (it stays alive) and for a stock object; EInvalidGraphicOperation for a handle
 // that is no live object of those kinds.
 bool DeleteObject(HGDIOBJ H);
+
+// Frees the object now, or, while it is selected into a device context, as soon as it is not.
+void DeleteObjectWhenFree(HGDIOBJ H);
 
 // The object's description: for a font, pen and brush their logical record, for a bitmap its size.
 TLogFont GetFontInfo(HFONT H);
