@@ -180,7 +180,7 @@ void PaintFrame(TWindowRecord& W) {
     const HWND h = W.Handle;
     const HDC dc = GetWindowDC(h);
     ExcludeClipRect(dc, client.Left, client.Top, client.Right, client.Bottom);
-    const bool active = State().Active == Root(W).Handle;
+    const bool active = !W.Parent && State().Active == W.Handle;  // a child's frame never takes the accent
     FillWith(dc, whole, GetSysColor(COLOR_BTNFACE));
     if (W.Style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) FrameWith(dc, whole, active ? Theme().Accent : Theme().Border);
     if (W.ExStyle & WS_EX_CLIENTEDGE) {

@@ -3,6 +3,7 @@
 
 #include "platform/gdi.h"
 #include "platform/theme.h"
+#include "golden.h"
 
 namespace {
 constexpr TColorRef Red = RGB(255, 0, 0);
@@ -221,4 +222,16 @@ TEST_F(WinsysPaintTest, RedrawWindowReachesTheChildrenWhenAsked) {
     Log.Clear();
     RedrawWindow(top, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     EXPECT_EQ(Log.Names(child), (std::vector<std::string>{"PAINT"}));
+}
+
+TEST_F(WinsysPaintTest, TwoOverlappingFormsMatchTheirGoldenPicture) {
+    SetScreenSize(320, 200);
+    const Cardinal form = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+    const HWND back = CreateWindowEx(0, "Red", "Back", form, 10, 10, 180, 120, 0);
+    Plain("Green", Bounds(10, 10, 60, 30), back);
+    const HWND front = CreateWindowEx(WS_EX_CLIENTEDGE, "Blue", "Front window", form, 110, 60, 190, 120, 0);
+    Plain("Green", Bounds(100, 50, 60, 30), front, WS_VISIBLE | WS_BORDER);
+    (void)front;
+    UpdateAllWindows();
+    EXPECT_TRUE(MatchesGolden(ComposeScreen(), "winsys_overlap"));
 }
