@@ -101,6 +101,8 @@ void CollectShowingTree(TWindowRecord& W, std::vector<HWND>& Out) {
 }
 
 void InvalidateTree(TWindowRecord& W, const TRect* RootArea, bool Erase, bool Frame) {
+    // Children show only inside their parent, so a window outside the area has nothing there.
+    if (RootArea && IsRectEmpty(IntersectRect(*RootArea, WindowRectInRoot(W)))) return;
     const TRect client = ClientRectInRoot(W);
     const TRect area = RootArea ? IntersectRect(*RootArea, client) : client;
     if (!IsRectEmpty(area)) W.Update.Union(OffsetRect(area, -client.Left, -client.Top));

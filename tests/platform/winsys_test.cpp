@@ -465,3 +465,64 @@ TEST_F(WinsysTest, TheClipboardKeepsFormatsAndOwnsTheirMemory) {
     EXPECT_EQ(GlobalSize(rows), 0u);
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
 }
+
+// ---------------------------------------------------------------------------------------------
+// A library object as the target of its window's messages
+
+namespace {
+class TMiniControl : public TObject {
+    ZEL_CLASS(TMiniControl, TObject)
+public:
+    HWND FHandle = 0;
+    String FTyped;
+
+    explicit TMiniControl(HWND Parent) {
+        CreateWindowEx(0, "MiniControl", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, Parent, 0, this);
+    }
+    ~TMiniControl() override {
+        if (IsWindow(FHandle)) DestroyWindow(FHandle);
+    }
+    static void Publish(TClassBuilder<TMiniControl>& c) { c.Message<WM_CHAR, &TMiniControl::WMChar>(); }
+
+    // The class's procedure binds the object named in the create struct, which takes over.
+    static void InitProc(HWND Wnd, TMessage& Message) {
+        if (Message.Msg == WM_NCCREATE) {
+            const auto& cs = *static_cast<const TCreateStruct*>(
+                MemoryFromAddress(static_cast<std::uintptr_t>(Message.LParam), sizeof(TCreateStruct)));
+            auto* self = ObjectFromAddress<TMiniControl>(AddressOf(cs.lpCreateParams));
+            self->FHandle = Wnd;
+            SetWindowProc(Wnd, TWindowProc::Bind<&TMiniControl::MainWndProc>(self));
+            self->MainWndProc(Wnd, Message);
+            return;
+        }
+        Message.Result = DefWindowProc(Wnd, Message);
+    }
+    void MainWndProc(HWND, TMessage& Message) { Dispatch(Message); }
+    void DefaultHandler(TMessage& Message) override { Message.Result = DefWindowProc(FHandle, Message); }
+
+private:
+    void WMChar(TMessage& Message) { FTyped += static_cast<char>(MessageAs<TWMChar>(Message).CharCode); }
+};
+}  // namespace
+
+TEST_F(WinsysTest, AControlObjectHandlesItsWindowsMessagesThroughDispatch) {
+    TWndClass c;
+    c.lpfnWndProc = WindowProcOf<&TMiniControl::InitProc>();
+    c.lpszClassName = "MiniControl";
+    RegisterClass(c);
+    const HWND form = Top(Bounds(0, 0, 100, 100));
+    auto* control = new TMiniControl(form);
+    ASSERT_TRUE(IsWindow(control->FHandle));
+    SetFocus(control->FHandle);
+    InputTypeText("ok");
+    Pump();
+    EXPECT_EQ(control->FTyped, "ok");
+    SetWindowText(control->FHandle, "caption");  // not handled: DefaultHandler ends in DefWindowProc
+    EXPECT_EQ(GetWindowText(control->FHandle), "caption");
+    const HWND handle = control->FHandle;
+    control->Free();
+    EXPECT_FALSE(IsWindow(handle));
+
+    // A create parameter that is no live object of the class is refused.
+    EXPECT_THROW(CreateWindowEx(0, "MiniControl", "", WS_CHILD, 0, 0, 1, 1, form, 0, &c), EInvalidPointer);
+}
