@@ -1058,7 +1058,9 @@ bool InSendMessage() noexcept {
 bool PostMessage(HWND Wnd, Cardinal Msg, WPARAM WParam, LPARAM LParam) {
     auto& s = State();
     if (s.OwnerKnown && s.Owner != std::this_thread::get_id()) {
-        TMsg m = MakeQueued(Wnd, Msg, WParam, LParam);
+        // The time and the cursor are the main thread's: they are filled in when it reads the message.
+        const TMsg m{Wnd, Msg, static_cast<Cardinal>(ToStorable(Msg, WParam, "this WParam")),
+                     static_cast<Integer>(static_cast<Cardinal>(ToStorable(Msg, LParam, "this LParam"))), 0, {}};
         {
             std::lock_guard guard(s.TableLock);
             if (Wnd && !FindWindow(Wnd)) return false;
@@ -1100,8 +1102,12 @@ void DrainCrossThread() {
     auto& s = State();
     if (!s.CrossThreadPending.load(std::memory_order_acquire)) return;
     std::lock_guard guard(s.CrossThreadLock);
-    for (const TMsg& m : s.CrossThread)
-        if (m.hwnd == 0 || FindWindow(m.hwnd)) s.Posted.push_back(m);
+    for (TMsg m : s.CrossThread)
+        if (m.hwnd == 0 || FindWindow(m.hwnd)) {
+            m.time = GetTickCount();
+            m.pt = s.CursorPos;
+            s.Posted.push_back(m);
+        }
     s.CrossThread.clear();
     s.CrossThreadPending = false;
 }

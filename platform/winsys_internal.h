@@ -57,7 +57,7 @@ using TTimerOrder = std::pair<Int64, UInt64>;  // due, seq
 
 struct TState {
     std::thread::id Owner;
-    bool OwnerKnown = false;
+    std::atomic<bool> OwnerKnown{false};  // read by threads that post
 
     // The handle table: slot i holds the record whose handle has index i; a handle's generation
     // tells a live window from one that was destroyed in the same slot.

@@ -526,3 +526,66 @@ TEST_F(WinsysTest, AControlObjectHandlesItsWindowsMessagesThroughDispatch) {
     // A create parameter that is no live object of the class is refused.
     EXPECT_THROW(CreateWindowEx(0, "MiniControl", "", WS_CHILD, 0, 0, 1, 1, form, 0, &c), EInvalidPointer);
 }
+
+TEST_F(WinsysTest, AddressesInMessagesFromAnywhereAreCheckedBeforeUse) {
+    const HWND w = Top(Bounds(0, 0, 10, 10));
+    const HBRUSH brush = CreateSolidBrush(0);
+    struct Case {
+        const char* Name;
+        Cardinal Msg;
+        WPARAM WParam;
+        LPARAM LParam;
+    };
+    const Case cases[] = {
+        {"text to set", WM_SETTEXT, 0, 0x1234},
+        {"text buffer", WM_GETTEXT, 64, 0x1234},
+        {"window position", WM_WINDOWPOSCHANGED, 0, 0x1234},
+        {"device context", WM_ERASEBKGND, static_cast<WPARAM>(brush), 0},
+    };
+    TWndClass painted;
+    painted.Background = 0;
+    painted.lpszClassName = "Painted";
+    RegisterClass(painted);
+    const HWND p = CreateWindowEx(0, "Painted", "kept", WS_POPUP, 0, 0, 10, 10, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_ANY_THROW(SendMessage(p, c.Msg, c.WParam, c.LParam));
+    }
+    EXPECT_EQ(GetWindowText(p), "kept");
+    EXPECT_TRUE(IsWindow(w));
+    DeleteObject(brush);
+}
+
+TEST_F(WinsysTest, MaximizingMinimizingAndRestoringKeepTheNormalBounds) {
+    SetScreenSize(400, 300);
+    const HWND w = Top(Bounds(10, 20, 100, 50));
+    ShowWindow(w, SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(IsZoomed(w));
+    EXPECT_EQ(GetWindowRect(w), Rect(0, 0, 400, 300));
+    EXPECT_EQ(Log.Of(WM_SIZE).back().WParam, SIZE_MAXIMIZED);
+    ShowWindow(w, SW_RESTORE);
+    EXPECT_FALSE(IsZoomed(w));
+    EXPECT_EQ(GetWindowRect(w), Bounds(10, 20, 100, 50));
+    ShowWindow(w, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_EQ(WindowFromPoint({15, 25}), 0u);  // a minimized window is not on the screen
+    EXPECT_EQ(GetActiveWindow(), 0u);
+    ShowWindow(w, SW_RESTORE);
+    EXPECT_EQ(WindowFromPoint({15, 25}), w);
+    EXPECT_EQ(GetActiveWindow(), w);
+}
+
+TEST_F(WinsysTest, TheClassCursorIsSetOverTheClientArea) {
+    TWndClass c;
+    c.hCursor = 77;
+    c.lpszClassName = "Pointer";
+    RegisterClass(c);
+    const HWND w = CreateWindowEx(0, "Pointer", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, 0);
+    InputMouseMove(w, {10, 10});
+    Pump();
+    EXPECT_EQ(GetCursor(), 77u);
+    SetCursor(0);
+    InputMouseMove({200, 200});  // over the desktop nothing sets it
+    Pump();
+    EXPECT_EQ(GetCursor(), 0u);
+}
