@@ -221,6 +221,13 @@ void PlaceInZOrder(TWindowRecord& W, HWND InsertAfter) {
         pos = std::clamp(std::find(list.begin(), list.end(), InsertAfter) + 1, bandBegin, bandEnd);
     }
     list.insert(pos, W.Handle);
+    // A window's owned windows (its dialogs) stay above it, in their order.
+    if (topLevel && !W.Owned.empty() && InsertAfter != HWND_BOTTOM) {
+        std::vector<HWND> owned;
+        for (HWND h : list)
+            if (Linked(h).Owner == W.Handle) owned.push_back(h);
+        for (auto it = owned.rbegin(); it != owned.rend(); ++it) PlaceInZOrder(Linked(*it), HWND_TOP);
+    }
 }
 
 void InvalidateWhereShown(TWindowRecord& W) {

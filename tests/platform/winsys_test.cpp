@@ -181,6 +181,12 @@ TEST_F(WinsysTest, ZOrderFollowsTheFlagsAndKeepsTopmostWindowsInFront) {
     EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
     EXPECT_EQ(GetWindow(a, GW_HWNDPREV), c);
 
+    // Owned windows stay above their owner when it comes up.
+    const HWND dialog = CreateWindowEx(0, "Test", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, b);
+    SetActiveWindow(b);
+    EXPECT_EQ(GetTopLevelWindows(), (std::vector<HWND>{c, dialog, b, a}));
+    EXPECT_EQ(GetActiveWindow(), b);
+
     const HWND parent = Top(Bounds(0, 0, 100, 100));
     const HWND x = Child(parent, Bounds(0, 0, 10, 10));
     const HWND y = Child(parent, Bounds(0, 0, 10, 10));
