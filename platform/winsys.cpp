@@ -304,6 +304,7 @@ void FreeRecord(TWindowRecord& W) {
     if (s.ClipboardOwner == h) s.ClipboardOwner = 0;
     if (s.ClipboardOpener == h) s.ClipboardOpener = 0;
     if (s.LastClick.Wnd == h) s.LastClick.Wnd = 0;
+    if (s.TrackLeave == h) s.TrackLeave = 0;
     if (s.Focus == h) s.Focus = 0;
     if (s.Active == h) s.Active = 0;
     if (s.Capture == h) s.Capture = 0;
@@ -1619,7 +1620,7 @@ void ResetWindowSystem() {
     s.Clock = std::make_unique<TVirtualClock>();
     s.Timers.clear();
     s.TimerQueue.clear();
-    s.Focus = s.Active = s.Capture = s.CaretOwner = s.FocusTarget = 0;
+    s.Focus = s.Active = s.Capture = s.CaretOwner = s.FocusTarget = s.TrackLeave = 0;
     s.CaretHideCount = 1;
     s.CursorPos = s.InputCursorPos = {};
     s.Cursor = 0;

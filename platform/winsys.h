@@ -257,6 +257,19 @@ bool SetKeyboardState(const Byte (&KeyState)[256]);
 SmallInt VkKeyScan(char Ch) noexcept;
 Integer ToAscii(Word VirtKey, const Byte (&KeyState)[256], char& Ch) noexcept;
 
+// WM_MOUSELEAVE, once, when the mouse leaves the window's client area (TME_LEAVE); TME_CANCEL
+// stops it; TME_QUERY fills in what is tracked.
+inline constexpr Cardinal TME_LEAVE = 0x00000002;
+inline constexpr Cardinal TME_QUERY = 0x40000000;
+inline constexpr Cardinal TME_CANCEL = 0x80000000;
+struct TTrackMouseEvent {
+    Cardinal cbSize = sizeof(TTrackMouseEvent);
+    Cardinal dwFlags = 0;
+    HWND hwndTrack = 0;
+    Cardinal dwHoverTime = 0;
+};
+bool TrackMouseEvent(TTrackMouseEvent& Event);
+
 Cardinal GetDoubleClickTime() noexcept;
 bool SetDoubleClickTime(Cardinal Ms);
 

@@ -138,6 +138,13 @@ bool TranslateMouse(const TInputEvent& E, TMsg& Msg) {
         target = s.Capture;
     } else {
         target = HitTestWindow(E.Pos, hit);
+    }
+    // The window that asked to hear of the mouse leaving its client area hears it once.
+    if (s.TrackLeave && (target != s.TrackLeave || hit != HTCLIENT)) {
+        if (FindWindow(s.TrackLeave)) s.Posted.push_back({s.TrackLeave, WM_MOUSELEAVE, 0, 0, static_cast<Cardinal>(E.Time), E.Pos});
+        s.TrackLeave = 0;
+    }
+    if (!captured) {
         if (!target || hit == HTNOWHERE || hit == HTERROR) return false;
         // A disabled window (the owner of a modal one) takes no mouse input.
         if (!IsEnabledTree(Linked(target))) return false;
@@ -233,6 +240,23 @@ void QueueInput(const TInputEvent& Event) {
             break;
     }
     s.Input.push_back(e);
+}
+
+bool TrackMouseEvent(TTrackMouseEvent& Event) {
+    CheckThread();
+    auto& s = State();
+    if (Event.dwFlags & TME_QUERY) {
+        Event.dwFlags = s.TrackLeave ? TME_LEAVE : 0;
+        Event.hwndTrack = s.TrackLeave;
+        return true;
+    }
+    Linked(Event.hwndTrack);  // refuses a stale or foreign handle
+    if (Event.dwFlags & TME_CANCEL) {
+        if (s.TrackLeave == Event.hwndTrack) s.TrackLeave = 0;
+    } else if (Event.dwFlags & TME_LEAVE) {
+        s.TrackLeave = Event.hwndTrack;
+    }
+    return true;
 }
 
 SmallInt VkKeyScan(char Ch) noexcept {

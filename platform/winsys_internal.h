@@ -92,7 +92,8 @@ struct TState {
     HWND Focus = 0;
     HWND Active = 0;
     HWND Capture = 0;
-    HWND FocusTarget = 0;  // where a SetFocus that activates first is going
+    HWND FocusTarget = 0;
+    HWND TrackLeave = 0;   // hears WM_MOUSELEAVE when the mouse leaves its client area  // where a SetFocus that activates first is going
     HWND CaretOwner = 0;
     TPoint CaretPos;
     TSize CaretSize;

@@ -271,3 +271,28 @@ TEST_F(WinsysTest, ADisabledOwnerTakesNoClicksAndTheCaptionsCloseBoxCloses) {
     ShowWindow(owner, SW_HIDE);
     EXPECT_NE(MessageOf<EWindowError>([&] { InputClick(owner, {1, 1}); }).find("not showing"), std::string::npos);
 }
+
+TEST_F(WinsysTest, ATrackedWindowHearsOnceThatTheMouseLeftIt) {
+    const HWND top = Top(Bounds(0, 0, 300, 100));
+    const HWND a = Child(top, Bounds(0, 0, 100, 100));
+    Log.On[WM_MOUSEMOVE] = [](HWND h, TMessage&) {
+        TTrackMouseEvent t;
+        t.dwFlags = TME_LEAVE;
+        t.hwndTrack = h;
+        TrackMouseEvent(t);
+    };
+    InputMouseMove({10, 10});
+    InputMouseMove({20, 10});
+    Pump();
+    EXPECT_TRUE(Log.Of(WM_MOUSELEAVE).empty());
+    Log.On.clear();
+    InputMouseMove({150, 10});
+    InputMouseMove({500, 500});
+    Pump();
+    ASSERT_EQ(Log.Of(WM_MOUSELEAVE).size(), 1u);
+    EXPECT_EQ(Log.Of(WM_MOUSELEAVE)[0].Wnd, a);
+    TTrackMouseEvent query;
+    query.dwFlags = TME_QUERY;
+    TrackMouseEvent(query);
+    EXPECT_EQ(query.hwndTrack, 0u);
+}
