@@ -165,6 +165,9 @@ bool InSendMessage() noexcept;
 // (an address cannot be posted: ERangeError). Any thread may post; Wnd 0 posts to the thread.
 bool PostMessage(HWND Wnd, Cardinal Msg, WPARAM WParam = 0, LPARAM LParam = 0);
 bool PostThreadMessage(Cardinal Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+// A message number of its own for a name (the same name, without regard to case, gives the same
+// number, from $C000); the names are shared with the clipboard's registered formats.
+Cardinal RegisterWindowMessage(const String& Name);
 void PostQuitMessage(Integer ExitCode);
 
 // The next message in the order of a desktop: posted messages, then input (turned into messages

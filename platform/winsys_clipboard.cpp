@@ -90,6 +90,10 @@ Cardinal RegisterClipboardFormat(const String& Name) {
     return FirstRegisteredFormat + static_cast<Cardinal>(names.size() - 1);
 }
 
+Cardinal RegisterWindowMessage(const String& Name) {
+    return RegisterClipboardFormat(Name);
+}
+
 String GetClipboardFormatName(Cardinal Format) {
     CheckThread();
     auto& names = State().ClipboardFormatNames;

@@ -430,6 +430,20 @@ TEST_F(WinsysTest, TimersOnTheVirtualClockFireAtEachDueTimeInOrder) {
     EXPECT_FALSE(KillTimer(w, 2));
     EXPECT_THROW(GetVirtualClock()->Advance(-1), ERangeError);
 
+    // A new clock keeps each timer's distance from now.
+    fired.clear();
+    KillTimer(w, 1);
+    SetTimer(w, 3, 100);
+    GetVirtualClock()->Advance(30);
+    Pump();
+    SetClock(new TVirtualClock(5000));
+    GetVirtualClock()->Advance(69);
+    Pump();
+    EXPECT_TRUE(fired.empty());
+    GetVirtualClock()->Advance(1);
+    Pump();
+    EXPECT_EQ(fired, (std::vector<std::pair<std::uintptr_t, Int64>>{{3, 5070}}));
+
     // A window's timers go with it.
     DestroyWindow(w);
     GetVirtualClock()->Advance(1000);
@@ -451,6 +465,9 @@ TEST_F(WinsysTest, TheClipboardKeepsFormatsAndOwnsTheirMemory) {
     SetClipboardData(CF_TEXT, text);
     const Cardinal custom = RegisterClipboardFormat("Zel Rows");
     EXPECT_EQ(RegisterClipboardFormat("zel rows"), custom);
+    EXPECT_GE(custom, 0xC000u);
+    EXPECT_NE(RegisterWindowMessage("Zel Wheel"), custom);
+    EXPECT_EQ(RegisterWindowMessage("ZEL WHEEL"), RegisterWindowMessage("Zel Wheel"));
     EXPECT_EQ(GetClipboardFormatName(custom), "Zel Rows");
     const HGLOBAL rows = GlobalAlloc(GMEM_MOVEABLE, 4);
     SetClipboardData(custom, rows);
