@@ -332,6 +332,27 @@ inline constexpr Cardinal RDW_UPDATENOW = 0x0100;
 inline constexpr Cardinal RDW_ERASENOW = 0x0200;
 inline constexpr Cardinal RDW_FRAME = 0x0400;
 
+// Scroll bars and the codes of WM_HSCROLL and WM_VSCROLL
+inline constexpr Integer SB_HORZ = 0;
+inline constexpr Integer SB_VERT = 1;
+inline constexpr Integer SB_CTL = 2;
+inline constexpr Integer SB_BOTH = 3;
+inline constexpr Word SB_LINEUP = 0;
+inline constexpr Word SB_LINELEFT = 0;
+inline constexpr Word SB_LINEDOWN = 1;
+inline constexpr Word SB_LINERIGHT = 1;
+inline constexpr Word SB_PAGEUP = 2;
+inline constexpr Word SB_PAGELEFT = 2;
+inline constexpr Word SB_PAGEDOWN = 3;
+inline constexpr Word SB_PAGERIGHT = 3;
+inline constexpr Word SB_THUMBPOSITION = 4;
+inline constexpr Word SB_THUMBTRACK = 5;
+inline constexpr Word SB_TOP = 6;
+inline constexpr Word SB_LEFT = 6;
+inline constexpr Word SB_BOTTOM = 7;
+inline constexpr Word SB_RIGHT = 7;
+inline constexpr Word SB_ENDSCROLL = 8;
+
 // WM_NCHITTEST answers
 inline constexpr Integer HTERROR = -2;
 inline constexpr Integer HTTRANSPARENT = -1;

@@ -97,17 +97,79 @@ Integer ClientEdgeWidth() {
     return 2 * Theme().EdgeWidth;
 }
 
-TRect ClientRectInWindow(const TWindowRecord& W) {
+Integer ScrollBarWidth() {
+    return Theme().ScrollBarWidth;
+}
+
+namespace {
+// Inside the borders.
+TRect InsideBorders(const TWindowRecord& W) {
     TRect r{0, 0, W.Rect.Width(), W.Rect.Height()};
     if (W.Style & WS_THICKFRAME)
         r = InflateRect(r, -ThickFrameWidth(), -ThickFrameWidth());
     else if (W.Style & (WS_BORDER | WS_DLGFRAME))
         r = InflateRect(r, -FrameWidth(), -FrameWidth());
-    if (W.ExStyle & WS_EX_CLIENTEDGE) r = InflateRect(r, -ClientEdgeWidth(), -ClientEdgeWidth());
-    if ((W.Style & WS_CAPTION) == WS_CAPTION) r.Top += CaptionHeight();
-    r.Right = std::max(r.Right, r.Left);
-    r.Bottom = std::max(r.Bottom, r.Top);
     return r;
+}
+
+TRect NonNegative(TRect R) {
+    R.Right = std::max(R.Right, R.Left);
+    R.Bottom = std::max(R.Bottom, R.Top);
+    return R;
+}
+
+// Below the caption and inside the client edge: the client area and the scroll bars.
+TRect InsideFrame(const TWindowRecord& W) {
+    TRect r = InsideBorders(W);
+    if ((W.Style & WS_CAPTION) == WS_CAPTION) r.Top += CaptionHeight();
+    if (W.ExStyle & WS_EX_CLIENTEDGE) r = InflateRect(r, -ClientEdgeWidth(), -ClientEdgeWidth());
+    return NonNegative(r);
+}
+}  // namespace
+
+TRect CaptionRect(const TWindowRecord& W) {
+    if ((W.Style & WS_CAPTION) != WS_CAPTION) return {};
+    const TRect r = InsideBorders(W);
+    return NonNegative({r.Left, r.Top, r.Right, std::min(r.Top + CaptionHeight(), r.Bottom)});
+}
+
+TRect ClientRectInWindow(const TWindowRecord& W) {
+    TRect r = InsideFrame(W);
+    if (W.Style & WS_VSCROLL) r.Right = std::max(r.Left, r.Right - ScrollBarWidth());
+    if (W.Style & WS_HSCROLL) r.Bottom = std::max(r.Top, r.Bottom - ScrollBarWidth());
+    return r;
+}
+
+TRect ScrollBarRect(const TWindowRecord& W, Integer Bar) {
+    const TRect inside = InsideFrame(W);
+    const TRect client = ClientRectInWindow(W);
+    if (Bar == SB_VERT && (W.Style & WS_VSCROLL)) return {client.Right, inside.Top, inside.Right, client.Bottom};
+    if (Bar == SB_HORZ && (W.Style & WS_HSCROLL)) return {inside.Left, client.Bottom, client.Right, inside.Bottom};
+    return {};
+}
+
+TScrollParts ScrollBarParts(const TWindowRecord& W, Integer Bar) {
+    const TRect r = ScrollBarRect(W, Bar);
+    const bool vertical = Bar == SB_VERT;
+    const Integer length = vertical ? r.Height() : r.Width();
+    const Integer arrow = std::min(ScrollBarWidth(), length / 2);
+    TScrollParts p;
+    auto span = [&](Integer From, Integer To) {
+        return vertical ? TRect{r.Left, r.Top + From, r.Right, r.Top + To} : TRect{r.Left + From, r.Top, r.Left + To, r.Bottom};
+    };
+    p.LineUp = span(0, arrow);
+    p.LineDown = span(length - arrow, length);
+    p.Track = span(arrow, length - arrow);
+    const TScrollInfo& si = W.Scroll[vertical ? 1 : 0];
+    const Integer track = std::max(length - 2 * arrow, 0);
+    const Int64 range = Int64(si.nMax) - si.nMin + 1;
+    if (range <= 0 || track == 0 || (si.nPage && si.nPage >= range)) return p;  // nothing to scroll: no box
+    Integer box = si.nPage ? static_cast<Integer>(Int64(track) * si.nPage / range) : ScrollBarWidth();
+    box = std::clamp(box, std::min(Theme().ScrollThumbMin, track), track);
+    const Int64 span_ = range - std::max<Int64>(si.nPage, 1);
+    const Integer offset = span_ > 0 ? static_cast<Integer>(Int64(track - box) * (si.nPos - si.nMin) / span_) : 0;
+    p.Box = span(arrow + offset, arrow + offset + box);
+    return p;
 }
 
 TPoint WindowOriginInRoot(const TWindowRecord& W) {
@@ -605,6 +667,7 @@ bool SetWindowPos(HWND Wnd, HWND InsertAfter, Integer X, Integer Y, Integer Widt
     const bool moved = newRect.TopLeft() != w.Rect.TopLeft();
     const bool sized = newRect.Width() != w.Rect.Width() || newRect.Height() != w.Rect.Height();
     const bool wasShowing = IsShowing(w);
+    const TRect oldClient = ClientRectInWindow(w);
 
     if (moved || sized) {
         if (wasShowing && redraw) InvalidateWhereShown(w);
@@ -616,6 +679,7 @@ bool SetWindowPos(HWND Wnd, HWND InsertAfter, Integer X, Integer Y, Integer Widt
             for (HWND h : subtree) InvalidateWhole(Linked(h), true);
         }
     }
+    if ((pos.flags & SWP_FRAMECHANGED) && redraw) InvalidateWhole(w, true);
     if (!(pos.flags & SWP_NOZORDER)) {
         PlaceInZOrder(w, pos.hwndInsertAfter);
         if (wasShowing && redraw) InvalidateWhereShown(w);
@@ -629,7 +693,11 @@ bool SetWindowPos(HWND Wnd, HWND InsertAfter, Integer X, Integer Y, Integer Widt
     TWindowPos changed = pos;
     changed.x = w.Rect.Left, changed.y = w.Rect.Top, changed.cx = w.Rect.Width(), changed.cy = w.Rect.Height();
     if (!moved) changed.flags |= SWP_NOMOVE;
-    if (!sized) changed.flags |= SWP_NOSIZE;
+    const TRect newClient = ClientRectInWindow(w);
+    const bool clientSized = newClient.Width() != oldClient.Width() || newClient.Height() != oldClient.Height();
+    // A changed frame may have changed the client area before this call could see it.
+    if (!sized && !clientSized && !(pos.flags & SWP_FRAMECHANGED)) changed.flags |= SWP_NOSIZE;
+    else changed.flags &= ~SWP_NOSIZE;
     TRegisteredBlock lent(&changed, sizeof changed);
     Send(Wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&changed));
     return true;
@@ -737,6 +805,80 @@ bool EnableWindow(HWND Wnd, bool Enable) {
 
 bool IsWindowEnabled(HWND Wnd) {
     return (Window(Wnd).Style & WS_DISABLED) == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scroll bars
+
+namespace {
+TScrollInfo& ScrollOf(TWindowRecord& W, Integer Bar) {
+    if (Bar != SB_HORZ && Bar != SB_VERT) throw EWindowError(Fmt(rtl::SBadScrollBar, {IntToStr(Bar)}));
+    return W.Scroll[Bar];
+}
+
+void ClampScrollPos(TScrollInfo& Info) {
+    const Int64 last = Int64(Info.nMax) - std::max<Int64>(Int64(Info.nPage) - 1, 0);
+    Info.nPos = static_cast<Integer>(std::clamp<Int64>(Info.nPos, Info.nMin, std::max<Int64>(last, Info.nMin)));
+}
+
+void ScrollBarChanged(TWindowRecord& W, bool Redraw) {
+    if (!Redraw || !(W.Style & (WS_HSCROLL | WS_VSCROLL))) return;
+    W.FramePending = true;
+    MarkNeedPaint(W);
+}
+}  // namespace
+
+Integer SetScrollInfo(HWND Wnd, Integer Bar, const TScrollInfo& Info, bool Redraw) {
+    TWindowRecord& w = Window(Wnd);
+    TScrollInfo& si = ScrollOf(w, Bar);
+    if (Info.fMask & SIF_RANGE) si.nMin = Info.nMin, si.nMax = std::max(Info.nMax, Info.nMin);
+    if (Info.fMask & SIF_PAGE) si.nPage = Info.nPage;
+    if (Info.fMask & SIF_POS) si.nPos = Info.nPos;
+    ClampScrollPos(si);
+    ScrollBarChanged(w, Redraw);
+    return si.nPos;
+}
+
+bool GetScrollInfo(HWND Wnd, Integer Bar, TScrollInfo& Info) {
+    TWindowRecord& w = Window(Wnd);
+    const TScrollInfo& si = ScrollOf(w, Bar);
+    if (Info.fMask & SIF_RANGE) Info.nMin = si.nMin, Info.nMax = si.nMax;
+    if (Info.fMask & SIF_PAGE) Info.nPage = si.nPage;
+    if (Info.fMask & SIF_POS) Info.nPos = si.nPos;
+    if (Info.fMask & SIF_TRACKPOS) Info.nTrackPos = si.nPos;
+    return true;
+}
+
+Integer SetScrollPos(HWND Wnd, Integer Bar, Integer Pos, bool Redraw) {
+    const Integer old = GetScrollPos(Wnd, Bar);
+    TScrollInfo si;
+    si.fMask = SIF_POS;
+    si.nPos = Pos;
+    SetScrollInfo(Wnd, Bar, si, Redraw);
+    return old;
+}
+
+Integer GetScrollPos(HWND Wnd, Integer Bar) {
+    return ScrollOf(Window(Wnd), Bar).nPos;
+}
+
+bool SetScrollRange(HWND Wnd, Integer Bar, Integer Min, Integer Max, bool Redraw) {
+    TScrollInfo si;
+    si.fMask = SIF_RANGE;
+    si.nMin = Min;
+    si.nMax = Max;
+    SetScrollInfo(Wnd, Bar, si, Redraw);
+    return true;
+}
+
+bool ShowScrollBar(HWND Wnd, Integer Bar, bool Show) {
+    TWindowRecord& w = Window(Wnd);
+    const Cardinal bits = Bar == SB_BOTH ? (WS_HSCROLL | WS_VSCROLL) : Bar == SB_VERT ? WS_VSCROLL : Bar == SB_HORZ ? WS_HSCROLL : 0;
+    if (!bits) throw EWindowError(Fmt(rtl::SBadScrollBar, {IntToStr(Bar)}));
+    const Cardinal style = Show ? (w.Style | bits) : (w.Style & ~bits);
+    if (style == w.Style) return true;
+    w.Style = style;
+    return SetWindowPos(Wnd, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -902,6 +1044,29 @@ constexpr WPARAM SC_MAXIMIZE = 0xF030;
 constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr WPARAM SC_RESTORE = 0xF120;
 
+// A press on a scroll bar: the scroll code of the part it hit, sent with SB_ENDSCROLL after it.
+void PressScrollBar(TWindowRecord& W, Integer HitCode, TPoint ScreenPos) {
+    const Integer bar = HitCode == HTVSCROLL ? SB_VERT : SB_HORZ;
+    const TRect wr = GetWindowRect(W.Handle);
+    const TPoint p{ScreenPos.X - wr.Left, ScreenPos.Y - wr.Top};
+    const TScrollParts parts = ScrollBarParts(W, bar);
+    Word code;
+    if (PtInRect(parts.LineUp, p))
+        code = SB_LINEUP;
+    else if (PtInRect(parts.LineDown, p))
+        code = SB_LINEDOWN;
+    else if (IsRectEmpty(parts.Box) || PtInRect(parts.Box, p))
+        return;
+    else if (bar == SB_VERT ? p.Y < parts.Box.Top : p.X < parts.Box.Left)
+        code = SB_PAGEUP;
+    else
+        code = SB_PAGEDOWN;
+    const HWND h = W.Handle;
+    const Cardinal msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    SendMessage(h, msg, MakeWParam(code, 0), 0);
+    if (FindWindow(h)) SendMessage(h, msg, MakeWParam(SB_ENDSCROLL, 0), 0);
+}
+
 Integer NonClientHitTest(TWindowRecord& W, TPoint ScreenPos) {
     const TRect wr = GetWindowRect(W.Handle);
     if (!PtInRect(wr, ScreenPos)) return HTNOWHERE;
@@ -920,8 +1085,10 @@ Integer NonClientHitTest(TWindowRecord& W, TPoint ScreenPos) {
         if (top) return HTTOP;
         if (bottom) return HTBOTTOM;
     }
-    if ((W.Style & WS_CAPTION) == WS_CAPTION && p.Y >= client.Top - CaptionHeight() && p.Y < client.Top) {
-        if ((W.Style & WS_SYSMENU) && p.X >= client.Right - CaptionHeight() && p.X < client.Right) return HTCLOSE;
+    if (PtInRect(ScrollBarRect(W, SB_VERT), p)) return HTVSCROLL;
+    if (PtInRect(ScrollBarRect(W, SB_HORZ), p)) return HTHSCROLL;
+    if (const TRect caption = CaptionRect(W); PtInRect(caption, p)) {
+        if ((W.Style & WS_SYSMENU) && p.X >= caption.Right - CaptionHeight()) return HTCLOSE;
         return HTCAPTION;
     }
     return HTBORDER;
@@ -995,12 +1162,17 @@ LRESULT DefWindowProc(HWND Wnd, TMessage& Message) {
                 case SC_RESTORE: ShowWindow(Wnd, SW_RESTORE); return 0;
                 default: return 0;
             }
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+            if (Message.WParam == HTVSCROLL || Message.WParam == HTHSCROLL) {
+                PressScrollBar(w, static_cast<Integer>(Message.WParam), PointFromLParam(Message.LParam));
+                return 0;
+            }
+            if (Message.Msg == WM_NCLBUTTONDBLCLK && Message.WParam == HTCAPTION && (w.Style & WS_MAXIMIZEBOX))
+                return SendMessage(Wnd, WM_SYSCOMMAND, (w.Style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE);
+            return 0;
         case WM_NCLBUTTONUP:
             if (Message.WParam == HTCLOSE) return SendMessage(Wnd, WM_SYSCOMMAND, SC_CLOSE, Message.LParam);
-            return 0;
-        case WM_NCLBUTTONDBLCLK:
-            if (Message.WParam == HTCAPTION && (w.Style & WS_MAXIMIZEBOX))
-                return SendMessage(Wnd, WM_SYSCOMMAND, (w.Style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE);
             return 0;
         case WM_MOUSEWHEEL:
         case WM_CONTEXTMENU:

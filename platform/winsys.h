@@ -281,6 +281,35 @@ bool SetDoubleClickTime(Cardinal Ms);
 inline constexpr Integer DoubleClickDistance = 4;
 
 // ---------------------------------------------------------------------------------------------
+// Scroll bars: a window with WS_HSCROLL or WS_VSCROLL has them in its frame. A press on an arrow
+// sends WM_xSCROLL with SB_LINEUP or SB_LINEDOWN, on the track beside the box SB_PAGEUP or
+// SB_PAGEDOWN, each followed by SB_ENDSCROLL; the window moves the position itself (SetScrollInfo).
+
+inline constexpr Cardinal SIF_RANGE = 0x0001;
+inline constexpr Cardinal SIF_PAGE = 0x0002;
+inline constexpr Cardinal SIF_POS = 0x0004;
+inline constexpr Cardinal SIF_DISABLENOSCROLL = 0x0008;
+inline constexpr Cardinal SIF_TRACKPOS = 0x0010;
+inline constexpr Cardinal SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+struct TScrollInfo {
+    Cardinal cbSize = sizeof(TScrollInfo);
+    Cardinal fMask = 0;
+    Integer nMin = 0;
+    Integer nMax = 0;
+    Cardinal nPage = 0;
+    Integer nPos = 0;
+    Integer nTrackPos = 0;
+};
+// The position is kept within nMin .. nMax - nPage + 1. Gives the position; Bar SB_HORZ or SB_VERT.
+Integer SetScrollInfo(HWND Wnd, Integer Bar, const TScrollInfo& Info, bool Redraw = true);
+bool GetScrollInfo(HWND Wnd, Integer Bar, TScrollInfo& Info);
+Integer SetScrollPos(HWND Wnd, Integer Bar, Integer Pos, bool Redraw = true);  // gives the old position
+Integer GetScrollPos(HWND Wnd, Integer Bar);
+bool SetScrollRange(HWND Wnd, Integer Bar, Integer Min, Integer Max, bool Redraw = true);
+// Shows or hides the bar (SB_BOTH: both); the client area changes and WM_SIZE tells the window.
+bool ShowScrollBar(HWND Wnd, Integer Bar, bool Show);
+
+// ---------------------------------------------------------------------------------------------
 // Painting
 
 // Adds to the update region (client coordinates; nullptr: the whole client area). Erase makes

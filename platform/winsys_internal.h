@@ -43,6 +43,7 @@ struct TWindowRecord {
     bool InternalPaint = false;
     Integer PaintCount = 0;  // BeginPaint calls, so DispatchMessage sees an unanswered WM_PAINT
     TSurface* Surface = nullptr;  // top-level windows only
+    TScrollInfo Scroll[2];        // SB_HORZ, SB_VERT
 };
 
 struct TTimer {
@@ -136,6 +137,7 @@ void CheckThread();
 
 // Geometry shared by the painting and the input.
 TRect ClientRectInWindow(const TWindowRecord& W);     // the client area in window coordinates
+TRect CaptionRect(const TWindowRecord& W);            // window coordinates; empty without a caption
 TPoint WindowOriginInRoot(const TWindowRecord& W);    // the window's corner in its root's coordinates
 TPoint ClientOriginOnScreen(const TWindowRecord& W);
 TWindowRecord& Root(TWindowRecord& W);
@@ -167,5 +169,13 @@ Integer CaptionHeight();
 Integer FrameWidth();      // WS_BORDER or WS_DLGFRAME
 Integer ThickFrameWidth();
 Integer ClientEdgeWidth();
+Integer ScrollBarWidth();
+// The scroll bar's rectangle in window coordinates (empty when the window has none), and the
+// parts of it: the two arrows and the box.
+TRect ScrollBarRect(const TWindowRecord& W, Integer Bar);
+struct TScrollParts {
+    TRect LineUp, LineDown, Track, Box;
+};
+TScrollParts ScrollBarParts(const TWindowRecord& W, Integer Bar);
 
 }  // namespace winsys

@@ -67,6 +67,40 @@ HFONT CaptionFont() {
     return font;
 }
 
+void FillWith(HDC DC, const TRect& R, TColorRef Color);
+
+// The track, the two arrow squares with their arrows, and the box.
+void PaintScrollBar(HDC DC, const TWindowRecord& W, Integer Bar) {
+    const TRect r = ScrollBarRect(W, Bar);
+    if (IsRectEmpty(r)) return;
+    const TScrollParts parts = ScrollBarParts(W, Bar);
+    FillWith(DC, r, GetSysColor(COLOR_SCROLLBAR));
+    const TColorRef arrowColor = IsRectEmpty(parts.Box) ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_BTNTEXT);
+    const HBRUSH brush = CreateSolidBrush(arrowColor);
+    const HPEN pen = CreatePen(PS_SOLID, 1, arrowColor);
+    const HGDIOBJ oldBrush = SelectObject(DC, brush);
+    const HGDIOBJ oldPen = SelectObject(DC, pen);
+    const bool vertical = Bar == SB_VERT;
+    for (const bool first : {true, false}) {
+        const TRect a = first ? parts.LineUp : parts.LineDown;
+        FillWith(DC, a, GetSysColor(COLOR_BTNFACE));
+        const Integer cx = (a.Left + a.Right) / 2, cy = (a.Top + a.Bottom) / 2, d = std::max(a.Width(), a.Height()) / 5;
+        TPoint tri[3];
+        if (vertical)
+            tri[0] = {cx, first ? cy - d : cy + d}, tri[1] = {cx - d, first ? cy + d / 2 : cy - d / 2},
+            tri[2] = {cx + d, first ? cy + d / 2 : cy - d / 2};
+        else
+            tri[0] = {first ? cx - d : cx + d, cy}, tri[1] = {first ? cx + d / 2 : cx - d / 2, cy - d},
+            tri[2] = {first ? cx + d / 2 : cx - d / 2, cy + d};
+        Polygon(DC, tri, 3);
+    }
+    SelectObject(DC, oldPen);
+    SelectObject(DC, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    if (!IsRectEmpty(parts.Box)) FillWith(DC, InflateRect(parts.Box, vertical ? -2 : 0, vertical ? 0 : -2), GetSysColor(COLOR_BTNSHADOW));
+}
+
 void FillWith(HDC DC, const TRect& R, TColorRef Color) {
     const HBRUSH brush = CreateSolidBrush(Color);
     FillRect(DC, R, brush);
@@ -186,12 +220,14 @@ void PaintFrame(TWindowRecord& W) {
     FillWith(dc, whole, GetSysColor(COLOR_BTNFACE));
     if (W.Style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) FrameWith(dc, whole, active ? Theme().Accent : Theme().Border);
     if (W.ExStyle & WS_EX_CLIENTEDGE) {
-        const TRect edge = InflateRect(client, ClientEdgeWidth(), ClientEdgeWidth());
+        TRect edge = InflateRect(client, ClientEdgeWidth(), ClientEdgeWidth());
+        if (W.Style & WS_VSCROLL) edge.Right += ScrollBarWidth();
+        if (W.Style & WS_HSCROLL) edge.Bottom += ScrollBarWidth();
         FrameWith(dc, edge, GetSysColor(COLOR_BTNSHADOW));
         FrameWith(dc, InflateRect(edge, -1, -1), GetSysColor(COLOR_3DLIGHT));
     }
-    if ((W.Style & WS_CAPTION) == WS_CAPTION) {
-        TRect caption{client.Left, client.Top - CaptionHeight(), client.Right, client.Top};
+    for (Integer bar : {SB_HORZ, SB_VERT}) PaintScrollBar(dc, W, bar);
+    if (const TRect caption = CaptionRect(W); !IsRectEmpty(caption)) {
         FillWith(dc, caption, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
         const TColorRef textColor = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
         SetBkMode(dc, TRANSPARENT);

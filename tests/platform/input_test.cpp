@@ -2,6 +2,8 @@
 // focus, the keyboard state and double clicks.
 #include "winsys_test_support.h"
 
+#include "platform/theme.h"
+
 using Names = std::vector<std::string>;
 
 namespace {
@@ -295,4 +297,41 @@ TEST_F(WinsysTest, ATrackedWindowHearsOnceThatTheMouseLeftIt) {
     query.dwFlags = TME_QUERY;
     TrackMouseEvent(query);
     EXPECT_EQ(query.hwndTrack, 0u);
+}
+
+TEST_F(WinsysTest, ScrollBarsTakeFromTheClientAreaAndTellOfPresses) {
+    const HWND w = Top(Bounds(0, 0, 200, 100));
+    Log.Clear();
+    ShowScrollBar(w, SB_VERT, true);
+    const Integer bar = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(GetClientRect(w), Rect(0, 0, 200 - bar, 100));
+    ASSERT_FALSE(Log.Of(WM_SIZE).empty());
+    EXPECT_EQ(Log.Of(WM_SIZE).back().LParam, MakeLParam(200 - bar, 100));
+
+    TScrollInfo si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = 99;
+    si.nPage = 20;
+    si.nPos = 500;
+    EXPECT_EQ(SetScrollInfo(w, SB_VERT, si), 80);  // the last position a page of 20 allows
+    EXPECT_EQ(SetScrollPos(w, SB_VERT, 0), 80);
+    EXPECT_THROW(GetScrollPos(w, 7), EWindowError);
+
+    struct Case {
+        const char* Part;
+        TPoint P;
+        Word Code;
+    };
+    for (const Case& c : {Case{"down arrow", {200 - bar / 2, 95}, SB_LINEDOWN}, Case{"up arrow", {200 - bar / 2, 3}, SB_LINEUP},
+                          Case{"track below the box", {200 - bar / 2, 70}, SB_PAGEDOWN}}) {
+        SCOPED_TRACE(c.Part);
+        Log.Clear();
+        InputClick(c.P);
+        Pump();
+        const auto scrolls = Log.Of(WM_VSCROLL);
+        ASSERT_EQ(scrolls.size(), 2u);
+        EXPECT_EQ(LoWord(scrolls[0].WParam), c.Code);
+        EXPECT_EQ(LoWord(scrolls[1].WParam), SB_ENDSCROLL);
+        EXPECT_TRUE(Log.Of(WM_LBUTTONDOWN).empty());
+    }
 }

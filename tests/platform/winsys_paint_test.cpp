@@ -229,9 +229,14 @@ TEST_F(WinsysPaintTest, TwoOverlappingFormsMatchTheirGoldenPicture) {
     const Cardinal form = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
     const HWND back = CreateWindowEx(0, "Red", "Back", form, 10, 10, 180, 120, 0);
     Plain("Green", Bounds(10, 10, 60, 30), back);
-    const HWND front = CreateWindowEx(WS_EX_CLIENTEDGE, "Blue", "Front window", form, 110, 60, 190, 120, 0);
+    const HWND front = CreateWindowEx(WS_EX_CLIENTEDGE, "Blue", "Front window", form | WS_VSCROLL, 110, 60, 190, 120, 0);
     Plain("Green", Bounds(100, 50, 60, 30), front, WS_VISIBLE | WS_BORDER);
-    (void)front;
+    TScrollInfo si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = 99;
+    si.nPage = 25;
+    si.nPos = 50;
+    SetScrollInfo(front, SB_VERT, si);
     UpdateAllWindows();
     EXPECT_TRUE(MatchesGolden(ComposeScreen(), "winsys_overlap"));
 }
