@@ -227,16 +227,21 @@ struct TLentMessage {
     TRegisteredBlock Registration{&Message, sizeof Message};
 };
 
+// How deep procedures are nested, and whether the innermost one handles a sent message.
 struct TSendDepthGuard {
-    TSendDepthGuard() { ++State().SendDepth; }
-    ~TSendDepthGuard() { --State().SendDepth; }
+    bool SavedSent;
+    explicit TSendDepthGuard(bool Sent) : SavedSent(std::exchange(State().HandlingSent, Sent)) { ++State().SendDepth; }
+    ~TSendDepthGuard() {
+        --State().SendDepth;
+        State().HandlingSent = SavedSent;
+    }
 };
 
-LRESULT CallProc(HWND Wnd, const TWindowProc& Proc, TMessage& Message) {
+LRESULT CallProc(HWND Wnd, const TWindowProc& Proc, TMessage& Message, bool Sent = true) {
     auto& s = State();
     if (s.SendDepth >= MaxSendDepth)
         throw EWindowError(Fmt(rtl::SSendTooDeep, {IntToStr(MaxSendDepth), Hex(Message.Msg), Hex(Wnd)}));
-    TSendDepthGuard depth;
+    TSendDepthGuard depth(Sent);
     Message.Result = 0;
     if (Proc)
         Proc(Wnd, Message);
@@ -1232,7 +1237,7 @@ LRESULT SendMessage(HWND Wnd, Cardinal Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 bool InSendMessage() noexcept {
-    return State().SendDepth > 0;
+    return State().HandlingSent;
 }
 
 bool PostMessage(HWND Wnd, Cardinal Msg, WPARAM WParam, LPARAM LParam) {
@@ -1425,7 +1430,7 @@ LRESULT DispatchMessage(const TMsg& Msg) {
     const Integer paintsBefore = w.PaintCount;
     TLentMessage lent;
     lent.Message = ToMessage(Msg);
-    const LRESULT result = CallProc(Msg.hwnd, proc, lent.Message);
+    const LRESULT result = CallProc(Msg.hwnd, proc, lent.Message, false);
     // A procedure that leaves WM_PAINT unanswered would get it for ever: what it did not paint
     // counts as painted.
     if (Msg.message == WM_PAINT)

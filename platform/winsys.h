@@ -160,6 +160,7 @@ LRESULT DefWindowProc(HWND Wnd, TMessage& Message);
 // EWindowError. The record the procedure gets is registered memory while it runs.
 LRESULT SendMessage(HWND Wnd, Cardinal Msg, WPARAM WParam = 0, LPARAM LParam = 0);
 LRESULT SendMessage(HWND Wnd, TMessage& Message);  // Result is filled in
+// Whether the message being handled now was sent (not posted and dispatched).
 bool InSendMessage() noexcept;
 // Puts the message at the end of the queue; both parameters must fit in 32 bits, as in a TMsg
 // (an address cannot be posted: ERangeError). Any thread may post; Wnd 0 posts to the thread.

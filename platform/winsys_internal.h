@@ -79,6 +79,7 @@ struct TState {
     Integer QuitCode = 0;
     std::set<HWND> NeedPaint;  // windows with an update region or a frame to paint
     Integer SendDepth = 0;
+    bool HandlingSent = false;  // the innermost procedure handles a sent (not a dispatched) message
     Cardinal LastMessageTime = 0;
     TPoint LastMessagePos;
     TWaitHook WaitHook;

@@ -291,6 +291,13 @@ TEST_F(WinsysTest, SendMessageNestsAndLendsARegisteredRecord) {
     Log.On[WM_USER + 2] = [](HWND, TMessage& m) { m.Result = static_cast<LRESULT>(m.WParam); };
     EXPECT_EQ(SendMessage(a, WM_USER, 1), 40);  // (3 + 1) * 10
     EXPECT_FALSE(InSendMessage());
+    bool posted = true;
+    Log.On[WM_USER + 4] = [&](HWND, TMessage&) { posted = !InSendMessage(); };
+    PostMessage(a, WM_USER + 4);
+    Pump();
+    EXPECT_TRUE(posted);
+    SendMessage(a, WM_USER + 4);
+    EXPECT_FALSE(posted);
     EXPECT_THROW(MemoryFromAddress(lentAddress, sizeof(TMessage)), EInvalidPointer);
 
     // Runaway recursion ends in a clear error instead of the stack's end.
