@@ -886,6 +886,19 @@ bool ShowScrollBar(HWND Wnd, Integer Bar, bool Show) {
     return SetWindowPos(Wnd, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+bool ScrollWindow(HWND Wnd, Integer DX, Integer DY) {
+    TWindowRecord& w = Window(Wnd);
+    for (HWND c : std::vector<HWND>(w.Children))
+        if (TWindowRecord* child = FindWindow(c))
+            SetWindowPos(c, 0, child->Rect.Left + DX, child->Rect.Top + DY, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    if (!FindWindow(Wnd)) return false;
+    std::vector<HWND> subtree;
+    CollectSubtree(w, subtree);
+    for (HWND h : subtree) InvalidateWhole(Linked(h), h != Wnd);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Text and window longs
 

@@ -309,6 +309,9 @@ Integer GetScrollPos(HWND Wnd, Integer Bar);
 bool SetScrollRange(HWND Wnd, Integer Bar, Integer Min, Integer Max, bool Redraw = true);
 // Shows or hides the bar (SB_BOTH: both); the client area changes and WM_SIZE tells the window.
 bool ShowScrollBar(HWND Wnd, Integer Bar, bool Show);
+// Moves the client area's content by DX, DY: the children move (WM_MOVE tells them) and the
+// client area is repainted (the pixels are drawn again, not copied).
+bool ScrollWindow(HWND Wnd, Integer DX, Integer DY);
 
 // ---------------------------------------------------------------------------------------------
 // Painting

@@ -240,3 +240,15 @@ TEST_F(WinsysPaintTest, TwoOverlappingFormsMatchTheirGoldenPicture) {
     UpdateAllWindows();
     EXPECT_TRUE(MatchesGolden(ComposeScreen(), "winsys_overlap"));
 }
+
+TEST_F(WinsysPaintTest, ScrollingAWindowMovesItsChildrenAndRepaintsIt) {
+    const HWND top = Plain("Red", Bounds(0, 0, 100, 100));
+    const HWND child = Plain("Blue", Bounds(10, 10, 20, 20), top);
+    UpdateAllWindows();
+    ScrollWindow(top, 0, 30);
+    EXPECT_EQ(GetWindowRect(child), Bounds(10, 40, 20, 20));
+    UpdateAllWindows();
+    const TSurface* s = GetWindowSurface(top);
+    EXPECT_EQ(SurfacePixel(s, 15, 15), Red);
+    EXPECT_EQ(SurfacePixel(s, 15, 45), Blue);
+}
