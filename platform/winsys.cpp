@@ -250,10 +250,6 @@ LRESULT CallProc(HWND Wnd, const TWindowProc& Proc, TMessage& Message, bool Sent
     return Message.Result;
 }
 
-LRESULT Send(HWND Wnd, Cardinal Msg, WPARAM WParam = 0, LPARAM LParam = 0) {
-    return SendMessage(Wnd, Msg, WParam, LParam);
-}
-
 // Sends only while the window lives (a handler may have destroyed it).
 LRESULT SendIfAlive(HWND Wnd, Cardinal Msg, WPARAM WParam = 0, LPARAM LParam = 0) {
     return FindWindow(Wnd) ? SendMessage(Wnd, Msg, WParam, LParam) : 0;
@@ -516,8 +512,8 @@ HWND CreateWindowEx(Cardinal ExStyle, const String& ClassName, const String& Win
     }
     if (!FindWindow(h)) return 0;
     const TRect client = ClientRectInWindow(w);
-    Send(h, WM_SIZE, SIZE_RESTORED, MakeLParam(client.Width(), client.Height()));
-    if (FindWindow(h)) Send(h, WM_MOVE, 0, MakeLParam(w.Rect.Left + client.Left, w.Rect.Top + client.Top));
+    SendMessage(h, WM_SIZE, SIZE_RESTORED, MakeLParam(client.Width(), client.Height()));
+    if (FindWindow(h)) SendMessage(h, WM_MOVE, 0, MakeLParam(w.Rect.Left + client.Left, w.Rect.Top + client.Top));
     if (FindWindow(h) && (Style & WS_VISIBLE)) ShowWindow(h, child ? SW_SHOWNA : SW_SHOW);
     return FindWindow(h) ? h : 0;
 }
@@ -573,9 +569,8 @@ HWND GetParent(HWND Wnd) {
 HWND SetParent(HWND Wnd, HWND NewParent) {
     TWindowRecord& w = Window(Wnd);
     if (NewParent) {
-        TWindowRecord& p = Window(NewParent);
+        Window(NewParent);  // refuses a stale or foreign parent
         if (IsInSubtree(NewParent, w)) throw EWindowError(Fmt(rtl::SParentCycle, {Hex(Wnd), Hex(NewParent)}));
-        (void)p;
     }
     const HWND old = w.Parent;
     if (old == NewParent) return old;
@@ -664,7 +659,7 @@ bool SetWindowPos(HWND Wnd, HWND InsertAfter, Integer X, Integer Y, Integer Widt
     if (Flags & SWP_NOSIZE) pos.cx = w.Rect.Width(), pos.cy = w.Rect.Height();
     {
         TRegisteredBlock lent(&pos, sizeof pos);
-        Send(Wnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+        SendMessage(Wnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     }
     if (!FindWindow(Wnd)) return false;
     const bool redraw = !(pos.flags & SWP_NOREDRAW);
@@ -704,7 +699,7 @@ bool SetWindowPos(HWND Wnd, HWND InsertAfter, Integer X, Integer Y, Integer Widt
     if (!sized && !clientSized && !(pos.flags & SWP_FRAMECHANGED)) changed.flags |= SWP_NOSIZE;
     else changed.flags &= ~SWP_NOSIZE;
     TRegisteredBlock lent(&changed, sizeof changed);
-    Send(Wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&changed));
+    SendMessage(Wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&changed));
     return true;
 }
 
@@ -718,7 +713,7 @@ bool ShowWindow(HWND Wnd, Integer CmdShow) {
     const bool topLevel = w.Parent == 0;
     if (CmdShow == SW_HIDE) {
         if (!was) return false;
-        Send(Wnd, WM_SHOWWINDOW, 0, 0);
+        SendMessage(Wnd, WM_SHOWWINDOW, 0, 0);
         if (!FindWindow(Wnd)) return true;
         if (IsShowing(w)) InvalidateWhereShown(w);
         SetVisibleBit(w, false);
@@ -726,7 +721,7 @@ bool ShowWindow(HWND Wnd, Integer CmdShow) {
         return true;
     }
     if (!was) {
-        Send(Wnd, WM_SHOWWINDOW, 1, 0);
+        SendMessage(Wnd, WM_SHOWWINDOW, 1, 0);
         if (!FindWindow(Wnd)) return false;
     }
     const Cardinal sizeState = w.Style & (WS_MINIMIZE | WS_MAXIMIZE);
@@ -802,7 +797,7 @@ bool EnableWindow(HWND Wnd, bool Enable) {
         if (s.Focus && IsInSubtree(s.Focus, w)) SetFocus(0);
     }
     if (FindWindow(Wnd)) {
-        Send(Wnd, WM_ENABLE, Enable ? 1 : 0);
+        SendMessage(Wnd, WM_ENABLE, Enable ? 1 : 0);
         if (FindWindow(Wnd)) InvalidateWhole(w, true);
     }
     return wasDisabled;
@@ -907,19 +902,19 @@ bool SetWindowText(HWND Wnd, const String& Text) {
     std::vector<char> buffer(Text.begin(), Text.end());
     buffer.push_back('\0');
     TRegisteredBlock lent(buffer.data(), buffer.size());
-    return Send(Wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(buffer.data())) != 0;
+    return SendMessage(Wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(buffer.data())) != 0;
 }
 
 Integer GetWindowTextLength(HWND Wnd) {
     Window(Wnd);
-    return static_cast<Integer>(Send(Wnd, WM_GETTEXTLENGTH));
+    return static_cast<Integer>(SendMessage(Wnd, WM_GETTEXTLENGTH));
 }
 
 String GetWindowText(HWND Wnd) {
     const Integer length = GetWindowTextLength(Wnd);
     std::vector<char> buffer(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
     TRegisteredBlock lent(buffer.data(), buffer.size());
-    const LRESULT copied = Send(Wnd, WM_GETTEXT, static_cast<WPARAM>(buffer.size()), reinterpret_cast<LPARAM>(buffer.data()));
+    const LRESULT copied = SendMessage(Wnd, WM_GETTEXT, static_cast<WPARAM>(buffer.size()), reinterpret_cast<LPARAM>(buffer.data()));
     return String(buffer.data(), static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, length)));
 }
 
