@@ -159,7 +159,9 @@ LRESULT DefWindowProc(HWND Wnd, TMessage& Message);
 // procedure may send while it handles a message) up to a depth that stops runaway recursion with
 // EWindowError. The record the procedure gets is registered memory while it runs.
 LRESULT SendMessage(HWND Wnd, Cardinal Msg, WPARAM WParam = 0, LPARAM LParam = 0);
-LRESULT SendMessage(HWND Wnd, TMessage& Message);  // Result is filled in
+// The same with the caller's own record, whose Result is filled in; the caller registers it if it
+// hands its address out.
+LRESULT SendMessage(HWND Wnd, TMessage& Message);
 // Whether the message being handled now was sent (not posted and dispatched).
 bool InSendMessage() noexcept;
 // Puts the message at the end of the queue; both parameters must fit in 32 bits, as in a TMsg
