@@ -367,6 +367,7 @@ void FreeRecord(TWindowRecord& W) {
     if (s.ClipboardOwner == h) s.ClipboardOwner = 0;
     if (s.ClipboardOpener == h) s.ClipboardOpener = 0;
     if (s.LastClick.Wnd == h) s.LastClick.Wnd = 0;
+    if (s.Tracking.Wnd == h) s.Tracking.Wnd = 0;
     if (s.TrackLeave == h) s.TrackLeave = 0;
     if (s.Focus == h) s.Focus = 0;
     if (s.Active == h) s.Active = 0;
@@ -845,7 +846,11 @@ bool GetScrollInfo(HWND Wnd, Integer Bar, TScrollInfo& Info) {
     if (Info.fMask & SIF_RANGE) Info.nMin = si.nMin, Info.nMax = si.nMax;
     if (Info.fMask & SIF_PAGE) Info.nPage = si.nPage;
     if (Info.fMask & SIF_POS) Info.nPos = si.nPos;
-    if (Info.fMask & SIF_TRACKPOS) Info.nTrackPos = si.nPos;
+    if (Info.fMask & SIF_TRACKPOS) {
+        const auto& t = State().Tracking;
+        const bool dragged = t.Wnd == Wnd && t.Hit == (Bar == SB_VERT ? HTVSCROLL : HTHSCROLL);
+        Info.nTrackPos = dragged ? t.TrackPos : si.nPos;
+    }
     return true;
 }
 
@@ -1068,8 +1073,10 @@ void PressScrollBar(TWindowRecord& W, Integer HitCode, TPoint ScreenPos) {
         code = SB_LINEUP;
     else if (PtInRect(parts.LineDown, p))
         code = SB_LINEDOWN;
-    else if (IsRectEmpty(parts.Box) || PtInRect(parts.Box, p))
+    else if (IsRectEmpty(parts.Box))
         return;
+    else if (PtInRect(parts.Box, p))
+        return StartTracking(W, HitCode, ScreenPos);
     else if (bar == SB_VERT ? p.Y < parts.Box.Top : p.X < parts.Box.Left)
         code = SB_PAGEUP;
     else
@@ -1183,6 +1190,12 @@ LRESULT DefWindowProc(HWND Wnd, TMessage& Message) {
             }
             if (Message.Msg == WM_NCLBUTTONDBLCLK && Message.WParam == HTCAPTION && (w.Style & WS_MAXIMIZEBOX))
                 return SendMessage(Wnd, WM_SYSCOMMAND, (w.Style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE);
+            if (Message.Msg == WM_NCLBUTTONDOWN) {
+                const auto hit = static_cast<Integer>(Message.WParam);
+                const bool sizing = hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (w.Style & WS_THICKFRAME);
+                if ((hit == HTCAPTION || sizing) && !(w.Style & WS_MAXIMIZE))
+                    StartTracking(w, hit, PointFromLParam(Message.LParam));
+            }
             return 0;
         case WM_NCLBUTTONUP:
             if (Message.WParam == HTCLOSE) return SendMessage(Wnd, WM_SYSCOMMAND, SC_CLOSE, Message.LParam);
@@ -1813,6 +1826,7 @@ void ResetWindowSystem() {
     std::memset(s.AsyncKeyState, 0, sizeof s.AsyncKeyState);
     s.DoubleClickTime = 500;
     s.LastClick = {};
+    s.Tracking = {};
     s.ScreenSize = {Theme().ScreenWidth, Theme().ScreenHeight};
     s.ClipboardOpen = false;
     s.ClipboardOwner = s.ClipboardOpener = 0;

@@ -1,5 +1,6 @@
 // Input becoming messages: hit testing and capture, mouse activation, the cursor, double clicks,
 // the keyboard state, and the US keyboard layout that turns keys into characters.
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/winsys_internal.h"
@@ -125,11 +126,70 @@ bool TranslateWheel(const TInputEvent& E, TMsg& Msg) {
     return true;
 }
 
+// The scroll position a dragged box stands for.
+Integer ScrollPosAt(const TWindowRecord& W, Integer Bar, Integer Along) {
+    const TScrollInfo& si = W.Scroll[Bar];
+    const TScrollParts parts = ScrollBarParts(W, Bar);
+    const bool vertical = Bar == SB_VERT;
+    const Integer track = vertical ? parts.Track.Height() : parts.Track.Width();
+    const Integer box = vertical ? parts.Box.Height() : parts.Box.Width();
+    const Int64 span = Int64(si.nMax) - si.nMin + 1 - std::max<Int64>(si.nPage, 1);
+    if (track <= box || span <= 0) return si.nPos;
+    const Integer offset = std::clamp(Along - (vertical ? parts.Track.Top : parts.Track.Left), 0, track - box);
+    return static_cast<Integer>(si.nMin + (Int64(offset) * span + (track - box) / 2) / (track - box));
+}
+
+// Carries the window system's own drag on; every mouse event goes to it while it lasts.
+void ContinueTracking(const TInputEvent& E) {
+    auto& s = State();
+    auto& t = s.Tracking;
+    const HWND h = t.Wnd;
+    TWindowRecord& w = Linked(h);
+    const bool scrolling = t.Hit == HTVSCROLL || t.Hit == HTHSCROLL;
+    const bool done = E.Kind == TInputKind::ButtonUp || E.Kind == TInputKind::ButtonDown;
+    if (scrolling) {
+        const Integer bar = t.Hit == HTVSCROLL ? SB_VERT : SB_HORZ;
+        const Cardinal msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+        const TRect wr = GetWindowRect(h);
+        const Integer along = (bar == SB_VERT ? E.Pos.Y - wr.Top : E.Pos.X - wr.Left) - t.Grab;
+        t.TrackPos = ScrollPosAt(w, bar, along);
+        if (done) {
+            const Integer pos = t.TrackPos;
+            t.Wnd = 0;
+            SendMessage(h, msg, MakeWParam(SB_THUMBPOSITION, pos), 0);
+            if (FindWindow(h)) SendMessage(h, msg, MakeWParam(SB_ENDSCROLL, 0), 0);
+        } else {
+            SendMessage(h, msg, MakeWParam(SB_THUMBTRACK, t.TrackPos), 0);
+        }
+        return;
+    }
+    const Integer dx = E.Pos.X - t.Start.X, dy = E.Pos.Y - t.Start.Y;
+    TRect r = t.StartRect;
+    if (t.Hit == HTCAPTION) {
+        r = OffsetRect(r, dx, dy);
+    } else {
+        const Integer minW = 4 * CaptionHeight(), minH = CaptionHeight() + 2 * ThickFrameWidth();
+        if (t.Hit == HTLEFT || t.Hit == HTTOPLEFT || t.Hit == HTBOTTOMLEFT) r.Left = std::min(r.Left + dx, r.Right - minW);
+        if (t.Hit == HTRIGHT || t.Hit == HTTOPRIGHT || t.Hit == HTBOTTOMRIGHT) r.Right = std::max(r.Right + dx, r.Left + minW);
+        if (t.Hit == HTTOP || t.Hit == HTTOPLEFT || t.Hit == HTTOPRIGHT) r.Top = std::min(r.Top + dy, r.Bottom - minH);
+        if (t.Hit == HTBOTTOM || t.Hit == HTBOTTOMLEFT || t.Hit == HTBOTTOMRIGHT) r.Bottom = std::max(r.Bottom + dy, r.Top + minH);
+    }
+    if (!(r == w.Rect)) SetWindowPos(h, 0, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (done) {
+        t.Wnd = 0;
+        if (FindWindow(h)) SendMessage(h, WM_EXITSIZEMOVE);
+    }
+}
+
 bool TranslateMouse(const TInputEvent& E, TMsg& Msg) {
     auto& s = State();
     s.InputCursorPos = E.Pos;
     if (E.Kind == TInputKind::ButtonDown || E.Kind == TInputKind::ButtonUp)
         SetKey(s.KeyState, ButtonKey(E.Button), E.Kind == TInputKind::ButtonDown);
+    if (FindWindow(s.Tracking.Wnd)) {
+        ContinueTracking(E);
+        return false;
+    }
 
     HWND target;
     Integer hit = HTCLIENT;
@@ -199,6 +259,24 @@ bool TranslateMouse(const TInputEvent& E, TMsg& Msg) {
 }
 
 }  // namespace
+
+void StartTracking(TWindowRecord& W, Integer Hit, TPoint ScreenPos) {
+    auto& t = State().Tracking;
+    t = {};
+    t.Wnd = W.Handle;
+    t.Hit = Hit;
+    t.Start = ScreenPos;
+    t.StartRect = W.Rect;
+    if (Hit == HTVSCROLL || Hit == HTHSCROLL) {
+        const Integer bar = Hit == HTVSCROLL ? SB_VERT : SB_HORZ;
+        const TRect wr = GetWindowRect(W.Handle);
+        const TRect box = ScrollBarParts(W, bar).Box;
+        t.Grab = bar == SB_VERT ? ScreenPos.Y - wr.Top - box.Top : ScreenPos.X - wr.Left - box.Left;
+        t.TrackPos = W.Scroll[bar].nPos;
+    } else {
+        SendMessage(W.Handle, WM_ENTERSIZEMOVE);
+    }
+}
 
 bool TranslateInput(const TInputEvent& Event, TMsg& Msg) {
     switch (Event.Kind) {

@@ -106,6 +106,16 @@ struct TState {
     Byte KeyState[256] = {};
     Byte AsyncKeyState[256] = {};
     Cardinal DoubleClickTime = 500;
+    // A drag the window system carries out itself: moving or sizing a window by its frame, or
+    // dragging a scroll box. Mouse input goes to it, not to the window, until the button is up.
+    struct {
+        HWND Wnd = 0;
+        Integer Hit = 0;     // HTCAPTION, a border's code, HTVSCROLL or HTHSCROLL
+        TPoint Start;        // screen position of the press
+        TRect StartRect;     // the window's rectangle then (its parent's coordinates)
+        Integer Grab = 0;    // a scroll box: where in the box it was taken
+        Integer TrackPos = 0;
+    } Tracking;
     // The last button press, for double clicks.
     struct {
         HWND Wnd = 0;
@@ -159,6 +169,8 @@ void EmptyClipboardStore();
 void PaintFrame(TWindowRecord& W);
 void EraseBackground(TWindowRecord& W, HDC DC);
 
+// Starts the window system's own drag for a press at a non-client part (DefWindowProc).
+void StartTracking(TWindowRecord& W, Integer Hit, TPoint ScreenPos);
 // Activation with the way it came (WA_ACTIVE, WA_CLICKACTIVE).
 HWND Activate(HWND Wnd, Word How);
 

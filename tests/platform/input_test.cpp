@@ -335,3 +335,51 @@ TEST_F(WinsysTest, ScrollBarsTakeFromTheClientAreaAndTellOfPresses) {
         EXPECT_TRUE(Log.Of(WM_LBUTTONDOWN).empty());
     }
 }
+
+TEST_F(WinsysTest, FramesMoveAndSizeAndScrollBoxesFollowTheMouse) {
+    const HWND w = CreateWindowEx(0, "Test", "Form", WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VSCROLL | WS_VISIBLE,
+                                  50, 50, 200, 150, 0);
+    const Integer frame = 4;
+    Pump();
+    Log.Clear();
+    InputDrag({100, 50 + frame + 5}, {130, 75 + frame}, 3);  // by the caption
+    Pump();
+    EXPECT_EQ(GetWindowRect(w), Bounds(80, 70, 200, 150));
+    EXPECT_EQ(Log.Of(WM_ENTERSIZEMOVE).size(), 1u);
+    EXPECT_EQ(Log.Of(WM_EXITSIZEMOVE).size(), 1u);
+    EXPECT_TRUE(Log.Of(WM_MOUSEMOVE).empty());
+
+    Log.Clear();
+    InputDrag({80 + 200 - 2, 150}, {80 + 240 - 2, 150}, 2);  // by the right border
+    Pump();
+    EXPECT_EQ(GetWindowRect(w), Bounds(80, 70, 240, 150));
+    ASSERT_FALSE(Log.Of(WM_SIZE).empty());
+    EXPECT_EQ(static_cast<Integer>(LoWord(Log.Of(WM_SIZE).back().LParam)), GetClientRect(w).Right);
+
+    TScrollInfo si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = 99;
+    si.nPage = 10;
+    SetScrollInfo(w, SB_VERT, si);
+    Log.On[WM_VSCROLL] = [](HWND h, TMessage& m) {
+        if (LoWord(m.WParam) == SB_THUMBTRACK) SetScrollPos(h, SB_VERT, static_cast<SmallInt>(HiWord(m.WParam)));
+    };
+    Log.Clear();
+    const TRect r = GetWindowRect(w);
+    const Integer barX = r.Right - frame - GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const TPoint boxTop = ClientToScreen(w, {0, GetSystemMetrics(SM_CXVSCROLL) + 2});
+    InputDrag({barX, boxTop.Y}, {barX, r.Bottom + 50}, 4);
+    Pump();
+    std::vector<Word> codes;
+    std::vector<Integer> positions;
+    for (const auto& m : Log.Of(WM_VSCROLL)) {
+        codes.push_back(LoWord(m.WParam));
+        positions.push_back(static_cast<SmallInt>(HiWord(m.WParam)));
+    }
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(codes[codes.size() - 2], SB_THUMBPOSITION);
+    EXPECT_EQ(codes.back(), SB_ENDSCROLL);
+    EXPECT_EQ(positions[positions.size() - 2], 90);  // the last position a page of 10 allows
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end() - 1));
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 90);
+}
