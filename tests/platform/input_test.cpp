@@ -383,3 +383,57 @@ TEST_F(WinsysTest, FramesMoveAndSizeAndScrollBoxesFollowTheMouse) {
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end() - 1));
     EXPECT_EQ(GetScrollPos(w, SB_VERT), 90);
 }
+
+TEST_F(WinsysTest, ANestedModalLoopRunsOnScriptedInputAndEndsClearlyWhenItRunsOut) {
+    const HWND top = Top(Bounds(0, 0, 200, 200));
+    struct TScript {
+        std::vector<std::function<void()>> Steps;
+        std::size_t Next = 0;
+        bool Give(Int64) {
+            if (Next == Steps.size()) return false;
+            Steps[Next++]();
+            return true;
+        }
+    } script;
+    SetWaitHook(TWaitHook::Bind<&TScript::Give>(&script));
+    HWND dialog = 0;
+    Integer loops = 0;
+    // A click on the form shows a modal dialog and reads messages until it is gone.
+    Log.On[WM_LBUTTONUP] = [&](HWND h, TMessage&) {
+        if (h != top) return;
+        ++loops;
+        dialog = CreateWindowEx(0, "Test", "Modal", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 250, 0, 150, 100, top);
+        EnableWindow(top, false);
+        const HWND shown = dialog;
+        try {
+            TMsg m;
+            while (IsWindow(shown) && GetMessage(m)) {
+                TranslateMessage(m);
+                DispatchMessage(m);
+            }
+        } catch (...) {
+            EnableWindow(top, true);
+            throw;
+        }
+        EnableWindow(top, true);
+    };
+    script.Steps = {[&] { InputClick({10, 10}); },                     // ignored: the form is disabled
+                    [&] {
+                        const TRect r = GetWindowRect(dialog);
+                        InputClick({r.Right - 6, r.Top + 6});          // the close box
+                    }};
+    InputClick(top, {5, 5});
+    Pump();
+    EXPECT_EQ(loops, 1);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_TRUE(IsWindowEnabled(top));
+    EXPECT_EQ(Log.Of(WM_LBUTTONDOWN).size(), 1u);  // only the click that opened the dialog
+
+    // With nothing left to give, the loop ends in a clear error instead of waiting for ever.
+    InputClick(top, {5, 5});
+    EXPECT_NE(MessageOf<EWindowError>([&] { Pump(); }).find("no input is left"), std::string::npos);
+    EXPECT_TRUE(IsWindowEnabled(top));
+    EXPECT_FALSE(InSendMessage());
+    DestroyWindow(dialog);
+    SetWaitHook(nullptr);
+}
