@@ -85,6 +85,7 @@ inline constexpr std::string_view SBadZOrder = "$%s is not a sibling of window $
 inline constexpr std::string_view SClipboardNotOpen = "The clipboard is not open";
 inline constexpr std::string_view SBadScreenSize = "Invalid screen size %sx%s";
 inline constexpr std::string_view SBadDoubleClickTime = "Invalid double-click time %s";
+inline constexpr std::string_view STooManyWindows = "Too many windows: %s at once";
 inline constexpr std::string_view SBadScrollBar = "Invalid scroll bar %s";
 inline constexpr std::string_view SBadInputWindow = "Input at window $%s: the window is not showing";
 

@@ -466,7 +466,7 @@ HWND CreateWindowEx(Cardinal ExStyle, const String& ClassName, const String& Win
             s.FreeSlots.pop_front();
         } else {
             index = static_cast<Cardinal>(s.Slots.size());
-            if (index > IndexMask) throw EOutOfResources("Too many windows");
+            if (index > IndexMask) throw EOutOfResources(Fmt(rtl::STooManyWindows, {IntToStr(IndexMask)}));
             s.Slots.emplace_back();
             s.SlotGeneration.push_back(0);
         }
