@@ -3,6 +3,7 @@
 // input in winsys_input.cpp.
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <cstring>
 #include <limits>
 
@@ -530,10 +531,20 @@ bool DestroyWindow(HWND Wnd) {
     CollectSubtree(w, subtree);
     if (IsShowing(w)) InvalidateWhereShown(w);
     for (HWND h : subtree) Linked(h).Destroying = true;
-    LeaveStates(w, true);
+    // A handler that raises does not stop the destruction: the windows go all the same, and the
+    // first error is raised again at the end.
+    std::exception_ptr error;
+    auto attempt = [&](auto&& Step) {
+        try {
+            Step();
+        } catch (...) {
+            if (!error) error = std::current_exception();
+        }
+    };
+    attempt([&] { LeaveStates(w, true); });
     SetVisibleBit(w, false);
-    for (HWND h : subtree) SendIfAlive(h, WM_DESTROY);
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) SendIfAlive(*it, WM_NCDESTROY);
+    for (HWND h : subtree) attempt([&] { SendIfAlive(h, WM_DESTROY); });
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) attempt([&] { SendIfAlive(*it, WM_NCDESTROY); });
 
     // Handlers may have made children meanwhile: free what the tree holds now.
     subtree.clear();
@@ -544,9 +555,10 @@ bool DestroyWindow(HWND Wnd) {
         TWindowRecord& d = Linked(*it);
         // A window that a descendant owns is freed with it.
         for (HWND owned : std::vector<HWND>(d.Owned))
-            if (FindWindow(owned)) DestroyWindow(owned);
+            if (FindWindow(owned)) attempt([&] { DestroyWindow(owned); });
         FreeRecord(d);
     }
+    if (error) std::rethrow_exception(error);
     return true;
 }
 

@@ -108,6 +108,19 @@ TEST_F(WinsysTest, CreationAndDestructionSendTheirMessagesInOrder) {
     EXPECT_TRUE(IsWindow(unrelated));
 }
 
+TEST_F(WinsysTest, AHandlerThatRaisesWhileItsWindowGoesLeavesNoWindowHalfDestroyed) {
+    const HWND top = Top(Bounds(0, 0, 100, 100));
+    const HWND a = Child(top, Bounds(0, 0, 10, 10));
+    const HWND b = Child(top, Bounds(20, 0, 10, 10));
+    Log.On[WM_DESTROY] = [&](HWND h, TMessage&) {
+        if (h == a) throw EAbort("from a");
+    };
+    EXPECT_EQ(MessageOf<EAbort>([&] { DestroyWindow(top); }), "from a");
+    for (HWND h : {top, a, b}) EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(Log.Of(WM_NCDESTROY).size(), 3u);
+    EXPECT_TRUE(GetTopLevelWindows().empty());
+}
+
 TEST_F(WinsysTest, CreateAnswersAndClassesDecideWhetherAWindowIsMade) {
     Log.On[WM_CREATE] = [](HWND, TMessage& m) { m.Result = -1; };
     EXPECT_EQ(Top(Bounds(0, 0, 10, 10)), 0u);
