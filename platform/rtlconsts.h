@@ -75,6 +75,29 @@ inline constexpr std::string_view SThreadError = "Thread Error: %s (%d)";
 inline constexpr std::string_view SThreadSuspendRunning = "Cannot suspend a running thread";
 inline constexpr std::string_view SThreadWaitOnSelf = "A thread cannot wait for itself";
 
+// The window system (clock, winsys, input)
+inline constexpr std::string_view SClockBackwards = "The clock cannot go back (%s ms)";
+inline constexpr std::string_view SNotAWindowHandle = "$%s is not a window handle";
+inline constexpr std::string_view SStaleWindowHandle = "Window handle $%s is stale: its window was destroyed";
+inline constexpr std::string_view SWindowOtherThread = "%s must be called on the window system's thread";
+inline constexpr std::string_view SNoWindowClass = "Window class '%s' is not registered";
+inline constexpr std::string_view SWindowClassExists = "Window class '%s' is already registered";
+inline constexpr std::string_view SWindowClassInUse = "Window class '%s' still has %s windows";
+inline constexpr std::string_view SChildNeedsParent = "A child window needs a parent window";
+inline constexpr std::string_view SParentCycle = "Window $%s cannot become a child of its own descendant $%s";
+inline constexpr std::string_view SBadWindowLongIndex = "Invalid window long index %s";
+inline constexpr std::string_view SWndProcIsClosure = "The window procedure is a closure: use GetWindowProc and SetWindowProc";
+inline constexpr std::string_view SSendTooDeep = "SendMessage nested more than %s deep: message $%s to window $%s";
+inline constexpr std::string_view SPostParamTooWide = "A posted message carries 32-bit parameters: message $%s cannot carry %s";
+inline constexpr std::string_view SNoInputLeft = "The message queue is empty, no timer is due and no input is left to wait for";
+inline constexpr std::string_view SBadZOrder = "$%s is not a sibling of window $%s to place it after";
+inline constexpr std::string_view SClipboardNotOpen = "The clipboard is not open";
+inline constexpr std::string_view SBadScreenSize = "Invalid screen size %sx%s";
+inline constexpr std::string_view SBadDoubleClickTime = "Invalid double-click time %s";
+inline constexpr std::string_view STooManyWindows = "Too many windows: %s at once";
+inline constexpr std::string_view SBadScrollBar = "Invalid scroll bar %s";
+inline constexpr std::string_view SBadInputWindow = "Input at window $%s: the window is not showing";
+
 // Checks of the library's own operations
 inline constexpr std::string_view SUnlockNotHeld = "%s called by a thread that does not hold the lock";
 inline constexpr std::string_view SNotAnItemClass = "%s is not a collection item class";
