@@ -67,6 +67,61 @@ struct TMaskShift {
     }
 };
 
+// Run-length encoded pixels (8 or 4 bits per pixel), bottom row first. Pixels the runs skip keep
+// the first palette colour; runs past the right edge are cut there.
+TDecodedImage DecodeRunLengths(const TBytes& F, std::size_t At, Integer Width, Integer Height, Word Bits,
+                               const std::vector<Pixel>& Palette) {
+    // Each two bytes cover at most a skip of 255 x 255 pixels: a bigger picture cannot come from them.
+    if (Int64(Width) * Height > Int64(F.Size - At) * 255 * 255) Bad(F.Kind, "the pixel data is truncated");
+    TDecodedImage Result;
+    Result.Format = Bits == 8 ? pf8bit : pf4bit;
+    Result.Surface = CreateSurface(Width, Height);
+    for (Integer Y = 0; Y < Height; ++Y) {
+        auto* Row = reinterpret_cast<Pixel*>(SurfaceRow(Result.Surface, Y));
+        std::fill(Row, Row + Width, Palette[0]);
+    }
+    Integer X = 0, Y = 0;  // Y counts rows from the bottom
+    auto Put = [&](unsigned Index) {
+        if (X < Width && Y < Height)
+            reinterpret_cast<Pixel*>(SurfaceRow(Result.Surface, Height - 1 - Y))[X] = Palette[Index & 0xFF];
+        ++X;
+    };
+    std::size_t P = At;
+    try {
+        while (Y < Height) {
+            F.Need(P, 2);
+            const Byte Count = F.Data[P], Value = F.Data[P + 1];
+            P += 2;
+            if (Count > 0) {
+                for (unsigned I = 0; I < Count; ++I) Put(Bits == 8 ? Value : (I & 1) ? (Value & 15) : (Value >> 4));
+            } else if (Value == 0) {
+                X = 0;
+                ++Y;
+            } else if (Value == 1) {
+                break;
+            } else if (Value == 2) {
+                F.Need(P, 2);
+                X += F.Data[P];
+                Y += F.Data[P + 1];
+                P += 2;
+            } else {
+                const std::size_t Bytes = Bits == 8 ? Value : (std::size_t(Value) + 1) / 2;
+                F.Need(P, Bytes);
+                for (unsigned I = 0; I < Value; ++I) {
+                    const Byte B = F.Data[P + (Bits == 8 ? I : I / 2)];
+                    Put(Bits == 8 ? B : (I & 1) ? (B & 15) : (B >> 4));
+                }
+                P += (Bytes + 1) & ~std::size_t(1);
+            }
+        }
+    } catch (...) {
+        FreeSurface(Result.Surface);
+        throw;
+    }
+    SurfaceChanged(Result.Surface);
+    return Result;
+}
+
 // A device-independent bitmap at Base: its header, masks, palette and pixels. For an icon the
 // header's height counts the picture and its mask, and the mask follows the picture.
 TDecodedImage DecodeDIB(const TBytes& F, std::size_t Base, std::size_t PixelsAt, bool HasPixelsAt, bool Icon) {
@@ -90,7 +145,8 @@ TDecodedImage DecodeDIB(const TBytes& F, std::size_t Base, std::size_t PixelsAt,
     if (Bits != 1 && Bits != 4 && Bits != 8 && Bits != 16 && Bits != 24 && Bits != 32)
         Bad(F.Kind, Fmt("%s bits per pixel are not supported", {IntToStr(Bits)}));
     const bool Fields = Compression == 3;
-    if (Compression != 0 && !(Fields && (Bits == 16 || Bits == 32)))
+    const bool RunLengths = (Compression == 1 && Bits == 8) || (Compression == 2 && Bits == 4);
+    if (Compression != 0 && !RunLengths && !(Fields && (Bits == 16 || Bits == 32)))
         Bad(F.Kind, Fmt("compression %s is not supported", {IntToStr(Compression)}));
     // Colour masks: in the header from version 2 on, else right after a 40-byte header.
     Cardinal Masks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
@@ -122,6 +178,10 @@ TDecodedImage DecodeDIB(const TBytes& F, std::size_t Base, std::size_t PixelsAt,
     }
     const std::size_t Offset = HasPixelsAt ? PixelsAt : TableAt;
     if (Offset < TableAt && HasPixelsAt) Bad(F.Kind, "the pixel data overlaps the header");
+    if (RunLengths) {
+        if (Icon || TopDown || Offset >= F.Size) Bad(F.Kind, "the pixel data is truncated");
+        return DecodeRunLengths(F, Offset, Width, Height, Bits, Palette);
+    }
     const std::size_t Stride = ((std::size_t(Width) * Bits + 31) / 32) * 4;
     if (Offset > F.Size || (F.Size - Offset) / Stride < std::size_t(Height)) Bad(F.Kind, "the pixel data is truncated");
     const std::size_t MaskStride = ((std::size_t(Width) + 31) / 32) * 4;
@@ -229,6 +289,7 @@ TDecodedImage DecodeBMP(const std::string& Bytes, bool FileHeader) {
     if (!FileHeader) return DecodeDIB(F, 0, 0, false, false);
     F.Need(0, 14);
     if (F.Data[0] != 'B' || F.Data[1] != 'M') Bad(F.Kind, "no bitmap signature");
+    F.Need(14, F.U32(14));  // the whole info header
     const Cardinal PixelsAt = F.U32(10);
     if (PixelsAt >= F.Size) Bad(F.Kind, Fmt("the pixel offset %s lies beyond the file", {IntToStr(PixelsAt)}));
     return DecodeDIB(F, 14, PixelsAt, true, false);
