@@ -1,6 +1,7 @@
 #include "core/zelpackage.h"
 
 #include "adapters/zelclasses.h"
+#include "adapters/zelgraphics.h"
 #include "adapters/zelsystem.h"
 #include "connections/zelconlist.h"
 #include "connections/zele2m.h"
@@ -20,6 +21,7 @@ constexpr TUnit Units[] = {
     {zelcommon_Initialization, zelcommon_Finalization},
     {zelsystem_Initialization, zelsystem_Finalization},
     {zelclasses_Initialization, zelclasses_Finalization},
+    {zelgraphics_Initialization, zelgraphics_Finalization},
     {zelconnections_Initialization, zelconnections_Finalization},
     {zele2p_Initialization, zele2p_Finalization},
     {zele2m_Initialization, zele2m_Finalization},
