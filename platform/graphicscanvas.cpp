@@ -21,6 +21,8 @@ TCanvas::TCanvas() : FFont(new TFont), FPen(new TPen), FBrush(new TBrush), FLock
 }
 
 TCanvas::~TCanvas() {
+    // A lock still held by this thread is given back, so the mutex is not destroyed while held.
+    while (FLockCount > 0 && FLock->Owner == std::this_thread::get_id()) Unlock();
     DeselectHandles();
     FFont->Free();
     FPen->Free();
