@@ -401,6 +401,12 @@ struct TDCObject : TGdiObject {
     TRegionData BaseClip;  // surface coordinates; a memory context uses its whole bitmap
     TDCState State;
     std::vector<TDCState> Saved;
+    // The drawing area, worked out once per change of what it depends on.
+    Cardinal ClipChanges = 1;  // counts changes of the base or the selected clip
+    mutable Cardinal CachedChanges = 0;
+    mutable const TSurface* CachedSurface = nullptr;
+    mutable TSize CachedSize;
+    mutable TRegionData CachedClip;
 };
 
 class TGdiTable {
@@ -504,7 +510,7 @@ HGDIOBJ MakeStock(Integer Index) {
 HBITMAP StockBitmap() {
     static HBITMAP H = [] {
         const HBITMAP B = CreateBitmap(1, 1, 1, 1);
-        Table().Find(B)->Stock = true;
+        MakeStockObject(B);
         return B;
     }();
     return H;
@@ -553,7 +559,7 @@ HGDIOBJ GetStockObject(Integer Index) {
     static std::map<Integer, HGDIOBJ> Stock;
     if (const auto It = Stock.find(Index); It != Stock.end()) return It->second;
     const HGDIOBJ H = MakeStock(Index);
-    if (H) Table().Find(H)->Stock = true;
+    if (H) MakeStockObject(H);
     Stock.emplace(Index, H);
     return H;
 }
@@ -810,11 +816,18 @@ TRegionData BaseClipOf(const TDCObject& DC) {
 }
 
 // Where drawing may change pixels, in surface coordinates.
-TRegionData ClipOf(const TDCObject& DC) {
-    TRegionData Clip = BaseClipOf(DC);
-    if (DC.State.HasUserClip) Clip.Intersect(DC.State.UserClip);
-    Clip.Intersect(SurfaceRect(DC.Surface));
-    return Clip;
+const TRegionData& ClipOf(const TDCObject& DC) {
+    const TSize Size{DC.Surface->Width, DC.Surface->Height};
+    if (DC.CachedChanges != DC.ClipChanges || DC.CachedSurface != DC.Surface || !(DC.CachedSize == Size)) {
+        TRegionData Clip = BaseClipOf(DC);
+        if (DC.State.HasUserClip) Clip.Intersect(DC.State.UserClip);
+        Clip.Intersect(SurfaceRect(DC.Surface));
+        DC.CachedClip = std::move(Clip);
+        DC.CachedChanges = DC.ClipChanges;
+        DC.CachedSurface = DC.Surface;
+        DC.CachedSize = Size;
+    }
+    return DC.CachedClip;
 }
 
 TRect ToSurface(const TDCObject& DC, const TRect& R) { return OffsetRect(R, DC.Origin.X, DC.Origin.Y); }
@@ -836,6 +849,7 @@ void SetSurfaceDCClip(HDC DC, TPoint Origin, const TRegionData& Clip) {
     if (Context.Memory) throw EInvalidGraphicOperation(Fmt(rtl::SGdiWrongObject, {"SetSurfaceDCClip", "memory device context"}));
     Context.Origin = Origin;
     Context.BaseClip = Clip;
+    ++Context.ClipChanges;
 }
 
 HDC CreateCompatibleDC(HDC DC) {
@@ -930,6 +944,7 @@ bool RestoreDC(HDC DC, Integer Saved) {
     const Integer Level = Saved < 0 ? Count + 1 + Saved : Saved;
     if (Level < 1 || Level > Count) return false;
     DeselectState(Context.State);
+    ++Context.ClipChanges;
     Context.State = Context.Saved[std::size_t(Level - 1)];
     for (std::size_t I = std::size_t(Level); I < Context.Saved.size(); ++I) DeselectState(Context.Saved[I]);
     Context.Saved.resize(std::size_t(Level - 1));
@@ -938,6 +953,7 @@ bool RestoreDC(HDC DC, Integer Saved) {
 
 Integer SelectClipRgn(HDC DC, HRGN Region) {
     TDCObject& Context = Get<TDCObject>(DC);
+    ++Context.ClipChanges;
     if (!Region) {
         Context.State.HasUserClip = false;
         Context.State.UserClip.Clear();
@@ -952,6 +968,7 @@ Integer SelectClipRgn(HDC DC, HRGN Region) {
 
 Integer IntersectClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
     TDCObject& Context = Get<TDCObject>(DC);
+    ++Context.ClipChanges;
     const TRect R = ToSurface(Context, {Left, Top, Right, Bottom});
     if (!Context.State.HasUserClip) {
         Context.State.HasUserClip = true;
@@ -964,6 +981,7 @@ Integer IntersectClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Inte
 
 Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
     TDCObject& Context = Get<TDCObject>(DC);
+    ++Context.ClipChanges;
     if (!Context.State.HasUserClip) {
         Context.State.HasUserClip = true;
         Context.State.UserClip = BaseClipOf(Context);
@@ -974,7 +992,7 @@ Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Intege
 
 Integer GetClipBox(HDC DC, TRect& R) {
     const TDCObject& Context = Get<TDCObject>(DC);
-    const TRegionData Clip = ClipOf(Context);
+    const TRegionData& Clip = ClipOf(Context);
     R = OffsetRect(Clip.Bounds(), -Context.Origin.X, -Context.Origin.Y);
     return Complexity(Clip);
 }

@@ -755,8 +755,9 @@ private:
     TProgressEvent FOnProgress;
 };
 
-// The unit's start: registers the graphic classes with the streaming system and the picture's
-// default formats (bmp, png, ico, emf, wmf; CF_DIB, CF_ENHMETAFILE). Runs once.
+// The unit's start: registers the graphic classes with the streaming system. Runs once. (The
+// picture's own formats, bmp, png, ico, emf and wmf, CF_DIB and CF_ENHMETAFILE, are there from
+// the first use of the format lists.)
 void InitGraphics();
 
 // The file codecs (BMP, ICO) on the surfaces of the drawing layer. They raise EInvalidGraphic for

@@ -582,7 +582,9 @@ void TBitmap::LoadFromResourceName(THandle Instance, const String& ResName) {
 }
 
 void TBitmap::LoadFromResourceID(THandle Instance, Integer ResID) {
-    LoadFromResourceName(Instance, "#" + IntToStr(ResID));
+    String Name = "#";
+    Name += IntToStr(ResID);
+    LoadFromResourceName(Instance, Name);
 }
 
 void TBitmap::Mask(TColor TransparentColor) {
@@ -963,13 +965,24 @@ struct TFileFormat {
     TGraphicClass Class;
 };
 
+// In registration order; lookups go from the newest, as a later registration wins.
 struct TFormats {
-    std::vector<TFileFormat> Files;  // newest first, as a later registration wins
+    std::vector<TFileFormat> Files;
     std::vector<std::pair<Word, TGraphicClass>> Clipboard;
 };
 
+// The unit's own formats come first.
 TFormats& Formats() {
-    static TFormats F;
+    static TFormats F{
+        {
+            {"bmp", "Bitmaps", TBitmap::StaticClass()},
+            {"png", "Portable Network Graphics", TBitmap::StaticClass()},
+            {"ico", "Icons", TIcon::StaticClass()},
+            {"emf", "Enhanced Metafiles", TMetafile::StaticClass()},
+            {"wmf", "Metafiles", TMetafile::StaticClass()},
+        },
+        {{CF_DIB, TBitmap::StaticClass()}, {CF_ENHMETAFILE, TMetafile::StaticClass()}},
+    };
     return F;
 }
 
@@ -990,8 +1003,9 @@ TGraphicClass ClassForExtension(const String& Filename) {
     const String Ext = Dot == String::npos || (Slash != String::npos && Dot < Slash)
                            ? String()
                            : AnsiLowerCase(std::string_view(Filename).substr(Dot + 1));
-    for (const TFileFormat& F : Formats().Files)
-        if (F.Extension == Ext) return F.Class;
+    const auto& Files = Formats().Files;
+    for (auto It = Files.rbegin(); It != Files.rend(); ++It)
+        if (It->Extension == Ext) return It->Class;
     throw EInvalidGraphic(Fmt("Unknown picture file extension (.%s)", {Ext}));
 }
 
@@ -1077,10 +1091,7 @@ void TPicture::SaveToFile(const String& Filename) {
 void TPicture::LoadFromClipboardFormat(Word AFormat, THandle AData, HPALETTE APalette) {
     TGraphicClass C = nullptr;
     for (const auto& [Format, Class] : Formats().Clipboard)
-        if (Format == AFormat) {
-            C = Class;
-            break;
-        }
+        if (Format == AFormat) C = Class;  // the newest registration
     if (!C) UnsupportedClipboardFormat(AFormat);
     TGraphic* G = NewGraphic(C);
     try {
@@ -1107,8 +1118,7 @@ void TPicture::RegisterFileFormat(const String& AExtension, const String& ADescr
     CheckGraphicClass(AGraphicClass);
     String Ext = AnsiLowerCase(AExtension);
     if (!Ext.empty() && Ext[0] == '.') Ext.erase(0, 1);
-    auto& Files = Formats().Files;
-    Files.insert(Files.begin(), {Ext, ADescription, AGraphicClass});
+    Formats().Files.push_back({Ext, ADescription, AGraphicClass});
 }
 
 void TPicture::RegisterFileFormatRes(const String& AExtension, Integer ADescriptionResID, TGraphicClass AGraphicClass) {
@@ -1117,8 +1127,7 @@ void TPicture::RegisterFileFormatRes(const String& AExtension, Integer ADescript
 
 void TPicture::RegisterClipboardFormat(Word AFormat, TGraphicClass AGraphicClass) {
     CheckGraphicClass(AGraphicClass);
-    auto& Clip = Formats().Clipboard;
-    Clip.insert(Clip.begin(), {AFormat, AGraphicClass});
+    Formats().Clipboard.emplace_back(AFormat, AGraphicClass);
 }
 
 void TPicture::UnregisterGraphicClass(TGraphicClass AClass) {
@@ -1129,13 +1138,16 @@ void TPicture::UnregisterGraphicClass(TGraphicClass AClass) {
 
 String TPicture::GraphicFilter(TGraphicClass GraphicClass) {
     String Filter, All;
-    for (const TFileFormat& F : Formats().Files) {
-        if (GraphicClass && !F.Class->InheritsFrom(GraphicClass)) continue;
-        if (!Filter.empty()) Filter += "|";
-        Filter += F.Description + " (*." + F.Extension + ")|*." + F.Extension;
-        All += (All.empty() ? "*." : ";*.") + F.Extension;
+    for (const TFileFormat* F = Formats().Files.data(), *End = F + Formats().Files.size(); F != End; ++F) {
+        if (GraphicClass && !F->Class->InheritsFrom(GraphicClass)) continue;
+        if (!Filter.empty()) Filter += '|';
+        Filter.append(F->Description).append(" (*.").append(F->Extension).append(")|*.").append(F->Extension);
+        All.append(All.empty() ? "*." : ";*.").append(F->Extension);
     }
-    return All.empty() ? Filter : "All (" + All + ")|" + All + "|" + Filter;
+    if (All.empty()) return Filter;
+    String Result = "All (";
+    Result.append(All).append(")|").append(All).append("|").append(Filter);
+    return Result;
 }
 
 void TPicture::DefineProperties(TFiler* Filer) {
@@ -1179,13 +1191,6 @@ void InitGraphics() {
     static const bool Done = [] {
         RegisterClasses({TBitmap::StaticClass(), TIcon::StaticClass(), TMetafile::StaticClass(), TFont::StaticClass(),
                          TPen::StaticClass(), TBrush::StaticClass(), TPicture::StaticClass()});
-        TPicture::RegisterFileFormat("wmf", "Metafiles", TMetafile::StaticClass());
-        TPicture::RegisterFileFormat("emf", "Enhanced Metafiles", TMetafile::StaticClass());
-        TPicture::RegisterFileFormat("ico", "Icons", TIcon::StaticClass());
-        TPicture::RegisterFileFormat("png", "Portable Network Graphics", TBitmap::StaticClass());
-        TPicture::RegisterFileFormat("bmp", "Bitmaps", TBitmap::StaticClass());
-        TPicture::RegisterClipboardFormat(CF_ENHMETAFILE, TMetafile::StaticClass());
-        TPicture::RegisterClipboardFormat(CF_DIB, TBitmap::StaticClass());
         return true;
     }();
     (void)Done;

@@ -291,6 +291,7 @@ TEST(GraphicsPicture, RegisteredFormatsDecideTheGraphicClass) {
     EXPECT_EQ(MessageOf<EInvalidGraphicOperation>([] { TPicture::RegisterFileFormat("lst", "Lists", TList::StaticClass()); }),
               "TList is not a graphic class");
     EXPECT_THROW(TPicture::RegisterClipboardFormat(99, nullptr), EInvalidGraphicOperation);
+    EXPECT_EQ(TPicture::GraphicFilter(TIcon::StaticClass()), "All (*.ico)|*.ico|Icons (*.ico)|*.ico");
     EXPECT_TRUE(TPicture::SupportsClipboardFormat(CF_DIB));
     EXPECT_FALSE(TPicture::SupportsClipboardFormat(CF_PALETTE));
     // Asking for a bitmap makes one in place of the icon.
