@@ -236,7 +236,8 @@ TSurface* SurfaceFromPNG(const std::string& Bytes) {
     };
     const Cardinal W = Big(16), H = Big(20);
     if (W == 0 || H == 0 || W > Cardinal(MaxSurfaceSide) || H > Cardinal(MaxSurfaceSide) ||
-        Int64(W) * H > MaxSurfacePixels || Int64(W) * H > Int64(Bytes.size()) * 1032)  // deflate packs at most ~1032:1
+        // Deflate packs at most about 1032 bytes into one, and a byte holds at most 8 pixels.
+        Int64(W) * H > MaxSurfacePixels || Int64(W) * H > Int64(Bytes.size()) * 1032 * 8)
         throw EInvalidGraphic(Fmt(rtl::SInvalidPNG, {Fmt("dimensions %s x %s", {IntToStr(W), IntToStr(H)})}));
     TByteReader Reader{&Bytes};
     cairo_surface_t* Loaded = cairo_image_surface_create_from_png_stream(ReadBytes, &Reader);
