@@ -166,6 +166,55 @@ TEST(GraphicsFiles, BadFilesRaiseAClearErrorAndReadNothingOutside) {
     }
 }
 
+// Every cut and many corruptions of real files load or raise EInvalidGraphic; the sanitizers catch
+// any read outside the bytes given.
+TEST(GraphicsFiles, CutAndCorruptedFilesNeverReadOutside) {
+    TMetafile Recorded;
+    Recorded.SetWidth(8);
+    Recorded.SetHeight(8);
+    {
+        TMetafileCanvas C(&Recorded, 0);
+        C.Polygon({{0, 0}, {5, 0}, {0, 5}});
+        C.TextOut(1, 1, "ab");
+    }
+    TStringStream Stored;
+    Recorded.SaveToStream(&Stored);
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        std::function<void(TStream*)> Load;
+    };
+    TBitmap B;
+    TIcon I;
+    TMetafile M;
+    const Case Cases[] = {
+        {"rgb24.bmp", FileBytes(DataPath("rgb24.bmp")), [&](TStream* S) { B.LoadFromStream(S); }},
+        {"pal8.bmp", FileBytes(DataPath("pal8.bmp")), [&](TStream* S) { B.LoadFromStream(S); }},
+        {"argb32.bmp", FileBytes(DataPath("argb32.bmp")), [&](TStream* S) { B.LoadFromStream(S); }},
+        {"rgb24.png", FileBytes(DataPath("rgb24.png")), [&](TStream* S) { B.LoadFromStream(S); }},
+        {"icon.ico", FileBytes(DataPath("icon.ico")), [&](TStream* S) { I.LoadFromStream(S); }},
+        {"metafile", Stored.GetDataString(), [&](TStream* S) { M.LoadFromStream(S); }},
+    };
+    std::uint32_t Seed = 12345;
+    auto Next = [&] { return Seed = Seed * 1664525u + 1013904223u; };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto Try = [&](const std::string& Bytes) {
+            TStringStream S(Bytes);
+            try {
+                C.Load(&S);
+            } catch (const EInvalidGraphic&) {
+            }
+        };
+        for (std::size_t Length = 0; Length < C.Bytes.size(); ++Length) Try(C.Bytes.substr(0, Length));
+        for (int Round = 0; Round < 200; ++Round) {
+            std::string Bytes = C.Bytes;
+            for (int K = 0; K < 3; ++K) Bytes[Next() % Bytes.size()] = char(Next() >> 24);
+            Try(Bytes);
+        }
+    }
+}
+
 TEST(GraphicsBitmap, ScanLinesAreRegisteredOnlyWhileValid) {
     TBitmap B;
     B.SetSize(4, 3);
