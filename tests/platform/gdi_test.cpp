@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/system.h"
 #include "test_support.h"
@@ -353,6 +355,38 @@ TEST(Gdi, IconsKeepTransparencyFromTheirMask) {
     DeleteObject(Info.hbmColor);
     EXPECT_TRUE(DestroyIcon(Icon));
     EXPECT_FALSE(DestroyIcon(Icon));
+}
+
+// Threads that draw on surfaces of their own share the handle table, the font caches and FreeType:
+// each gets the pixels it would get alone.
+TEST(Gdi, ThreadsDrawingOnTheirOwnSurfacesGetThePixelsOfOneThread) {
+    auto Draw = [](Integer Size) {
+        TSurfaceDC T(80, 30);
+        TLogFont Log;
+        Log.lfHeight = -Size;
+        std::strcpy(Log.lfFaceName, Size % 2 ? "DejaVu Serif" : "DejaVu Sans Mono");
+        const HFONT Font = CreateFontIndirect(Log);
+        SelectObject(T.DC, Font);
+        for (int I = 0; I < 20; ++I) {
+            const HPEN Pen = CreatePen(PS_DASH, 1, RGB(Byte(I), 0, 0));
+            SelectObject(T.DC, Pen);
+            MoveToEx(T.DC, 0, I, nullptr);
+            LineTo(T.DC, 80, I);
+            SelectObject(T.DC, GetStockObject(BLACK_PEN));
+            DeleteObject(Pen);
+            TextOut(T.DC, I, 4, "Threads \xC3\xA9");
+        }
+        SelectObject(T.DC, GetStockObject(SYSTEM_FONT));
+        DeleteObject(Font);
+        return SurfaceToPNG(T.S);
+    };
+    // Together first, so the threads also fill the font caches at the same time.
+    std::vector<std::string> Alone, Together(6);
+    std::vector<std::thread> Threads;
+    for (Integer I = 0; I < 6; ++I) Threads.emplace_back([&, I] { Together[std::size_t(I)] = Draw(31 + I); });
+    for (std::thread& T : Threads) T.join();
+    for (Integer I = 0; I < 6; ++I) Alone.push_back(Draw(31 + I));
+    EXPECT_EQ(Together, Alone);
 }
 
 }  // namespace
