@@ -113,7 +113,7 @@ public:
     const TNotifyEvent& GetOnChange() const noexcept { return FOnChange; }
     void SetOnChange(TNotifyEvent Value) noexcept { FOnChange = Value; }
     // The lock of the owner that guards the object's handle; kept for the owner (the drawing layer
-    // is used from one thread at a time).
+    // has a lock of its own).
     void* GetOwnerCriticalSection() const noexcept { return FOwnerCriticalSection; }
     void SetOwnerCriticalSection(void* Value) noexcept { FOwnerCriticalSection = Value; }
 
