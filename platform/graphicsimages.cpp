@@ -149,18 +149,21 @@ public:
         const HDC DC = GetHandle();
         DeselectHandles();
         SetHandle(0);
-        SelectObject(DC, std::exchange(FOldBitmap, 0));
+        if (FOldBitmap) SelectObject(DC, std::exchange(FOldBitmap, 0));
         DeleteDC(DC);
     }
 
 protected:
+    // An empty bitmap's canvas draws nowhere: its context has no drawing area.
     void CreateHandle() override {
         FBitmap->Unshare();
         FBitmap->HandleNeeded();
         const HBITMAP Pixels = FBitmap->Image()->FHandle;
-        if (!Pixels) throw EInvalidOperation("Canvas does not allow drawing: the bitmap is empty");
         const HDC DC = CreateCompatibleDC(0);
-        FOldBitmap = SelectObject(DC, Pixels);
+        if (Pixels)
+            FOldBitmap = SelectObject(DC, Pixels);
+        else
+            IntersectClipRect(DC, 0, 0, 0, 0);
         SetHandle(DC);
     }
 
@@ -289,6 +292,7 @@ void TBitmap::SetSize(Integer AWidth, Integer AHeight) {
     Unshare();
     HandleNeeded();
     PixelsMoved();
+    if (GetEmpty() && FCanvas) static_cast<TBitmapCanvas*>(FCanvas)->FreeContext();  // it drew nowhere
     TBitmapImage* I = FImage;
     I->FDormant.clear();
     if (I->FHandle) {

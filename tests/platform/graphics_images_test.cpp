@@ -245,6 +245,20 @@ TEST(GraphicsBitmap, ScanLinesAreRegisteredOnlyWhileValid) {
     }
 }
 
+TEST(GraphicsBitmap, AnEmptyBitmapsCanvasDrawsNowhereUntilTheBitmapHasASize) {
+    TBitmap B;
+    B.GetCanvas()->FillRect({0, 0, 5, 5});
+    EXPECT_EQ(B.GetCanvas()->GetPixels(0, 0), -1);
+    EXPECT_EQ(B.GetCanvas()->GetClipRect(), TRect());
+    B.SetSize(3, 3);
+    B.GetCanvas()->GetBrush()->SetColor(clRed);
+    B.GetCanvas()->FillRect({0, 0, 5, 5});
+    EXPECT_EQ(B.GetCanvas()->GetPixels(2, 2), clRed);
+    B.SetSize(0, 3);
+    EXPECT_TRUE(B.GetEmpty());
+    B.GetCanvas()->FillRect({0, 0, 5, 5});
+}
+
 TEST(GraphicsBitmap, CopiesShareTheImageUntilOneChanges) {
     TBitmap A;
     A.SetSize(2, 2);
