@@ -361,10 +361,20 @@ struct TBrushObject : TGdiObject {
     TSurfaceOwner Pattern;  // BS_PATTERN: a copy of the bitmap's pixels
 };
 
+class TFontInstance;
+
+// A logical font resolved to the face and size that draw it.
+struct TResolvedFont {
+    TFontInstance* Instance = nullptr;
+    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+    Integer Weight = 0;
+};
+
 struct TFontObject : TGdiObject {
     static constexpr TGdiKind StaticKind = TGdiKind::Font;
     TFontObject() : TGdiObject(StaticKind) {}
     TLogFont Log;
+    TResolvedFont Resolved;  // found on first use; font instances live for the whole run
 };
 
 struct TBitmapObject : TGdiObject {
@@ -1729,7 +1739,8 @@ TColorRef GetPixel(HDC H, Integer X, Integer Y) {
     const TDCObject& DC = Get<TDCObject>(H);
     const TPoint P{X + DC.Origin.X, Y + DC.Origin.Y};
     if (!ClipOf(DC).Contains(P)) return CLR_INVALID;
-    return SurfacePixel(DC.Surface, P.X, P.Y);
+    cairo_surface_flush(DC.Surface->Cairo);
+    return ToColor(Row(DC.Surface, P.Y)[P.X]);
 }
 
 TColorRef SetPixel(HDC H, Integer X, Integer Y, TColorRef Color) {
@@ -1737,7 +1748,9 @@ TColorRef SetPixel(HDC H, Integer X, Integer Y, TColorRef Color) {
     const TDCObject& DC = Get<TDCObject>(H);
     const TPoint P{X + DC.Origin.X, Y + DC.Origin.Y};
     if (!ClipOf(DC).Contains(P)) return CLR_INVALID;
-    SetSurfacePixel(DC.Surface, P.X, P.Y, Color & 0xFFFFFF);
+    cairo_surface_flush(DC.Surface->Cairo);
+    Row(DC.Surface, P.Y)[P.X] = ToPixel(Color);
+    cairo_surface_mark_dirty(DC.Surface->Cairo);
     return Color & 0xFFFFFF;
 }
 
@@ -1955,12 +1968,6 @@ Integer EmPixelsFor(const TLogFont& Log, const TFaceFiles& Face) {
     return std::max<Integer>(1, Integer(std::lround(Log.lfHeight / It->second)));
 }
 
-struct TResolvedFont {
-    TFontInstance* Instance;
-    bool Bold, Italic, Underline, StrikeOut;
-    Integer Weight;
-};
-
 TResolvedFont Resolve(const TLogFont& Log) {
     const TFaceFiles& Face = FaceFor(Log);
     const bool Bold = Log.lfWeight >= 600, Italic = Log.lfItalic != 0;
@@ -2003,7 +2010,11 @@ Integer TextWidthOf(TFontInstance& Font, std::string_view Text) {
     return W;
 }
 
-TResolvedFont FontOfDC(const TDCObject& DC) { return Resolve(Get<TFontObject>(DC.State.Font).Log); }
+const TResolvedFont& FontOfDC(const TDCObject& DC) {
+    TFontObject& Font = Get<TFontObject>(DC.State.Font);
+    if (!Font.Resolved.Instance) Font.Resolved = Resolve(Font.Log);
+    return Font.Resolved;
+}
 
 // Draws Text with its cell's top-left at (X, Y) in surface coordinates, only inside Clip.
 void DrawTextRun(TSurface* S, const TRegionData& Clip, const TResolvedFont& Font, Integer X, Integer Y,
@@ -2087,7 +2098,8 @@ TSize FontTextExtent(const TLogFont& LogFont, std::string_view Text) {
 
 bool GetTextExtentPoint32(HDC DC, std::string_view Text, TSize& Size) {
     const TGdiGuard Guard;
-    Size = FontTextExtent(Get<TFontObject>(Get<TDCObject>(DC).State.Font).Log, Text);
+    const TResolvedFont& Font = FontOfDC(Get<TDCObject>(DC));
+    Size = {TextWidthOf(*Font.Instance, Text), Font.Instance->Metrics.tmHeight};
     return true;
 }
 
@@ -2105,7 +2117,7 @@ String GetTextFace(HDC DC) {
 bool ExtTextOut(HDC H, Integer X, Integer Y, Cardinal Options, const TRect* R, std::string_view Text) {
     const TGdiGuard Guard;
     TDCObject& DC = Get<TDCObject>(H);
-    const TResolvedFont Font = FontOfDC(DC);
+    const TResolvedFont& Font = FontOfDC(DC);
     const Integer Width = TextWidthOf(*Font.Instance, Text);
     const TTextMetric& M = Font.Instance->Metrics;
     const Cardinal Align = DC.State.TextAlign;
@@ -2144,7 +2156,7 @@ bool TextOut(HDC DC, Integer X, Integer Y, std::string_view Text) {
 Integer DrawText(HDC H, std::string_view Text, TRect& R, Cardinal Format) {
     const TGdiGuard Guard;
     TDCObject& DC = Get<TDCObject>(H);
-    const TResolvedFont Font = FontOfDC(DC);
+    const TResolvedFont& Font = FontOfDC(DC);
     TFontInstance& F = *Font.Instance;
     const Integer LineHeight = F.Metrics.tmHeight;
     // The lines, with prefix characters taken out and the accelerator's position kept.
