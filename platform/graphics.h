@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/classes.h"
 #include "platform/gdi.h"
+#include "platform/persistent.h"
 #include "platform/theme.h"
 #include "platform/typinfo.h"
 
+class TStream;
 class TBitmap;
 class TCanvas;
 class TGraphic;

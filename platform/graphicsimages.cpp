@@ -4,6 +4,9 @@
 #include <unordered_map>
 
 #include "platform/graphics.h"
+#include "platform/classreg.h"
+#include "platform/filer.h"
+#include "platform/streams.h"
 #include "platform/graphicsrecords.h"
 
 namespace {
