@@ -9,11 +9,13 @@ struct TSharedImageAccess : TSharedImage {
     using TSharedImage::GetRefCount;
 };
 
+constexpr std::string_view SOwnerCriticalSectionWrite =
+    "The OwnerCriticalSection of a %s belongs to its owner and cannot be assigned";
+
 // The lock address only the owner may set: a foreign address stored there would be used as a
 // lock by the owner, so a write through the adapter is refused.
 void RefuseOwnerCriticalSection(TGraphicsObject& O, void*) {
-    throw EInvalidOperation(Fmt("The OwnerCriticalSection of a %s belongs to its owner and cannot be assigned",
-                                {O.ClassName()}));
+    throw EInvalidOperation(Fmt(SOwnerCriticalSectionWrite, {O.ClassName()}));
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ Pixel* Row(const TSurface* S, Integer Y) {
 TRect SurfaceRect(const TSurface* S) { return {0, 0, S->Width, S->Height}; }
 
 void CheckSurface(const TSurface* S) {
-    if (!S) throw EInvalidGraphicOperation("No surface");
+    if (!S) throw EInvalidGraphicOperation(String(rtl::SNoSurface));
 }
 
 // Writes every pixel of R (already inside the surface).
@@ -255,7 +255,7 @@ TSurface* SurfaceFromPNG(const std::string& Bytes) {
     if (Bytes.size() < 8 || std::memcmp(Bytes.data(), Signature, 8) != 0)
         throw EInvalidGraphic(Fmt(rtl::SInvalidPNG, {"no PNG signature"}));
     // The header's dimensions are checked before cairo allocates anything for them.
-    if (Bytes.size() < 24) throw EInvalidGraphic(Fmt(rtl::SInvalidPNG, {"the file is truncated"}));
+    if (Bytes.size() < 24) throw EInvalidGraphic(Fmt(rtl::SInvalidPNG, {String(rtl::SImageTruncated)}));
     auto Big = [&](std::size_t At) {
         return (Cardinal(Byte(Bytes[At])) << 24) | (Cardinal(Byte(Bytes[At + 1])) << 16) |
                (Cardinal(Byte(Bytes[At + 2])) << 8) | Byte(Bytes[At + 3]);
@@ -290,7 +290,7 @@ TSurface* SurfaceFromPNG(const std::string& Bytes) {
 Byte* SurfaceRow(TSurface* S, Integer Y) {
     const TGdiGuard Guard;
     CheckSurface(S);
-    if (Y < 0 || Y >= S->Height) throw ERangeError(Fmt("Surface row %s out of range", {IntToStr(Y)}));
+    if (Y < 0 || Y >= S->Height) throw ERangeError(Fmt(rtl::SSurfaceRow, {IntToStr(Y)}));
     cairo_surface_flush(S->Cairo);
     return reinterpret_cast<Byte*>(Row(S, Y));
 }
@@ -2273,7 +2273,7 @@ HGLOBAL GlobalAlloc(Cardinal, std::size_t Size) {
     const TGdiGuard Guard;
     if (Size > MaxGlobalSize) throw EOutOfResources(Fmt(rtl::SGlobalSize, {IntToStr(Int64(Size))}));
     auto [H, Block] = Issue<TMemoryObject>();
-    Block->Data.assign(Size, 0);
+    Block->Data.assign(Size + 1, 0);  // one byte more, so even an empty block has an address
     return H;
 }
 
@@ -2281,7 +2281,7 @@ void* GlobalLock(HGLOBAL H) {
     const TGdiGuard Guard;
     if (!IsLiveHandle(H, TGdiKind::Memory)) return nullptr;
     TMemoryObject& Block = Get<TMemoryObject>(H);
-    if (Block.Locks++ == 0) Block.Registration.Reset(Block.Data.data(), Block.Data.size());
+    if (Block.Locks++ == 0) Block.Registration.Reset(Block.Data.data(), Block.Data.size() - 1);
     return Block.Data.data();
 }
 
@@ -2296,7 +2296,7 @@ bool GlobalUnlock(HGLOBAL H) {
 
 std::size_t GlobalSize(HGLOBAL H) {
     const TGdiGuard Guard;
-    return IsLiveHandle(H, TGdiKind::Memory) ? Get<TMemoryObject>(H).Data.size() : 0;
+    return IsLiveHandle(H, TGdiKind::Memory) ? Get<TMemoryObject>(H).Data.size() - 1 : 0;
 }
 
 HGLOBAL GlobalFree(HGLOBAL H) {

@@ -75,7 +75,7 @@ void TCanvas::SetHandle(HDC Value) {
 
 void TCanvas::RequiredState(Byte State) {
     if (!FHandle) CreateHandle();
-    if (!FHandle) throw EInvalidOperation("Canvas does not allow drawing");
+    if (!FHandle) throw EInvalidOperation(String(rtl::SNoCanvasHandle));
     FState |= csHandleValid;
     if ((State & csFontValid) && !(FState & csFontValid)) {
         SelectObject(FHandle, FFont->GetHandle());
@@ -267,7 +267,7 @@ TRect TCanvas::GetClipRect() {
 }
 
 void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) {
-    if (!Canvas) throw EInvalidOperation("CopyRect needs a source canvas");
+    if (!Canvas) throw EInvalidOperation(String(rtl::SCopyRectNoCanvas));
     Drawing(csFontValid | csBrushValid, [&] {
         Canvas->RequiredState(csHandleValid | csBrushValid);
         StretchBlt(FHandle, Dest.Left, Dest.Top, Dest.Width(), Dest.Height(), Canvas->FHandle, Source.Left, Source.Top,
@@ -338,7 +338,7 @@ TMetafileCanvas::TMetafileCanvas(TMetafile* AMetafile, HDC ReferenceDevice, cons
                                  const String& Description)
     : FMetafile(AMetafile), FCreatedBy(CreatedBy), FDescription(Description),
       FOwnRecorder(std::make_unique<TMetafileRecorder>()) {
-    if (!AMetafile) throw EInvalidGraphicOperation("A metafile canvas needs a metafile");
+    if (!AMetafile) throw EInvalidGraphicOperation(String(rtl::SMetafileCanvasNoMetafile));
     if (ReferenceDevice) GetDeviceCaps(ReferenceDevice, PLANES);  // refuses a handle that is no device context
     FMetafile->AddDestroyWatcher(TClosure<void(TObject*)>::Bind<&TMetafileCanvas::MetafileDestroyed>(this));
     FRecorder = FOwnRecorder.get();

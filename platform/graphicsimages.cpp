@@ -13,7 +13,7 @@ namespace {
 
 // The bytes from the stream's position to its end, at most Limit.
 std::string ReadRest(TStream* Stream, Int64 Limit = INT32_MAX) {
-    if (!Stream) throw EInvalidGraphicOperation("A graphic needs a stream");
+    if (!Stream) throw EInvalidGraphicOperation(String(rtl::SGraphicNoStream));
     const Integer Left = std::max(Stream->GetSize() - Stream->GetPosition(), 0);
     std::string Bytes(std::size_t(std::min<Int64>(Left, Limit)), '\0');
     if (!Bytes.empty()) Stream->ReadBuffer(Bytes.data(), Integer(Bytes.size()));
@@ -21,7 +21,7 @@ std::string ReadRest(TStream* Stream, Int64 Limit = INT32_MAX) {
 }
 
 void WriteBytes(TStream* Stream, const std::string& Bytes) {
-    if (!Stream) throw EInvalidGraphicOperation("A graphic needs a stream");
+    if (!Stream) throw EInvalidGraphicOperation(String(rtl::SGraphicNoStream));
     if (!Bytes.empty()) Stream->WriteBuffer(Bytes.data(), Integer(Bytes.size()));
 }
 
@@ -30,12 +30,12 @@ Integer ReadSize(TStream* Stream) {
     Stream->ReadBuffer(&Size, 4);
     const Integer Left = Stream->GetSize() - Stream->GetPosition();
     if (Size < 0 || Size > Left)
-        throw EInvalidGraphic(Fmt("Invalid graphic data: %s bytes announced, %s left", {IntToStr(Size), IntToStr(Left)}));
+        throw EInvalidGraphic(Fmt(rtl::SGraphicDataSize, {IntToStr(Size), IntToStr(Left)}));
     return Size;
 }
 
 [[noreturn]] void UnsupportedClipboardFormat(Word Format) {
-    throw EInvalidGraphic(Fmt("Unsupported clipboard format %s", {IntToStr(Format)}));
+    throw EInvalidGraphic(Fmt(rtl::SUnsupportedClipboardFormat, {IntToStr(Format)}));
 }
 
 // Global memory holding Bytes, for the clipboard.
@@ -48,7 +48,7 @@ HGLOBAL GlobalBytes(const std::string& Bytes) {
 
 std::string BytesOfGlobal(HGLOBAL H) {
     void* P = GlobalLock(H);
-    if (!P) throw EInvalidGraphic(Fmt("Invalid clipboard data handle $%s", {IntToHex(H, 8)}));
+    if (!P) throw EInvalidGraphic(Fmt(rtl::SInvalidClipboardData, {IntToHex(H, 8)}));
     std::string Bytes(static_cast<const char*>(P), GlobalSize(H));
     GlobalUnlock(H);
     return Bytes;
@@ -371,7 +371,7 @@ void TBitmap::LoadFromStream(TStream* Stream) {
 void TBitmap::SaveToStream(TStream* Stream) { WriteBytes(Stream, SaveBMP()); }
 
 void TBitmap::SaveToPNGStream(TStream* Stream) {
-    if (GetEmpty()) throw EInvalidGraphicOperation("Cannot save an empty bitmap as PNG");
+    if (GetEmpty()) throw EInvalidGraphicOperation(String(rtl::SEmptyBitmapPNG));
     HandleNeeded();
     WriteBytes(Stream, SurfaceToPNG(BitmapSurface(FImage->FHandle)));
 }
@@ -409,7 +409,7 @@ void TBitmap::LoadFromClipboardFormat(Word AFormat, THandle AData, HPALETTE APal
 }
 
 void TBitmap::SaveToClipboardFormat(Word& AFormat, THandle& AData, HPALETTE& APalette) {
-    if (GetEmpty()) throw EInvalidGraphicOperation("Cannot put an empty bitmap on the clipboard");
+    if (GetEmpty()) throw EInvalidGraphicOperation(String(rtl::SEmptyBitmapClipboard));
     HandleNeeded();
     AFormat = CF_DIB;
     AData = GlobalBytes(EncodeBMP(BitmapSurface(FImage->FHandle), FImage->FPixelFormat, false));
@@ -533,7 +533,7 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
 
 void* TBitmap::GetScanLine(Integer Row) {
     if (Row < 0 || Row >= GetHeight())
-        throw ERangeError(Fmt("Scan line index out of range (%s)", {IntToStr(Row)}));
+        throw ERangeError(Fmt(rtl::SScanLineIndex, {IntToStr(Row)}));
     TSurface* S = Surface();
     FScanLines.Reset(SurfaceRow(S, 0), std::size_t(SurfaceStride(S)) * std::size_t(GetHeight()));
     SurfaceChanged(S);  // what is written there is seen by the next drawing
@@ -674,11 +674,11 @@ Integer TIcon::GetHeight() { return FImage->FHeight; }
 Integer TIcon::GetWidth() { return FImage->FWidth; }
 
 void TIcon::SetHeight(Integer Value) {
-    if (Value != GetHeight()) throw EInvalidGraphicOperation("Cannot change the size of an icon");
+    if (Value != GetHeight()) throw EInvalidGraphicOperation(String(rtl::SIconSize));
 }
 
 void TIcon::SetWidth(Integer Value) {
-    if (Value != GetWidth()) throw EInvalidGraphicOperation("Cannot change the size of an icon");
+    if (Value != GetWidth()) throw EInvalidGraphicOperation(String(rtl::SIconSize));
 }
 
 void TIcon::LoadFromStream(TStream* Stream) {
@@ -910,9 +910,9 @@ void TMetafile::SaveToStream(TStream* Stream) {
 void TMetafile::LoadFromStream(TStream* Stream) {
     const std::string Bytes = ReadRest(Stream);
     std::size_t Pos = 0;
-    auto Fail = [](std::string_view Why) -> void { throw EInvalidGraphic(Fmt("Invalid metafile: %s", {Why})); };
+    auto Fail = [](std::string_view Why) -> void { throw EInvalidGraphic(Fmt(rtl::SInvalidMetafile, {Why})); };
     auto Int = [&] {
-        if (Bytes.size() - Pos < 4) Fail("the file is truncated");
+        if (Bytes.size() - Pos < 4) Fail(String(rtl::SMetafileTruncated));
         Cardinal U = 0;
         for (int I = 0; I < 4; ++I) U |= Cardinal(Byte(Bytes[Pos + std::size_t(I)])) << (8 * I);
         Pos += 4;
@@ -920,17 +920,17 @@ void TMetafile::LoadFromStream(TStream* Stream) {
     };
     auto Str = [&] {
         const Integer N = Int();
-        if (N < 0 || std::size_t(N) > Bytes.size() - Pos) Fail("a text runs past the end of the file");
+        if (N < 0 || std::size_t(N) > Bytes.size() - Pos) Fail(String(rtl::SMetafileText));
         std::string S = Bytes.substr(Pos, std::size_t(N));
         Pos += std::size_t(N);
         return S;
     };
-    if (Bytes.size() < 4 || std::memcmp(Bytes.data(), MetafileSignature, 4) != 0) Fail("no metafile signature");
+    if (Bytes.size() < 4 || std::memcmp(Bytes.data(), MetafileSignature, 4) != 0) Fail(String(rtl::SMetafileSignature));
     Pos = 4;
     Integer Values[6];
     for (Integer& V : Values) V = Int();
     for (int I = 0; I < 5; ++I)
-        if (Values[I] < 0) Fail("a negative size");
+        if (Values[I] < 0) Fail(String(rtl::SMetafileNegative));
     String CreatedBy = Str(), Description = Str();
     const std::string Records = Str();
     PlayMetafileRecords(Records, nullptr, {}, {});
@@ -995,8 +995,8 @@ TFormats& Formats() {
 
 void CheckGraphicClass(TGraphicClass C) {
     if (!C || !C->InheritsFrom(TGraphic::StaticClass()))
-        throw EInvalidGraphicOperation(Fmt("%s is not a graphic class", {C ? C->ClassName() : String("nil")}));
-    if (!C->CanCreate()) throw EInvalidGraphicOperation(Fmt("Graphic class %s cannot be created", {C->ClassName()}));
+        throw EInvalidGraphicOperation(Fmt(rtl::SNotGraphicClass, {C ? C->ClassName() : String("nil")}));
+    if (!C->CanCreate()) throw EInvalidGraphicOperation(Fmt(rtl::SGraphicClassCreate, {C->ClassName()}));
 }
 
 TGraphic* NewGraphic(TGraphicClass C) {
@@ -1013,7 +1013,7 @@ TGraphicClass ClassForExtension(const String& Filename) {
     const auto& Files = Formats().Files;
     for (auto It = Files.rbegin(); It != Files.rend(); ++It)
         if (It->Extension == Ext) return It->Class;
-    throw EInvalidGraphic(Fmt("Unknown picture file extension (.%s)", {Ext}));
+    throw EInvalidGraphic(Fmt(rtl::SUnknownExtension, {Ext}));
 }
 
 }  // namespace
@@ -1111,7 +1111,7 @@ void TPicture::LoadFromClipboardFormat(Word AFormat, THandle AData, HPALETTE APa
 }
 
 void TPicture::SaveToClipboardFormat(Word& AFormat, THandle& AData, HPALETTE& APalette) {
-    if (!FGraphic) throw EInvalidGraphicOperation("Cannot put an empty picture on the clipboard");
+    if (!FGraphic) throw EInvalidGraphicOperation(String(rtl::SEmptyPictureClipboard));
     FGraphic->SaveToClipboardFormat(AFormat, AData, APalette);
 }
 
@@ -1173,7 +1173,7 @@ void TPicture::ReadData(TStream* Stream) {
         if (SameText(F.Class->ClassName(), Name)) C = F.Class;
     for (const auto& Entry : Formats().Clipboard)
         if (SameText(Entry.second->ClassName(), Name)) C = Entry.second;
-    if (!C) throw EInvalidGraphic(Fmt("Unknown graphic class %s", {Name}));
+    if (!C) throw EInvalidGraphic(Fmt(rtl::SUnknownGraphicClass, {Name}));
     TGraphic* G = NewGraphic(C);
     try {
         G->ReadData(Stream);

@@ -192,7 +192,7 @@ void TFont::SetHandle(HFONT Value) {
 }
 
 void TFont::SetPixelsPerInch(Integer Value) {
-    if (Value <= 0) throw EInvalidGraphicOperation(Fmt("Invalid pixels per inch: %s", {IntToStr(Value)}));
+    if (Value <= 0) throw EInvalidGraphicOperation(Fmt(rtl::SPixelsPerInch, {IntToStr(Value)}));
     FPixelsPerInch = Value;
 }
 

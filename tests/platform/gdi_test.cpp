@@ -334,6 +334,11 @@ TEST(Gdi, GlobalMemoryIsRegisteredWhileLocked) {
     EXPECT_EQ(GlobalLock(H), nullptr);
     EXPECT_EQ(GlobalSize(H), 0u);
     EXPECT_THROW(GlobalAlloc(0, MaxGlobalSize + 1), EOutOfResources);
+    const HGLOBAL Empty = GlobalAlloc(GHND, 0);  // an empty block still locks
+    EXPECT_NE(GlobalLock(Empty), nullptr);
+    EXPECT_EQ(GlobalSize(Empty), 0u);
+    GlobalUnlock(Empty);
+    EXPECT_EQ(GlobalFree(Empty), 0u);
 }
 
 TEST(Gdi, IconsKeepTransparencyFromTheirMask) {
