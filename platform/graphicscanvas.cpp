@@ -278,12 +278,16 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) 
 
 void TCanvas::Draw(Integer X, Integer Y, TGraphic* Graphic) {
     if (!Graphic || Graphic->GetEmpty()) return;
-    Drawing(0, [&] { Graphic->Draw(this, Bounds(X, Y, Graphic->GetWidth(), Graphic->GetHeight())); });
+    StretchDraw(Bounds(X, Y, Graphic->GetWidth(), Graphic->GetHeight()), Graphic);
 }
 
+// A metafile records the pixels the graphic gave (with what lay beneath, where it is transparent).
 void TCanvas::StretchDraw(const TRect& Rect, TGraphic* Graphic) {
     if (!Graphic || Graphic->GetEmpty()) return;
-    Drawing(0, [&] { Graphic->Draw(this, Rect); });
+    Drawing(0, [&] {
+        Graphic->Draw(this, Rect);
+        if (FRecorder) FRecorder->Image(*this, Rect, FHandle, Rect);
+    });
 }
 
 void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color) {

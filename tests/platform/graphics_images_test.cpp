@@ -315,6 +315,11 @@ TEST(GraphicsMetafile, RecordsReplayScaledAndStore) {
         C.GetPen()->SetColor(clBlue);
         C.MoveTo(10, 5);
         C.LineTo(20, 5);
+        TBitmap Green;
+        Green.SetSize(2, 2);
+        Green.GetCanvas()->GetBrush()->SetColor(clLime);
+        Green.GetCanvas()->FillRect({0, 0, 2, 2});
+        C.Draw(16, 7, &Green);
     }
     EXPECT_FALSE(M.GetEmpty());
     EXPECT_EQ(M.GetCreatedBy(), "zel");
@@ -325,6 +330,7 @@ TEST(GraphicsMetafile, RecordsReplayScaledAndStore) {
     EXPECT_EQ(B.GetCanvas()->GetPixels(19, 19), clRed);
     EXPECT_EQ(B.GetCanvas()->GetPixels(21, 5), clWhite);
     EXPECT_EQ(B.GetCanvas()->GetPixels(25, 10), clBlue);
+    EXPECT_EQ(B.GetCanvas()->GetPixels(33, 15), clLime);  // the drawn bitmap, scaled too
     // The canvas's tools are put back after the replay.
     EXPECT_EQ(B.GetCanvas()->GetBrush()->GetColor(), clWhite);
     TMemoryStream S;
