@@ -2221,6 +2221,7 @@ Integer DrawText(HDC H, std::string_view Text, TRect& R, Cardinal Format) {
             T.pop_back();
             while (!T.empty() && (Byte(T.back()) & 0xC0) == 0x80) T.pop_back();
         }
+        while (!T.empty() && T.back() == ' ') T.pop_back();
         T += "...";
         if (Lines[0].Accel >= Integer(T.size()) - 3) Lines[0].Accel = -1;
     }

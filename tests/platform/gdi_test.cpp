@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "golden.h"
 #include "test_support.h"
 
 namespace {
@@ -317,6 +318,31 @@ TEST(Gdi, DrawTextMeasuresAndWraps) {
     TRect Single{0, 0, 100, 0};
     DrawText(T.DC, "&word", Single, DT_SINGLELINE | DT_CALCRECT);
     EXPECT_EQ(Single.Width(), One.cx);  // the prefix character is not drawn
+}
+
+TEST(Gdi, DrawTextLaysOutAlignsWrapsAndMarksTheAccelerator) {
+    TSurfaceDC T(120, 84);
+    SetBkMode(T.DC, TRANSPARENT);
+    const HBRUSH Frame = CreateSolidBrush(RGB(200, 200, 200));
+    struct Case {
+        TRect R;
+        const char* Text;
+        Cardinal Format;
+    };
+    const Case Cases[] = {
+        {{2, 2, 118, 20}, "&Open", DT_SINGLELINE | DT_CENTER | DT_VCENTER},
+        {{2, 22, 118, 36}, "Right", DT_SINGLELINE | DT_RIGHT},
+        {{2, 38, 60, 82}, "Words that wrap in a box", DT_WORDBREAK},
+        {{62, 38, 118, 52}, "Ellipsis at the end", DT_SINGLELINE | DT_END_ELLIPSIS},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Text);
+        FrameRect(T.DC, C.R, Frame);
+        TRect R = C.R;
+        EXPECT_GT(DrawText(T.DC, C.Text, R, C.Format), 0);
+    }
+    DeleteObject(Frame);
+    EXPECT_TRUE(MatchesGolden(T.S, "drawtext"));
 }
 
 TEST(Gdi, GlobalMemoryIsRegisteredWhileLocked) {
