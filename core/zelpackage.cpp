@@ -2,6 +2,7 @@
 
 #include "adapters/zelactnlist.h"
 #include "adapters/zelclasses.h"
+#include "adapters/zelgraphics.h"
 #include "adapters/zelimglist.h"
 #include "adapters/zelsystem.h"
 #include "connections/zelconlist.h"
@@ -22,6 +23,7 @@ constexpr TUnit Units[] = {
     {zelcommon_Initialization, zelcommon_Finalization},
     {zelsystem_Initialization, zelsystem_Finalization},
     {zelclasses_Initialization, zelclasses_Finalization},
+    {zelgraphics_Initialization, zelgraphics_Finalization},
     {zelactnlist_Initialization, zelactnlist_Finalization},
     {zelimglist_Initialization, zelimglist_Finalization},
     {zelconnections_Initialization, zelconnections_Finalization},

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -18,6 +19,20 @@
 
 #include "platform/rtlconsts.h"
 #include "platform/system.h"
+
+// ---------------------------------------------------------------------------------------------
+// One lock for the whole layer: the handle table, the font caches and FreeType are shared by
+// every thread that draws. Every entry point takes it (it is recursive: they call each other).
+
+namespace {
+std::recursive_mutex& GdiMutex() {
+    static std::recursive_mutex* M = new std::recursive_mutex;  // lives to the end of the run
+    return *M;
+}
+struct TGdiGuard {
+    std::lock_guard<std::recursive_mutex> Lock{GdiMutex()};
+};
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Surfaces
@@ -73,7 +88,7 @@ Pixel* Row(const TSurface* S, Integer Y) {
 TRect SurfaceRect(const TSurface* S) { return {0, 0, S->Width, S->Height}; }
 
 void CheckSurface(const TSurface* S) {
-    if (!S) throw EInvalidGraphicOperation("No surface");
+    if (!S) throw EInvalidGraphicOperation(String(rtl::SNoSurface));
 }
 
 // Writes every pixel of R (already inside the surface).
@@ -102,6 +117,7 @@ cairo_status_t ReadBytes(void* Closure, unsigned char* Data, unsigned int Length
 }  // namespace
 
 TSurface* CreateSurface(Integer Width, Integer Height) {
+    const TGdiGuard Guard;
     CheckSurfaceSize(Width, Height);
     auto S = std::make_unique<TSurface>();
     S->Cairo = NewCairoSurface(Width, Height);
@@ -113,12 +129,14 @@ TSurface* CreateSurface(Integer Width, Integer Height) {
 }
 
 void FreeSurface(TSurface* S) {
+    const TGdiGuard Guard;
     if (!S) return;
     cairo_surface_destroy(S->Cairo);
     delete S;
 }
 
 void ResizeSurface(TSurface* S, Integer Width, Integer Height) {
+    const TGdiGuard Guard;
     CheckSurface(S);
     if (Width == S->Width && Height == S->Height) return;
     CheckSurfaceSize(Width, Height);
@@ -136,11 +154,13 @@ void ResizeSurface(TSurface* S, Integer Width, Integer Height) {
 }
 
 TSize SurfaceSize(const TSurface* S) {
+    const TGdiGuard Guard;
     CheckSurface(S);
     return {S->Width, S->Height};
 }
 
 TColorRef SurfacePixel(const TSurface* S, Integer X, Integer Y) {
+    const TGdiGuard Guard;
     CheckSurface(S);
     if (!PtInRect(SurfaceRect(S), {X, Y})) return 0;
     cairo_surface_flush(S->Cairo);
@@ -148,6 +168,7 @@ TColorRef SurfacePixel(const TSurface* S, Integer X, Integer Y) {
 }
 
 void SetSurfacePixel(TSurface* S, Integer X, Integer Y, TColorRef Color) {
+    const TGdiGuard Guard;
     CheckSurface(S);
     if (!PtInRect(SurfaceRect(S), {X, Y})) return;
     cairo_surface_flush(S->Cairo);
@@ -156,6 +177,7 @@ void SetSurfacePixel(TSurface* S, Integer X, Integer Y, TColorRef Color) {
 }
 
 Byte SurfaceAlpha(const TSurface* S, Integer X, Integer Y) {
+    const TGdiGuard Guard;
     CheckSurface(S);
     if (!PtInRect(SurfaceRect(S), {X, Y})) return 0;
     cairo_surface_flush(S->Cairo);
@@ -163,6 +185,7 @@ Byte SurfaceAlpha(const TSurface* S, Integer X, Integer Y) {
 }
 
 void FillSurface(TSurface* S, const TRect& R, TColorRef Color) {
+    const TGdiGuard Guard;
     CheckSurface(S);
     const TRect Part = IntersectRect(R, SurfaceRect(S));
     if (IsRectEmpty(Part)) return;
@@ -202,6 +225,7 @@ void CopySurface(TSurface* Dest, TPoint DestPos, const TSurface* Src, const TRec
 }
 
 std::string SurfaceToPNG(const TSurface* S, const TRect* Part) {
+    const TGdiGuard Guard;
     CheckSurface(S);
     std::string Bytes;
     cairo_surface_flush(S->Cairo);
@@ -218,6 +242,7 @@ std::string SurfaceToPNG(const TSurface* S, const TRect* Part) {
 }
 
 void SaveSurfaceToPNG(const TSurface* S, const String& FileName) {
+    const TGdiGuard Guard;
     const std::string Bytes = SurfaceToPNG(S);
     std::ofstream Out(FileName, std::ios::binary | std::ios::trunc);
     Out.write(Bytes.data(), std::streamsize(Bytes.size()));
@@ -225,18 +250,20 @@ void SaveSurfaceToPNG(const TSurface* S, const String& FileName) {
 }
 
 TSurface* SurfaceFromPNG(const std::string& Bytes) {
+    const TGdiGuard Guard;
     static constexpr unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (Bytes.size() < 8 || std::memcmp(Bytes.data(), Signature, 8) != 0)
         throw EInvalidGraphic(Fmt(rtl::SInvalidPNG, {"no PNG signature"}));
     // The header's dimensions are checked before cairo allocates anything for them.
-    if (Bytes.size() < 24) throw EInvalidGraphic(Fmt(rtl::SInvalidPNG, {"the file is truncated"}));
+    if (Bytes.size() < 24) throw EInvalidGraphic(Fmt(rtl::SInvalidPNG, {String(rtl::SImageTruncated)}));
     auto Big = [&](std::size_t At) {
         return (Cardinal(Byte(Bytes[At])) << 24) | (Cardinal(Byte(Bytes[At + 1])) << 16) |
                (Cardinal(Byte(Bytes[At + 2])) << 8) | Byte(Bytes[At + 3]);
     };
     const Cardinal W = Big(16), H = Big(20);
     if (W == 0 || H == 0 || W > Cardinal(MaxSurfaceSide) || H > Cardinal(MaxSurfaceSide) ||
-        Int64(W) * H > MaxSurfacePixels || Int64(W) * H > Int64(Bytes.size()) * 1032)  // deflate packs at most ~1032:1
+        // Deflate packs at most about 1032 bytes into one, and a byte holds at most 8 pixels.
+        Int64(W) * H > MaxSurfacePixels || Int64(W) * H > Int64(Bytes.size()) * 1032 * 8)
         throw EInvalidGraphic(Fmt(rtl::SInvalidPNG, {Fmt("dimensions %s x %s", {IntToStr(W), IntToStr(H)})}));
     TByteReader Reader{&Bytes};
     cairo_surface_t* Loaded = cairo_image_surface_create_from_png_stream(ReadBytes, &Reader);
@@ -261,25 +288,32 @@ TSurface* SurfaceFromPNG(const std::string& Bytes) {
 }
 
 Byte* SurfaceRow(TSurface* S, Integer Y) {
+    const TGdiGuard Guard;
     CheckSurface(S);
-    if (Y < 0 || Y >= S->Height) throw ERangeError(Fmt("Surface row %s out of range", {IntToStr(Y)}));
+    if (Y < 0 || Y >= S->Height) throw ERangeError(Fmt(rtl::SSurfaceRow, {IntToStr(Y)}));
     cairo_surface_flush(S->Cairo);
     return reinterpret_cast<Byte*>(Row(S, Y));
 }
 
-const Byte* SurfaceRow(const TSurface* S, Integer Y) { return SurfaceRow(const_cast<TSurface*>(S), Y); }
+const Byte* SurfaceRow(const TSurface* S, Integer Y) {
+    const TGdiGuard Guard;
+    return SurfaceRow(const_cast<TSurface*>(S), Y);
+}
 
 Integer SurfaceStride(const TSurface* S) {
+    const TGdiGuard Guard;
     CheckSurface(S);
     return cairo_image_surface_get_stride(S->Cairo);
 }
 
 void SurfaceChanged(TSurface* S) {
+    const TGdiGuard Guard;
     CheckSurface(S);
     cairo_surface_mark_dirty(S->Cairo);
 }
 
 void FlattenSurface(TSurface* S) {
+    const TGdiGuard Guard;
     CheckSurface(S);
     cairo_surface_flush(S->Cairo);
     for (Integer Y = 0; Y < S->Height; ++Y)
@@ -327,10 +361,20 @@ struct TBrushObject : TGdiObject {
     TSurfaceOwner Pattern;  // BS_PATTERN: a copy of the bitmap's pixels
 };
 
+class TFontInstance;
+
+// A logical font resolved to the face and size that draw it.
+struct TResolvedFont {
+    TFontInstance* Instance = nullptr;
+    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+    Integer Weight = 0;
+};
+
 struct TFontObject : TGdiObject {
     static constexpr TGdiKind StaticKind = TGdiKind::Font;
     TFontObject() : TGdiObject(StaticKind) {}
     TLogFont Log;
+    TResolvedFont Resolved;  // found on first use; font instances live for the whole run
 };
 
 struct TBitmapObject : TGdiObject {
@@ -401,6 +445,12 @@ struct TDCObject : TGdiObject {
     TRegionData BaseClip;  // surface coordinates; a memory context uses its whole bitmap
     TDCState State;
     std::vector<TDCState> Saved;
+    // The drawing area, worked out once per change of what it depends on.
+    Cardinal ClipChanges = 1;  // counts changes of the base or the selected clip
+    mutable Cardinal CachedChanges = 0;
+    mutable const TSurface* CachedSurface = nullptr;
+    mutable TSize CachedSize;
+    mutable TRegionData CachedClip;
 };
 
 class TGdiTable {
@@ -504,7 +554,7 @@ HGDIOBJ MakeStock(Integer Index) {
 HBITMAP StockBitmap() {
     static HBITMAP H = [] {
         const HBITMAP B = CreateBitmap(1, 1, 1, 1);
-        Table().Find(B)->Stock = true;
+        MakeStockObject(B);
         return B;
     }();
     return H;
@@ -527,6 +577,7 @@ void DeselectState(const TDCState& S) {
 }  // namespace
 
 const char* GdiKindName(TGdiKind Kind) {
+    const TGdiGuard Guard;
     switch (Kind) {
         case TGdiKind::Font: return "font";
         case TGdiKind::Pen: return "pen";
@@ -542,40 +593,63 @@ const char* GdiKindName(TGdiKind Kind) {
     return "object";
 }
 
-TGdiKind GetObjectKind(HGDIOBJ H) { return Table().Get(H, "object").Kind; }
-bool IsLiveHandle(THandle H) noexcept { return Table().Find(H) != nullptr; }
+TGdiKind GetObjectKind(HGDIOBJ H) {
+    const TGdiGuard Guard;
+    return Table().Get(H, "object").Kind;
+}
+bool IsLiveHandle(THandle H) noexcept {
+    const TGdiGuard Guard;
+    return Table().Find(H) != nullptr;
+}
 bool IsLiveHandle(THandle H, TGdiKind Kind) noexcept {
+    const TGdiGuard Guard;
     const TGdiObject* O = Table().Find(H);
     return O && O->Kind == Kind;
 }
 
 HGDIOBJ GetStockObject(Integer Index) {
+    const TGdiGuard Guard;
     static std::map<Integer, HGDIOBJ> Stock;
     if (const auto It = Stock.find(Index); It != Stock.end()) return It->second;
     const HGDIOBJ H = MakeStock(Index);
-    if (H) Table().Find(H)->Stock = true;
+    if (H) MakeStockObject(H);
     Stock.emplace(Index, H);
     return H;
 }
 
-void MakeStockObject(HGDIOBJ H) { Table().Get(H, "object").Stock = true; }
+void MakeStockObject(HGDIOBJ H) {
+    const TGdiGuard Guard;
+    Table().Get(H, "object").Stock = true;
+}
 
 HPEN CreatePen(Cardinal Style, Integer Width, TColorRef Color) {
+    const TGdiGuard Guard;
     return CreatePenIndirect({Style, {Width, 0}, Color});
 }
 
 HPEN CreatePenIndirect(const TLogPen& LogPen) {
+    const TGdiGuard Guard;
     auto [H, Pen] = Issue<TPenObject>();
     Pen->Log = LogPen;
     Pen->Log.lopnWidth.X = std::max<Integer>(LogPen.lopnWidth.X, 0);
     return H;
 }
 
-HBRUSH CreateSolidBrush(TColorRef Color) { return CreateBrushIndirect({BS_SOLID, Color, 0}); }
-HBRUSH CreateHatchBrush(Cardinal Hatch, TColorRef Color) { return CreateBrushIndirect({BS_HATCHED, Color, Hatch}); }
-HBRUSH CreatePatternBrush(HBITMAP Bitmap) { return CreateBrushIndirect({BS_PATTERN, 0, Bitmap}); }
+HBRUSH CreateSolidBrush(TColorRef Color) {
+    const TGdiGuard Guard;
+    return CreateBrushIndirect({BS_SOLID, Color, 0});
+}
+HBRUSH CreateHatchBrush(Cardinal Hatch, TColorRef Color) {
+    const TGdiGuard Guard;
+    return CreateBrushIndirect({BS_HATCHED, Color, Hatch});
+}
+HBRUSH CreatePatternBrush(HBITMAP Bitmap) {
+    const TGdiGuard Guard;
+    return CreateBrushIndirect({BS_PATTERN, 0, Bitmap});
+}
 
 HBRUSH CreateBrushIndirect(const TLogBrush& LogBrush) {
+    const TGdiGuard Guard;
     TSurface* Pattern = nullptr;
     if (LogBrush.lbStyle == BS_PATTERN) {
         const TSurface* Src = Get<TBitmapObject>(LogBrush.lbHatch).Pixels.Surface;
@@ -591,6 +665,7 @@ HBRUSH CreateBrushIndirect(const TLogBrush& LogBrush) {
 }
 
 HFONT CreateFontIndirect(const TLogFont& LogFont) {
+    const TGdiGuard Guard;
     auto [H, Font] = Issue<TFontObject>();
     Font->Log = LogFont;
     Font->Log.lfFaceName[sizeof Font->Log.lfFaceName - 1] = 0;
@@ -598,6 +673,7 @@ HFONT CreateFontIndirect(const TLogFont& LogFont) {
 }
 
 HBITMAP CreateBitmap(Integer Width, Integer Height, Cardinal, Cardinal BitsPerPixel) {
+    const TGdiGuard Guard;
     TSurface* S = CreateSurface(Width, Height);
     auto [H, Bitmap] = Issue<TBitmapObject>();
     Bitmap->Pixels.Surface = S;
@@ -606,6 +682,7 @@ HBITMAP CreateBitmap(Integer Width, Integer Height, Cardinal, Cardinal BitsPerPi
 }
 
 HBITMAP CreateBitmapFromSurface(TSurface* S, Cardinal BitsPerPixel) {
+    const TGdiGuard Guard;
     CheckSurface(S);
     auto [H, Bitmap] = Issue<TBitmapObject>();
     Bitmap->Pixels.Surface = S;
@@ -614,6 +691,7 @@ HBITMAP CreateBitmapFromSurface(TSurface* S, Cardinal BitsPerPixel) {
 }
 
 HICON CreateIconFromSurface(TSurface* S) {
+    const TGdiGuard Guard;
     CheckSurface(S);
     auto [H, Icon] = Issue<TIconObject>();
     Icon->Picture.Surface = S;
@@ -621,18 +699,21 @@ HICON CreateIconFromSurface(TSurface* S) {
 }
 
 HBITMAP CreateCompatibleBitmap(HDC DC, Integer Width, Integer Height) {
+    const TGdiGuard Guard;
     const TDCObject& Context = Get<TDCObject>(DC);
     const Cardinal Bits = Context.Memory ? Get<TBitmapObject>(Context.Bitmap).BitsPerPixel : 32;
     return CreateBitmap(Width, Height, 1, Bits);
 }
 
 HPALETTE CreatePalette(const std::vector<TPaletteEntry>& Entries) {
+    const TGdiGuard Guard;
     auto [H, Palette] = Issue<TPaletteObject>();
     Palette->Entries = Entries;
     return H;
 }
 
 HICON CreateIconIndirect(const TIconInfo& Info) {
+    const TGdiGuard Guard;
     const TSurface* Color = Get<TBitmapObject>(Info.hbmColor).Pixels.Surface;
     const TSurface* Mask = Info.hbmMask ? Get<TBitmapObject>(Info.hbmMask).Pixels.Surface : nullptr;
     TSurface* Picture = CreateSurface(Color->Width, Color->Height);
@@ -653,6 +734,7 @@ HICON CreateIconIndirect(const TIconInfo& Info) {
 }
 
 HICON CopyIcon(HICON Icon) {
+    const TGdiGuard Guard;
     const TIconObject& From = Get<TIconObject>(Icon);
     TSurface* Picture = CreateSurface(From.Picture.Surface->Width, From.Picture.Surface->Height);
     CopySurface(Picture, {0, 0}, From.Picture.Surface, SurfaceRect(From.Picture.Surface));
@@ -665,36 +747,45 @@ HICON CopyIcon(HICON Icon) {
 }
 
 bool DestroyIcon(HICON Icon) {
+    const TGdiGuard Guard;
     if (!IsLiveHandle(Icon, TGdiKind::Icon)) return false;
     Table().Remove(Icon);
     return true;
 }
 
 HRGN CreateRectRgn(Integer Left, Integer Top, Integer Right, Integer Bottom) {
+    const TGdiGuard Guard;
     return CreateRectRgnIndirect({Left, Top, Right, Bottom});
 }
 
 HRGN CreateRectRgnIndirect(const TRect& R) {
+    const TGdiGuard Guard;
     auto [H, Region] = Issue<TRegionObject>();
     Region->Data.Union(R);
     return H;
 }
 
 HENHMETAFILE CreateMetafileHandle(const std::string& Records) {
+    const TGdiGuard Guard;
     auto [H, Metafile] = Issue<TMetafileObject>();
     Metafile->Records = Records;
     return H;
 }
 
-HENHMETAFILE CopyMetafileHandle(HENHMETAFILE H) { return CreateMetafileHandle(Get<TMetafileObject>(H).Records); }
+HENHMETAFILE CopyMetafileHandle(HENHMETAFILE H) {
+    const TGdiGuard Guard;
+    return CreateMetafileHandle(Get<TMetafileObject>(H).Records);
+}
 
 bool DeleteMetafileHandle(HENHMETAFILE H) {
+    const TGdiGuard Guard;
     if (!IsLiveHandle(H, TGdiKind::Metafile)) return false;
     Table().Remove(H);
     return true;
 }
 
 bool DeleteObject(HGDIOBJ H) {
+    const TGdiGuard Guard;
     TGdiObject& Object = Table().Get(H, "object");
     switch (Object.Kind) {
         case TGdiKind::Font:
@@ -711,24 +802,39 @@ bool DeleteObject(HGDIOBJ H) {
 }
 
 void DeleteObjectWhenFree(HGDIOBJ H) {
+    const TGdiGuard Guard;
     if (!DeleteObject(H)) {
         TGdiObject& Object = Table().Get(H, "object");
         if (!Object.Stock) Object.DeleteWhenFree = true;
     }
 }
 
-TLogFont GetFontInfo(HFONT H) { return Get<TFontObject>(H).Log; }
-TLogPen GetPenInfo(HPEN H) { return Get<TPenObject>(H).Log; }
-TLogBrush GetBrushInfo(HBRUSH H) { return Get<TBrushObject>(H).Log; }
+TLogFont GetFontInfo(HFONT H) {
+    const TGdiGuard Guard;
+    return Get<TFontObject>(H).Log;
+}
+TLogPen GetPenInfo(HPEN H) {
+    const TGdiGuard Guard;
+    return Get<TPenObject>(H).Log;
+}
+TLogBrush GetBrushInfo(HBRUSH H) {
+    const TGdiGuard Guard;
+    return Get<TBrushObject>(H).Log;
+}
 
 TBitmapInfoRecord GetBitmapInfo(HBITMAP H) {
+    const TGdiGuard Guard;
     const TBitmapObject& B = Get<TBitmapObject>(H);
     return {B.Pixels.Surface->Width, B.Pixels.Surface->Height, B.BitsPerPixel};
 }
 
-TSurface* BitmapSurface(HBITMAP H) { return Get<TBitmapObject>(H).Pixels.Surface; }
+TSurface* BitmapSurface(HBITMAP H) {
+    const TGdiGuard Guard;
+    return Get<TBitmapObject>(H).Pixels.Surface;
+}
 
 TIconInfo GetIconInfo(HICON H) {
+    const TGdiGuard Guard;
     const TIconObject& Icon = Get<TIconObject>(H);
     const TSurface* P = Icon.Picture.Surface;
     const HBITMAP Color = CreateBitmap(P->Width, P->Height);
@@ -743,10 +849,19 @@ TIconInfo GetIconInfo(HICON H) {
     return {Icon.IsIcon, Icon.HotX, Icon.HotY, Mask, Color};
 }
 
-TSurface* IconSurface(HICON H) { return Get<TIconObject>(H).Picture.Surface; }
+TSurface* IconSurface(HICON H) {
+    const TGdiGuard Guard;
+    return Get<TIconObject>(H).Picture.Surface;
+}
 
-std::vector<TPaletteEntry> GetPaletteEntries(HPALETTE H) { return Get<TPaletteObject>(H).Entries; }
-const std::string& MetafileRecords(HENHMETAFILE H) { return Get<TMetafileObject>(H).Records; }
+std::vector<TPaletteEntry> GetPaletteEntries(HPALETTE H) {
+    const TGdiGuard Guard;
+    return Get<TPaletteObject>(H).Entries;
+}
+const std::string& MetafileRecords(HENHMETAFILE H) {
+    const TGdiGuard Guard;
+    return Get<TMetafileObject>(H).Records;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Regions
@@ -758,6 +873,7 @@ Integer Complexity(const TRegionData& R) {
 }  // namespace
 
 Integer CombineRgn(HRGN Dest, HRGN Src1, HRGN Src2, Integer Mode) {
+    const TGdiGuard Guard;
     TRegionData& D = Get<TRegionObject>(Dest).Data;
     const TRegionData A = Get<TRegionObject>(Src1).Data;
     if (Mode == RGN_COPY) {
@@ -784,13 +900,20 @@ Integer CombineRgn(HRGN Dest, HRGN Src1, HRGN Src2, Integer Mode) {
 }
 
 Integer GetRgnBox(HRGN H, TRect& R) {
+    const TGdiGuard Guard;
     const TRegionData& D = Get<TRegionObject>(H).Data;
     R = D.Bounds();
     return Complexity(D);
 }
 
-bool PtInRegion(HRGN H, Integer X, Integer Y) { return Get<TRegionObject>(H).Data.Contains({X, Y}); }
-const TRegionData& RegionData(HRGN H) { return Get<TRegionObject>(H).Data; }
+bool PtInRegion(HRGN H, Integer X, Integer Y) {
+    const TGdiGuard Guard;
+    return Get<TRegionObject>(H).Data.Contains({X, Y});
+}
+const TRegionData& RegionData(HRGN H) {
+    const TGdiGuard Guard;
+    return Get<TRegionObject>(H).Data;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Device contexts
@@ -810,11 +933,18 @@ TRegionData BaseClipOf(const TDCObject& DC) {
 }
 
 // Where drawing may change pixels, in surface coordinates.
-TRegionData ClipOf(const TDCObject& DC) {
-    TRegionData Clip = BaseClipOf(DC);
-    if (DC.State.HasUserClip) Clip.Intersect(DC.State.UserClip);
-    Clip.Intersect(SurfaceRect(DC.Surface));
-    return Clip;
+const TRegionData& ClipOf(const TDCObject& DC) {
+    const TSize Size{DC.Surface->Width, DC.Surface->Height};
+    if (DC.CachedChanges != DC.ClipChanges || DC.CachedSurface != DC.Surface || !(DC.CachedSize == Size)) {
+        TRegionData Clip = BaseClipOf(DC);
+        if (DC.State.HasUserClip) Clip.Intersect(DC.State.UserClip);
+        Clip.Intersect(SurfaceRect(DC.Surface));
+        DC.CachedClip = std::move(Clip);
+        DC.CachedChanges = DC.ClipChanges;
+        DC.CachedSurface = DC.Surface;
+        DC.CachedSize = Size;
+    }
+    return DC.CachedClip;
 }
 
 TRect ToSurface(const TDCObject& DC, const TRect& R) { return OffsetRect(R, DC.Origin.X, DC.Origin.Y); }
@@ -822,6 +952,7 @@ TRect ToSurface(const TDCObject& DC, const TRect& R) { return OffsetRect(R, DC.O
 }  // namespace
 
 HDC CreateSurfaceDC(TSurface* S, TPoint Origin, const TRegionData& Clip) {
+    const TGdiGuard Guard;
     CheckSurface(S);
     auto Object = std::make_unique<TDCObject>();
     Object->Surface = S;
@@ -832,13 +963,16 @@ HDC CreateSurfaceDC(TSurface* S, TPoint Origin, const TRegionData& Clip) {
 }
 
 void SetSurfaceDCClip(HDC DC, TPoint Origin, const TRegionData& Clip) {
+    const TGdiGuard Guard;
     TDCObject& Context = Get<TDCObject>(DC);
     if (Context.Memory) throw EInvalidGraphicOperation(Fmt(rtl::SGdiWrongObject, {"SetSurfaceDCClip", "memory device context"}));
     Context.Origin = Origin;
     Context.BaseClip = Clip;
+    ++Context.ClipChanges;
 }
 
 HDC CreateCompatibleDC(HDC DC) {
+    const TGdiGuard Guard;
     if (DC) Get<TDCObject>(DC);
     auto Object = std::make_unique<TDCObject>();
     Object->Memory = true;
@@ -850,6 +984,7 @@ HDC CreateCompatibleDC(HDC DC) {
 }
 
 bool DeleteDC(HDC DC) {
+    const TGdiGuard Guard;
     if (!IsLiveHandle(DC, TGdiKind::DC)) return false;
     TDCObject& Context = Get<TDCObject>(DC);
     DeselectState(Context.State);
@@ -859,10 +994,17 @@ bool DeleteDC(HDC DC) {
     return true;
 }
 
-TSurface* DCSurface(HDC DC) { return Get<TDCObject>(DC).Surface; }
-TPoint DCOrigin(HDC DC) { return Get<TDCObject>(DC).Origin; }
+TSurface* DCSurface(HDC DC) {
+    const TGdiGuard Guard;
+    return Get<TDCObject>(DC).Surface;
+}
+TPoint DCOrigin(HDC DC) {
+    const TGdiGuard Guard;
+    return Get<TDCObject>(DC).Origin;
+}
 
 HGDIOBJ SelectObject(HDC DC, HGDIOBJ H) {
+    const TGdiGuard Guard;
     TDCObject& Context = Get<TDCObject>(DC);
     TGdiObject& Object = Table().Get(H, "object");
     auto Swap = [&](THandle& Slot) {
@@ -890,6 +1032,7 @@ HGDIOBJ SelectObject(HDC DC, HGDIOBJ H) {
 }
 
 HGDIOBJ GetCurrentObject(HDC DC, TGdiKind Kind) {
+    const TGdiGuard Guard;
     const TDCObject& Context = Get<TDCObject>(DC);
     switch (Kind) {
         case TGdiKind::Font: return Context.State.Font;
@@ -902,6 +1045,7 @@ HGDIOBJ GetCurrentObject(HDC DC, TGdiKind Kind) {
 }
 
 HPALETTE SelectPalette(HDC DC, HPALETTE Palette, bool) {
+    const TGdiGuard Guard;
     TDCObject& Context = Get<TDCObject>(DC);
     Get<TPaletteObject>(Palette);
     const HPALETTE Old = Context.State.Palette;
@@ -913,11 +1057,13 @@ HPALETTE SelectPalette(HDC DC, HPALETTE Palette, bool) {
 
 // Every surface holds true colours, so realizing a palette maps nothing.
 Cardinal RealizePalette(HDC DC) {
+    const TGdiGuard Guard;
     Get<TDCObject>(DC);
     return 0;
 }
 
 Integer SaveDC(HDC DC) {
+    const TGdiGuard Guard;
     TDCObject& Context = Get<TDCObject>(DC);
     Context.Saved.push_back(Context.State);
     SelectState(Context.State);
@@ -925,11 +1071,13 @@ Integer SaveDC(HDC DC) {
 }
 
 bool RestoreDC(HDC DC, Integer Saved) {
+    const TGdiGuard Guard;
     TDCObject& Context = Get<TDCObject>(DC);
     const Integer Count = Integer(Context.Saved.size());
     const Integer Level = Saved < 0 ? Count + 1 + Saved : Saved;
     if (Level < 1 || Level > Count) return false;
     DeselectState(Context.State);
+    ++Context.ClipChanges;
     Context.State = Context.Saved[std::size_t(Level - 1)];
     for (std::size_t I = std::size_t(Level); I < Context.Saved.size(); ++I) DeselectState(Context.Saved[I]);
     Context.Saved.resize(std::size_t(Level - 1));
@@ -937,7 +1085,9 @@ bool RestoreDC(HDC DC, Integer Saved) {
 }
 
 Integer SelectClipRgn(HDC DC, HRGN Region) {
+    const TGdiGuard Guard;
     TDCObject& Context = Get<TDCObject>(DC);
+    ++Context.ClipChanges;
     if (!Region) {
         Context.State.HasUserClip = false;
         Context.State.UserClip.Clear();
@@ -951,7 +1101,9 @@ Integer SelectClipRgn(HDC DC, HRGN Region) {
 }
 
 Integer IntersectClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
+    const TGdiGuard Guard;
     TDCObject& Context = Get<TDCObject>(DC);
+    ++Context.ClipChanges;
     const TRect R = ToSurface(Context, {Left, Top, Right, Bottom});
     if (!Context.State.HasUserClip) {
         Context.State.HasUserClip = true;
@@ -963,7 +1115,9 @@ Integer IntersectClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Inte
 }
 
 Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
+    const TGdiGuard Guard;
     TDCObject& Context = Get<TDCObject>(DC);
+    ++Context.ClipChanges;
     if (!Context.State.HasUserClip) {
         Context.State.HasUserClip = true;
         Context.State.UserClip = BaseClipOf(Context);
@@ -973,18 +1127,23 @@ Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Intege
 }
 
 Integer GetClipBox(HDC DC, TRect& R) {
+    const TGdiGuard Guard;
     const TDCObject& Context = Get<TDCObject>(DC);
-    const TRegionData Clip = ClipOf(Context);
+    const TRegionData& Clip = ClipOf(Context);
     R = OffsetRect(Clip.Bounds(), -Context.Origin.X, -Context.Origin.Y);
     return Complexity(Clip);
 }
 
 #define ZEL_DC_SETTER(Name, Field, Type)             \
     Type Set##Name(HDC DC, Type Value) {             \
+        const TGdiGuard Guard;                       \
         TDCObject& Context = Get<TDCObject>(DC);     \
         return std::exchange(Context.State.Field, Value); \
     }                                                \
-    Type Get##Name(HDC DC) { return Get<TDCObject>(DC).State.Field; }
+    Type Get##Name(HDC DC) {                         \
+        const TGdiGuard Guard;                       \
+        return Get<TDCObject>(DC).State.Field;       \
+    }
 ZEL_DC_SETTER(TextColor, TextColor, TColorRef)
 ZEL_DC_SETTER(BkColor, BkColor, TColorRef)
 ZEL_DC_SETTER(BkMode, BkMode, Integer)
@@ -993,6 +1152,7 @@ ZEL_DC_SETTER(TextAlign, TextAlign, Cardinal)
 #undef ZEL_DC_SETTER
 
 bool SetBrushOrgEx(HDC DC, Integer X, Integer Y, TPoint* Old) {
+    const TGdiGuard Guard;
     TDCObject& Context = Get<TDCObject>(DC);
     if (Old) *Old = Context.State.BrushOrg;
     Context.State.BrushOrg = {X, Y};
@@ -1000,6 +1160,7 @@ bool SetBrushOrgEx(HDC DC, Integer X, Integer Y, TPoint* Old) {
 }
 
 Integer GetDeviceCaps(HDC DC, Integer Index) {
+    const TGdiGuard Guard;
     const TDCObject& Context = Get<TDCObject>(DC);
     switch (Index) {
         case HORZRES: return Context.Surface->Width;
@@ -1277,6 +1438,7 @@ bool DrawArc(HDC H, TArcKind Kind, Integer X1, Integer Y1, Integer X2, Integer Y
 }  // namespace
 
 bool MoveToEx(HDC DC, Integer X, Integer Y, TPoint* Old) {
+    const TGdiGuard Guard;
     TDCObject& Context = Get<TDCObject>(DC);
     if (Old) *Old = Context.State.Pos;
     Context.State.Pos = {X, Y};
@@ -1284,11 +1446,13 @@ bool MoveToEx(HDC DC, Integer X, Integer Y, TPoint* Old) {
 }
 
 bool GetCurrentPositionEx(HDC DC, TPoint& P) {
+    const TGdiGuard Guard;
     P = Get<TDCObject>(DC).State.Pos;
     return true;
 }
 
 bool LineTo(HDC H, Integer X, Integer Y) {
+    const TGdiGuard Guard;
     TDCObject& DC = Get<TDCObject>(H);
     const TPoint From = DC.State.Pos;
     DC.State.Pos = {X, Y};
@@ -1313,6 +1477,7 @@ bool LineTo(HDC H, Integer X, Integer Y) {
 }
 
 bool Polyline(HDC H, const TPoint* Points, Integer Count) {
+    const TGdiGuard Guard;
     TDCObject& DC = Get<TDCObject>(H);
     if (!Points || Count < 2) return false;
     TCoverage Cov(DC, ShapeBounds(DC, PointsBounds(Points, Count)));
@@ -1325,6 +1490,7 @@ bool Polyline(HDC H, const TPoint* Points, Integer Count) {
 }
 
 bool Polygon(HDC H, const TPoint* Points, Integer Count) {
+    const TGdiGuard Guard;
     TDCObject& DC = Get<TDCObject>(H);
     if (!Points || Count < 2) return false;
     TCoverage Cov(DC, ShapeBounds(DC, PointsBounds(Points, Count)));
@@ -1344,6 +1510,7 @@ bool Polygon(HDC H, const TPoint* Points, Integer Count) {
 }
 
 bool Rectangle(HDC H, Integer Left, Integer Top, Integer Right, Integer Bottom) {
+    const TGdiGuard Guard;
     TDCObject& DC = Get<TDCObject>(H);
     TCoverage Cov(DC, ShapeBounds(DC, {Left, Top, Right, Bottom}));
     cairo_t* Cr = Cov.Cr();
@@ -1365,6 +1532,7 @@ bool Rectangle(HDC H, Integer Left, Integer Top, Integer Right, Integer Bottom) 
 }
 
 bool RoundRect(HDC H, Integer Left, Integer Top, Integer Right, Integer Bottom, Integer W, Integer Ht) {
+    const TGdiGuard Guard;
     TDCObject& DC = Get<TDCObject>(H);
     TCoverage Cov(DC, ShapeBounds(DC, {Left, Top, Right, Bottom}));
     cairo_t* Cr = Cov.Cr();
@@ -1399,6 +1567,7 @@ bool RoundRect(HDC H, Integer Left, Integer Top, Integer Right, Integer Bottom, 
 }
 
 bool Ellipse(HDC H, Integer Left, Integer Top, Integer Right, Integer Bottom) {
+    const TGdiGuard Guard;
     TDCObject& DC = Get<TDCObject>(H);
     TCoverage Cov(DC, ShapeBounds(DC, {Left, Top, Right, Bottom}));
     cairo_t* Cr = Cov.Cr();
@@ -1412,12 +1581,15 @@ bool Ellipse(HDC H, Integer Left, Integer Top, Integer Right, Integer Bottom) {
 }
 
 bool Arc(HDC DC, Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3, Integer X4, Integer Y4) {
+    const TGdiGuard Guard;
     return DrawArc(DC, TArcKind::Arc, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
 }
 bool Chord(HDC DC, Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3, Integer X4, Integer Y4) {
+    const TGdiGuard Guard;
     return DrawArc(DC, TArcKind::Chord, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
 }
 bool Pie(HDC DC, Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3, Integer X4, Integer Y4) {
+    const TGdiGuard Guard;
     return DrawArc(DC, TArcKind::Pie, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
 }
 
@@ -1451,6 +1623,7 @@ auto NoSource = [](Integer, Integer) { return Pixel(0); };
 }  // namespace
 
 Integer FillRect(HDC H, const TRect& R, HBRUSH Brush) {
+    const TGdiGuard Guard;
     TDCObject& DC = Get<TDCObject>(H);
     const TBrushPaint Paint(DC, Brush);
     if (Paint.Hollow()) return 1;
@@ -1473,6 +1646,7 @@ Integer FillRect(HDC H, const TRect& R, HBRUSH Brush) {
 }
 
 Integer FrameRect(HDC DC, const TRect& R, HBRUSH Brush) {
+    const TGdiGuard Guard;
     if (IsRectEmpty(R)) return 1;
     FillRect(DC, {R.Left, R.Top, R.Right, R.Top + 1}, Brush);
     FillRect(DC, {R.Left, R.Bottom - 1, R.Right, R.Bottom}, Brush);
@@ -1482,11 +1656,13 @@ Integer FrameRect(HDC DC, const TRect& R, HBRUSH Brush) {
 }
 
 bool InvertRect(HDC H, const TRect& R) {
+    const TGdiGuard Guard;
     RasterRect(Get<TDCObject>(H), R, 0x55, NoSource);
     return true;
 }
 
 bool DrawFocusRect(HDC H, const TRect& R) {
+    const TGdiGuard Guard;
     TDCObject& DC = Get<TDCObject>(H);
     if (IsRectEmpty(R)) return true;
     // Every other pixel of the frame, inverted.
@@ -1511,6 +1687,7 @@ bool DrawFocusRect(HDC H, const TRect& R) {
 }
 
 bool PatBlt(HDC H, Integer X, Integer Y, Integer W, Integer Ht, Cardinal Rop) {
+    const TGdiGuard Guard;
     TDCObject& DC = Get<TDCObject>(H);
     const TRect R{std::min(X, X + W), std::min(Y, Y + Ht), std::max(X, X + W), std::max(Y, Y + Ht)};
     RasterRect(DC, R, (Rop >> 16) & 0xFF, NoSource);
@@ -1518,6 +1695,7 @@ bool PatBlt(HDC H, Integer X, Integer Y, Integer W, Integer Ht, Cardinal Rop) {
 }
 
 bool ExtFloodFill(HDC H, Integer X, Integer Y, TColorRef Color, Cardinal Type) {
+    const TGdiGuard Guard;
     TDCObject& DC = Get<TDCObject>(H);
     const TRegionData Clip = ClipOf(DC);
     const TPoint Start{X + DC.Origin.X, Y + DC.Origin.Y};
@@ -1557,17 +1735,22 @@ bool ExtFloodFill(HDC H, Integer X, Integer Y, TColorRef Color, Cardinal Type) {
 }
 
 TColorRef GetPixel(HDC H, Integer X, Integer Y) {
+    const TGdiGuard Guard;
     const TDCObject& DC = Get<TDCObject>(H);
     const TPoint P{X + DC.Origin.X, Y + DC.Origin.Y};
     if (!ClipOf(DC).Contains(P)) return CLR_INVALID;
-    return SurfacePixel(DC.Surface, P.X, P.Y);
+    cairo_surface_flush(DC.Surface->Cairo);
+    return ToColor(Row(DC.Surface, P.Y)[P.X]);
 }
 
 TColorRef SetPixel(HDC H, Integer X, Integer Y, TColorRef Color) {
+    const TGdiGuard Guard;
     const TDCObject& DC = Get<TDCObject>(H);
     const TPoint P{X + DC.Origin.X, Y + DC.Origin.Y};
     if (!ClipOf(DC).Contains(P)) return CLR_INVALID;
-    SetSurfacePixel(DC.Surface, P.X, P.Y, Color & 0xFFFFFF);
+    cairo_surface_flush(DC.Surface->Cairo);
+    Row(DC.Surface, P.Y)[P.X] = ToPixel(Color);
+    cairo_surface_mark_dirty(DC.Surface->Cairo);
     return Color & 0xFFFFFF;
 }
 
@@ -1616,10 +1799,12 @@ bool StretchBlt(HDC Dest, Integer X, Integer Y, Integer W, Integer H, HDC Src, I
 }
 
 bool BitBlt(HDC Dest, Integer X, Integer Y, Integer W, Integer H, HDC Src, Integer XSrc, Integer YSrc, Cardinal Rop) {
+    const TGdiGuard Guard;
     return StretchBlt(Dest, X, Y, W, H, Src, XSrc, YSrc, W, H, Rop);
 }
 
 void AlphaDrawSurface(HDC Dest, const TRect& DestRect, const TSurface* Src, const TRect& SrcRect) {
+    const TGdiGuard Guard;
     TDCObject& D = Get<TDCObject>(Dest);
     CheckSurface(Src);
     if (IsRectEmpty(DestRect) || IsRectEmpty(SrcRect)) return;
@@ -1640,9 +1825,13 @@ void AlphaDrawSurface(HDC Dest, const TRect& DestRect, const TSurface* Src, cons
     cairo_surface_flush(D.Surface->Cairo);
 }
 
-bool DrawIcon(HDC DC, Integer X, Integer Y, HICON Icon) { return DrawIconEx(DC, X, Y, Icon, 0, 0); }
+bool DrawIcon(HDC DC, Integer X, Integer Y, HICON Icon) {
+    const TGdiGuard Guard;
+    return DrawIconEx(DC, X, Y, Icon, 0, 0);
+}
 
 bool DrawIconEx(HDC DC, Integer X, Integer Y, HICON Icon, Integer W, Integer H, Cardinal Flags) {
+    const TGdiGuard Guard;
     const TSurface* P = Get<TIconObject>(Icon).Picture.Surface;
     if (W == 0) W = P->Width;
     if (H == 0) H = P->Height;
@@ -1779,12 +1968,6 @@ Integer EmPixelsFor(const TLogFont& Log, const TFaceFiles& Face) {
     return std::max<Integer>(1, Integer(std::lround(Log.lfHeight / It->second)));
 }
 
-struct TResolvedFont {
-    TFontInstance* Instance;
-    bool Bold, Italic, Underline, StrikeOut;
-    Integer Weight;
-};
-
 TResolvedFont Resolve(const TLogFont& Log) {
     const TFaceFiles& Face = FaceFor(Log);
     const bool Bold = Log.lfWeight >= 600, Italic = Log.lfItalic != 0;
@@ -1827,7 +2010,11 @@ Integer TextWidthOf(TFontInstance& Font, std::string_view Text) {
     return W;
 }
 
-TResolvedFont FontOfDC(const TDCObject& DC) { return Resolve(Get<TFontObject>(DC.State.Font).Log); }
+const TResolvedFont& FontOfDC(const TDCObject& DC) {
+    TFontObject& Font = Get<TFontObject>(DC.State.Font);
+    if (!Font.Resolved.Instance) Font.Resolved = Resolve(Font.Log);
+    return Font.Resolved;
+}
 
 // Draws Text with its cell's top-left at (X, Y) in surface coordinates, only inside Clip.
 void DrawTextRun(TSurface* S, const TRegionData& Clip, const TResolvedFont& Font, Integer X, Integer Y,
@@ -1873,12 +2060,14 @@ void DrawTextRun(TSurface* S, const TRegionData& Clip, const TResolvedFont& Font
 }  // namespace
 
 TFontFaceInfo ResolveFontFace(const TLogFont& LogFont) {
+    const TGdiGuard Guard;
     const TFaceFiles& Face = FaceFor(LogFont);
     const bool Bold = LogFont.lfWeight >= 600;
     return {Face.Name, String(FontFolder) + (Bold ? Face.Bold : Face.Regular), Face.Fixed, Bold, LogFont.lfItalic != 0};
 }
 
 const std::vector<String>& InstalledFontFaces() {
+    const TGdiGuard Guard;
     static const std::vector<String> Names = [] {
         std::vector<String> N;
         for (const TFaceFiles& F : Faces) N.emplace_back(F.Name);
@@ -1888,6 +2077,7 @@ const std::vector<String>& InstalledFontFaces() {
 }
 
 TTextMetric FontMetrics(const TLogFont& LogFont) {
+    const TGdiGuard Guard;
     const TResolvedFont F = Resolve(LogFont);
     TTextMetric M = F.Instance->Metrics;
     M.tmWeight = F.Weight;
@@ -1901,27 +2091,33 @@ TTextMetric FontMetrics(const TLogFont& LogFont) {
 }
 
 TSize FontTextExtent(const TLogFont& LogFont, std::string_view Text) {
+    const TGdiGuard Guard;
     const TResolvedFont F = Resolve(LogFont);
     return {TextWidthOf(*F.Instance, Text), F.Instance->Metrics.tmHeight};
 }
 
 bool GetTextExtentPoint32(HDC DC, std::string_view Text, TSize& Size) {
-    Size = FontTextExtent(Get<TFontObject>(Get<TDCObject>(DC).State.Font).Log, Text);
+    const TGdiGuard Guard;
+    const TResolvedFont& Font = FontOfDC(Get<TDCObject>(DC));
+    Size = {TextWidthOf(*Font.Instance, Text), Font.Instance->Metrics.tmHeight};
     return true;
 }
 
 bool GetTextMetrics(HDC DC, TTextMetric& Metrics) {
+    const TGdiGuard Guard;
     Metrics = FontMetrics(Get<TFontObject>(Get<TDCObject>(DC).State.Font).Log);
     return true;
 }
 
 String GetTextFace(HDC DC) {
+    const TGdiGuard Guard;
     return ResolveFontFace(Get<TFontObject>(Get<TDCObject>(DC).State.Font).Log).FaceName;
 }
 
 bool ExtTextOut(HDC H, Integer X, Integer Y, Cardinal Options, const TRect* R, std::string_view Text) {
+    const TGdiGuard Guard;
     TDCObject& DC = Get<TDCObject>(H);
-    const TResolvedFont Font = FontOfDC(DC);
+    const TResolvedFont& Font = FontOfDC(DC);
     const Integer Width = TextWidthOf(*Font.Instance, Text);
     const TTextMetric& M = Font.Instance->Metrics;
     const Cardinal Align = DC.State.TextAlign;
@@ -1952,11 +2148,15 @@ bool ExtTextOut(HDC H, Integer X, Integer Y, Cardinal Options, const TRect* R, s
     return true;
 }
 
-bool TextOut(HDC DC, Integer X, Integer Y, std::string_view Text) { return ExtTextOut(DC, X, Y, 0, nullptr, Text); }
+bool TextOut(HDC DC, Integer X, Integer Y, std::string_view Text) {
+    const TGdiGuard Guard;
+    return ExtTextOut(DC, X, Y, 0, nullptr, Text);
+}
 
 Integer DrawText(HDC H, std::string_view Text, TRect& R, Cardinal Format) {
+    const TGdiGuard Guard;
     TDCObject& DC = Get<TDCObject>(H);
-    const TResolvedFont Font = FontOfDC(DC);
+    const TResolvedFont& Font = FontOfDC(DC);
     TFontInstance& F = *Font.Instance;
     const Integer LineHeight = F.Metrics.tmHeight;
     // The lines, with prefix characters taken out and the accelerator's position kept.
@@ -2021,6 +2221,7 @@ Integer DrawText(HDC H, std::string_view Text, TRect& R, Cardinal Format) {
             T.pop_back();
             while (!T.empty() && (Byte(T.back()) & 0xC0) == 0x80) T.pop_back();
         }
+        while (!T.empty() && T.back() == ' ') T.pop_back();
         T += "...";
         if (Lines[0].Accel >= Integer(T.size()) - 3) Lines[0].Accel = -1;
     }
@@ -2070,20 +2271,23 @@ Integer DrawText(HDC H, std::string_view Text, TRect& R, Cardinal Format) {
 // Global memory
 
 HGLOBAL GlobalAlloc(Cardinal, std::size_t Size) {
+    const TGdiGuard Guard;
     if (Size > MaxGlobalSize) throw EOutOfResources(Fmt(rtl::SGlobalSize, {IntToStr(Int64(Size))}));
     auto [H, Block] = Issue<TMemoryObject>();
-    Block->Data.assign(Size, 0);
+    Block->Data.assign(Size + 1, 0);  // one byte more, so even an empty block has an address
     return H;
 }
 
 void* GlobalLock(HGLOBAL H) {
+    const TGdiGuard Guard;
     if (!IsLiveHandle(H, TGdiKind::Memory)) return nullptr;
     TMemoryObject& Block = Get<TMemoryObject>(H);
-    if (Block.Locks++ == 0) Block.Registration.Reset(Block.Data.data(), Block.Data.size());
+    if (Block.Locks++ == 0) Block.Registration.Reset(Block.Data.data(), Block.Data.size() - 1);
     return Block.Data.data();
 }
 
 bool GlobalUnlock(HGLOBAL H) {
+    const TGdiGuard Guard;
     if (!IsLiveHandle(H, TGdiKind::Memory)) return false;
     TMemoryObject& Block = Get<TMemoryObject>(H);
     if (Block.Locks == 0) return false;
@@ -2092,10 +2296,12 @@ bool GlobalUnlock(HGLOBAL H) {
 }
 
 std::size_t GlobalSize(HGLOBAL H) {
-    return IsLiveHandle(H, TGdiKind::Memory) ? Get<TMemoryObject>(H).Data.size() : 0;
+    const TGdiGuard Guard;
+    return IsLiveHandle(H, TGdiKind::Memory) ? Get<TMemoryObject>(H).Data.size() - 1 : 0;
 }
 
 HGLOBAL GlobalFree(HGLOBAL H) {
+    const TGdiGuard Guard;
     if (!IsLiveHandle(H, TGdiKind::Memory) || Get<TMemoryObject>(H).Locks > 0) return H;
     Table().Remove(H);
     return 0;

@@ -7,7 +7,8 @@
 // is refused with EInvalidGraphicOperation, never used. Handle numbers are never reused, so a
 // stale handle cannot reach a newer object.
 //
-// The layer is used from one thread at a time (the library's canvases serialise through Lock).
+// Every call takes the layer's one lock, so threads may draw at the same time (on surfaces of
+// their own: two threads drawing on one surface still need the canvas's Lock).
 #pragma once
 
 #include <cstddef>

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/classes.h"
 #include "platform/gdi.h"
+#include "platform/persistent.h"
 #include "platform/theme.h"
 #include "platform/typinfo.h"
 
+class TStream;
 class TBitmap;
 class TCanvas;
 class TGraphic;
@@ -113,7 +114,7 @@ public:
     const TNotifyEvent& GetOnChange() const noexcept { return FOnChange; }
     void SetOnChange(TNotifyEvent Value) noexcept { FOnChange = Value; }
     // The lock of the owner that guards the object's handle; kept for the owner (the drawing layer
-    // is used from one thread at a time).
+    // has a lock of its own).
     void* GetOwnerCriticalSection() const noexcept { return FOwnerCriticalSection; }
     void SetOwnerCriticalSection(void* Value) noexcept { FOwnerCriticalSection = Value; }
 
@@ -755,8 +756,9 @@ private:
     TProgressEvent FOnProgress;
 };
 
-// The unit's start: registers the graphic classes with the streaming system and the picture's
-// default formats (bmp, png, ico, emf, wmf; CF_DIB, CF_ENHMETAFILE). Runs once.
+// The unit's start: registers the graphic classes with the streaming system. Runs once. (The
+// picture's own formats, bmp, png, ico, emf and wmf, CF_DIB and CF_ENHMETAFILE, are there from
+// the first use of the format lists.)
 void InitGraphics();
 
 // The file codecs (BMP, ICO) on the surfaces of the drawing layer. They raise EInvalidGraphic for

@@ -7,7 +7,7 @@
 namespace {
 
 [[noreturn]] void Bad(std::string_view Kind, std::string_view Why) {
-    throw EInvalidGraphic(Fmt("Invalid %s image: %s", {Kind, Why}));
+    throw EInvalidGraphic(Fmt(rtl::SInvalidImageFile, {Kind, Why}));
 }
 
 struct TBytes {
@@ -16,7 +16,7 @@ struct TBytes {
     std::string_view Kind;
 
     void Need(std::size_t At, std::size_t N) const {
-        if (At > Size || Size - At < N) Bad(Kind, "the file is truncated");
+        if (At > Size || Size - At < N) Bad(Kind, String(rtl::SImageTruncated));
     }
     Word U16(std::size_t At) const {
         Need(At, 2);
@@ -67,13 +67,68 @@ struct TMaskShift {
     }
 };
 
+// Run-length encoded pixels (8 or 4 bits per pixel), bottom row first. Pixels the runs skip keep
+// the first palette colour; runs past the right edge are cut there.
+TDecodedImage DecodeRunLengths(const TBytes& F, std::size_t At, Integer Width, Integer Height, Word Bits,
+                               const std::vector<Pixel>& Palette) {
+    // Each two bytes cover at most a skip of 255 x 255 pixels: a bigger picture cannot come from them.
+    if (Int64(Width) * Height > Int64(F.Size - At) * 255 * 255) Bad(F.Kind, String(rtl::SImagePixelsTruncated));
+    TDecodedImage Result;
+    Result.Format = Bits == 8 ? pf8bit : pf4bit;
+    Result.Surface = CreateSurface(Width, Height);
+    for (Integer Y = 0; Y < Height; ++Y) {
+        auto* Row = reinterpret_cast<Pixel*>(SurfaceRow(Result.Surface, Y));
+        std::fill(Row, Row + Width, Palette[0]);
+    }
+    Integer X = 0, Y = 0;  // Y counts rows from the bottom
+    auto Put = [&](unsigned Index) {
+        if (X < Width && Y < Height)
+            reinterpret_cast<Pixel*>(SurfaceRow(Result.Surface, Height - 1 - Y))[X] = Palette[Index & 0xFF];
+        ++X;
+    };
+    std::size_t P = At;
+    try {
+        while (Y < Height) {
+            F.Need(P, 2);
+            const Byte Count = F.Data[P], Value = F.Data[P + 1];
+            P += 2;
+            if (Count > 0) {
+                for (unsigned I = 0; I < Count; ++I) Put(Bits == 8 ? Value : (I & 1) ? (Value & 15) : (Value >> 4));
+            } else if (Value == 0) {
+                X = 0;
+                ++Y;
+            } else if (Value == 1) {
+                break;
+            } else if (Value == 2) {
+                F.Need(P, 2);
+                X += F.Data[P];
+                Y += F.Data[P + 1];
+                P += 2;
+            } else {
+                const std::size_t Bytes = Bits == 8 ? Value : (std::size_t(Value) + 1) / 2;
+                F.Need(P, Bytes);
+                for (unsigned I = 0; I < Value; ++I) {
+                    const Byte B = F.Data[P + (Bits == 8 ? I : I / 2)];
+                    Put(Bits == 8 ? B : (I & 1) ? (B & 15) : (B >> 4));
+                }
+                P += (Bytes + 1) & ~std::size_t(1);
+            }
+        }
+    } catch (...) {
+        FreeSurface(Result.Surface);
+        throw;
+    }
+    SurfaceChanged(Result.Surface);
+    return Result;
+}
+
 // A device-independent bitmap at Base: its header, masks, palette and pixels. For an icon the
 // header's height counts the picture and its mask, and the mask follows the picture.
 TDecodedImage DecodeDIB(const TBytes& F, std::size_t Base, std::size_t PixelsAt, bool HasPixelsAt, bool Icon) {
     const Cardinal HeaderSize = F.U32(Base);
     const bool Core = HeaderSize == 12;
     if (!Core && HeaderSize != 40 && HeaderSize != 52 && HeaderSize != 56 && HeaderSize != 108 && HeaderSize != 124)
-        Bad(F.Kind, Fmt("unknown header size %s", {IntToStr(HeaderSize)}));
+        Bad(F.Kind, Fmt(rtl::SImageHeaderSize, {IntToStr(HeaderSize)}));
     F.Need(Base, HeaderSize);
     const Integer Width = Core ? F.U16(Base + 4) : F.I32(Base + 4);
     Integer Height = Core ? Integer(F.U16(Base + 6)) : F.I32(Base + 8);
@@ -81,17 +136,18 @@ TDecodedImage DecodeDIB(const TBytes& F, std::size_t Base, std::size_t PixelsAt,
     const Cardinal Compression = Core ? 0 : F.U32(Base + 16);
     const Cardinal ColorsUsed = Core ? 0 : F.U32(Base + 32);
     const bool TopDown = Height < 0;
-    if (Height == INT32_MIN) Bad(F.Kind, "invalid height");
+    if (Height == INT32_MIN) Bad(F.Kind, String(rtl::SImageHeight));
     if (TopDown) Height = -Height;
     if (Icon) Height /= 2;
     if (Width <= 0 || Height <= 0 || Width > MaxSurfaceSide || Height > MaxSurfaceSide ||
         Int64(Width) * Height > MaxSurfacePixels)
-        Bad(F.Kind, Fmt("invalid dimensions %s x %s", {IntToStr(Width), IntToStr(Height)}));
+        Bad(F.Kind, Fmt(rtl::SImageDimensions, {IntToStr(Width), IntToStr(Height)}));
     if (Bits != 1 && Bits != 4 && Bits != 8 && Bits != 16 && Bits != 24 && Bits != 32)
-        Bad(F.Kind, Fmt("%s bits per pixel are not supported", {IntToStr(Bits)}));
+        Bad(F.Kind, Fmt(rtl::SImageBits, {IntToStr(Bits)}));
     const bool Fields = Compression == 3;
-    if (Compression != 0 && !(Fields && (Bits == 16 || Bits == 32)))
-        Bad(F.Kind, Fmt("compression %s is not supported", {IntToStr(Compression)}));
+    const bool RunLengths = (Compression == 1 && Bits == 8) || (Compression == 2 && Bits == 4);
+    if (Compression != 0 && !RunLengths && !(Fields && (Bits == 16 || Bits == 32)))
+        Bad(F.Kind, Fmt(rtl::SImageCompression, {IntToStr(Compression)}));
     // Colour masks: in the header from version 2 on, else right after a 40-byte header.
     Cardinal Masks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
     if (Bits == 16 && !Fields) {
@@ -110,7 +166,7 @@ TDecodedImage DecodeDIB(const TBytes& F, std::size_t Base, std::size_t PixelsAt,
     if (Bits <= 8) {
         const Cardinal Max = 1u << Bits;
         const Cardinal Count = ColorsUsed ? ColorsUsed : Max;
-        if (Count > Max) Bad(F.Kind, Fmt("a palette of %s colours for %s bits per pixel", {IntToStr(Count), IntToStr(Bits)}));
+        if (Count > Max) Bad(F.Kind, Fmt(rtl::SImagePalette, {IntToStr(Count), IntToStr(Bits)}));
         const std::size_t Entry = Core ? 3 : 4;
         F.Need(TableAt, Count * Entry);
         for (Cardinal I = 0; I < Count; ++I) {
@@ -121,13 +177,17 @@ TDecodedImage DecodeDIB(const TBytes& F, std::size_t Base, std::size_t PixelsAt,
         TableAt += Count * Entry;
     }
     const std::size_t Offset = HasPixelsAt ? PixelsAt : TableAt;
-    if (Offset < TableAt && HasPixelsAt) Bad(F.Kind, "the pixel data overlaps the header");
+    if (Offset < TableAt && HasPixelsAt) Bad(F.Kind, String(rtl::SImagePixelsOverlap));
+    if (RunLengths) {
+        if (Icon || TopDown || Offset >= F.Size) Bad(F.Kind, String(rtl::SImagePixelsTruncated));
+        return DecodeRunLengths(F, Offset, Width, Height, Bits, Palette);
+    }
     const std::size_t Stride = ((std::size_t(Width) * Bits + 31) / 32) * 4;
-    if (Offset > F.Size || (F.Size - Offset) / Stride < std::size_t(Height)) Bad(F.Kind, "the pixel data is truncated");
+    if (Offset > F.Size || (F.Size - Offset) / Stride < std::size_t(Height)) Bad(F.Kind, String(rtl::SImagePixelsTruncated));
     const std::size_t MaskStride = ((std::size_t(Width) + 31) / 32) * 4;
     const std::size_t MaskAt = Offset + Stride * std::size_t(Height);
     const bool HasMask = Icon && F.Size - MaskAt >= MaskStride * std::size_t(Height);
-    if (Icon && !HasMask && Bits != 32) Bad(F.Kind, "the mask is truncated");
+    if (Icon && !HasMask && Bits != 32) Bad(F.Kind, String(rtl::SImageMaskTruncated));
 
     TDecodedImage Result;
     Result.Format = Bits == 1 ? pf1bit : Bits == 4 ? pf4bit : Bits == 8 ? pf8bit : Bits == 16 ? pf16bit : Bits == 24 ? pf24bit : pf32bit;
@@ -228,9 +288,10 @@ TDecodedImage DecodeBMP(const std::string& Bytes, bool FileHeader) {
     const TBytes F{reinterpret_cast<const Byte*>(Bytes.data()), Bytes.size(), "bitmap"};
     if (!FileHeader) return DecodeDIB(F, 0, 0, false, false);
     F.Need(0, 14);
-    if (F.Data[0] != 'B' || F.Data[1] != 'M') Bad(F.Kind, "no bitmap signature");
+    if (F.Data[0] != 'B' || F.Data[1] != 'M') Bad(F.Kind, String(rtl::SNoBitmapSignature));
+    F.Need(14, F.U32(14));  // the whole info header
     const Cardinal PixelsAt = F.U32(10);
-    if (PixelsAt >= F.Size) Bad(F.Kind, Fmt("the pixel offset %s lies beyond the file", {IntToStr(PixelsAt)}));
+    if (PixelsAt >= F.Size) Bad(F.Kind, Fmt(rtl::SImagePixelOffset, {IntToStr(PixelsAt)}));
     return DecodeDIB(F, 14, PixelsAt, true, false);
 }
 
@@ -253,9 +314,9 @@ std::string EncodeBMP(const TSurface* S, TPixelFormat Format, bool FileHeader) {
 
 TSurface* DecodeICO(const std::string& Bytes) {
     const TBytes F{reinterpret_cast<const Byte*>(Bytes.data()), Bytes.size(), "icon"};
-    if (F.U16(0) != 0 || (F.U16(2) != 1 && F.U16(2) != 2)) Bad(F.Kind, "no icon signature");
+    if (F.U16(0) != 0 || (F.U16(2) != 1 && F.U16(2) != 2)) Bad(F.Kind, String(rtl::SNoIconSignature));
     const Word Count = F.U16(4);
-    if (Count == 0) Bad(F.Kind, "the file holds no image");
+    if (Count == 0) Bad(F.Kind, String(rtl::SIconNoImage));
     F.Need(6, std::size_t(Count) * 16);
     // The largest image, the deepest of those.
     std::size_t Best = 0;
@@ -273,7 +334,7 @@ TSurface* DecodeICO(const std::string& Bytes) {
     }
     const Cardinal Size = F.U32(Best + 8), Offset = F.U32(Best + 12);
     if (Offset > F.Size || F.Size - Offset < Size || Size < 12)
-        Bad(F.Kind, Fmt("the image at offset %s lies beyond the file", {IntToStr(Offset)}));
+        Bad(F.Kind, Fmt(rtl::SImageEntryOffset, {IntToStr(Offset)}));
     static constexpr Byte PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (Size >= 8 && std::memcmp(F.Data + Offset, PngSignature, 8) == 0)
         return SurfaceFromPNG(Bytes.substr(Offset, Size));
@@ -284,7 +345,7 @@ TSurface* DecodeICO(const std::string& Bytes) {
 std::string EncodeICO(const TSurface* S) {
     const TSize Size = SurfaceSize(S);
     if (Size.cx <= 0 || Size.cy <= 0 || Size.cx > 256 || Size.cy > 256)
-        throw EInvalidGraphicOperation(Fmt("An icon of %s x %s pixels cannot be written", {IntToStr(Size.cx), IntToStr(Size.cy)}));
+        throw EInvalidGraphicOperation(Fmt(rtl::SIconWriteSize, {IntToStr(Size.cx), IntToStr(Size.cy)}));
     const std::size_t MaskStride = ((std::size_t(Size.cx) + 31) / 32) * 4;
     std::string Image;
     PutInfoHeader(Image, Size.cx, Size.cy * 2, 32, Cardinal(std::size_t(Size.cx) * 4 * std::size_t(Size.cy)));

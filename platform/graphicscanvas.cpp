@@ -21,6 +21,8 @@ TCanvas::TCanvas() : FFont(new TFont), FPen(new TPen), FBrush(new TBrush), FLock
 }
 
 TCanvas::~TCanvas() {
+    // A lock still held by this thread is given back, so the mutex is not destroyed while held.
+    while (FLockCount > 0 && FLock->Owner == std::this_thread::get_id()) Unlock();
     DeselectHandles();
     FFont->Free();
     FPen->Free();
@@ -73,7 +75,7 @@ void TCanvas::SetHandle(HDC Value) {
 
 void TCanvas::RequiredState(Byte State) {
     if (!FHandle) CreateHandle();
-    if (!FHandle) throw EInvalidOperation("Canvas does not allow drawing");
+    if (!FHandle) throw EInvalidOperation(String(rtl::SNoCanvasHandle));
     FState |= csHandleValid;
     if ((State & csFontValid) && !(FState & csFontValid)) {
         SelectObject(FHandle, FFont->GetHandle());
@@ -265,7 +267,7 @@ TRect TCanvas::GetClipRect() {
 }
 
 void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) {
-    if (!Canvas) throw EInvalidOperation("CopyRect needs a source canvas");
+    if (!Canvas) throw EInvalidOperation(String(rtl::SCopyRectNoCanvas));
     Drawing(csFontValid | csBrushValid, [&] {
         Canvas->RequiredState(csHandleValid | csBrushValid);
         StretchBlt(FHandle, Dest.Left, Dest.Top, Dest.Width(), Dest.Height(), Canvas->FHandle, Source.Left, Source.Top,
@@ -276,12 +278,16 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) 
 
 void TCanvas::Draw(Integer X, Integer Y, TGraphic* Graphic) {
     if (!Graphic || Graphic->GetEmpty()) return;
-    Drawing(0, [&] { Graphic->Draw(this, Bounds(X, Y, Graphic->GetWidth(), Graphic->GetHeight())); });
+    StretchDraw(Bounds(X, Y, Graphic->GetWidth(), Graphic->GetHeight()), Graphic);
 }
 
+// A metafile records the pixels the graphic gave (with what lay beneath, where it is transparent).
 void TCanvas::StretchDraw(const TRect& Rect, TGraphic* Graphic) {
     if (!Graphic || Graphic->GetEmpty()) return;
-    Drawing(0, [&] { Graphic->Draw(this, Rect); });
+    Drawing(0, [&] {
+        Graphic->Draw(this, Rect);
+        if (FRecorder) FRecorder->Image(*this, Rect, FHandle, Rect);
+    });
 }
 
 void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color) {
@@ -336,7 +342,7 @@ TMetafileCanvas::TMetafileCanvas(TMetafile* AMetafile, HDC ReferenceDevice, cons
                                  const String& Description)
     : FMetafile(AMetafile), FCreatedBy(CreatedBy), FDescription(Description),
       FOwnRecorder(std::make_unique<TMetafileRecorder>()) {
-    if (!AMetafile) throw EInvalidGraphicOperation("A metafile canvas needs a metafile");
+    if (!AMetafile) throw EInvalidGraphicOperation(String(rtl::SMetafileCanvasNoMetafile));
     if (ReferenceDevice) GetDeviceCaps(ReferenceDevice, PLANES);  // refuses a handle that is no device context
     FMetafile->AddDestroyWatcher(TClosure<void(TObject*)>::Bind<&TMetafileCanvas::MetafileDestroyed>(this));
     FRecorder = FOwnRecorder.get();

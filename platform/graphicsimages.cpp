@@ -4,13 +4,16 @@
 #include <unordered_map>
 
 #include "platform/graphics.h"
+#include "platform/classreg.h"
+#include "platform/filer.h"
+#include "platform/streams.h"
 #include "platform/graphicsrecords.h"
 
 namespace {
 
 // The bytes from the stream's position to its end, at most Limit.
 std::string ReadRest(TStream* Stream, Int64 Limit = INT32_MAX) {
-    if (!Stream) throw EInvalidGraphicOperation("A graphic needs a stream");
+    if (!Stream) throw EInvalidGraphicOperation(String(rtl::SGraphicNoStream));
     const Integer Left = std::max(Stream->GetSize() - Stream->GetPosition(), 0);
     std::string Bytes(std::size_t(std::min<Int64>(Left, Limit)), '\0');
     if (!Bytes.empty()) Stream->ReadBuffer(Bytes.data(), Integer(Bytes.size()));
@@ -18,7 +21,7 @@ std::string ReadRest(TStream* Stream, Int64 Limit = INT32_MAX) {
 }
 
 void WriteBytes(TStream* Stream, const std::string& Bytes) {
-    if (!Stream) throw EInvalidGraphicOperation("A graphic needs a stream");
+    if (!Stream) throw EInvalidGraphicOperation(String(rtl::SGraphicNoStream));
     if (!Bytes.empty()) Stream->WriteBuffer(Bytes.data(), Integer(Bytes.size()));
 }
 
@@ -27,12 +30,12 @@ Integer ReadSize(TStream* Stream) {
     Stream->ReadBuffer(&Size, 4);
     const Integer Left = Stream->GetSize() - Stream->GetPosition();
     if (Size < 0 || Size > Left)
-        throw EInvalidGraphic(Fmt("Invalid graphic data: %s bytes announced, %s left", {IntToStr(Size), IntToStr(Left)}));
+        throw EInvalidGraphic(Fmt(rtl::SGraphicDataSize, {IntToStr(Size), IntToStr(Left)}));
     return Size;
 }
 
 [[noreturn]] void UnsupportedClipboardFormat(Word Format) {
-    throw EInvalidGraphic(Fmt("Unsupported clipboard format %s", {IntToStr(Format)}));
+    throw EInvalidGraphic(Fmt(rtl::SUnsupportedClipboardFormat, {IntToStr(Format)}));
 }
 
 // Global memory holding Bytes, for the clipboard.
@@ -45,7 +48,7 @@ HGLOBAL GlobalBytes(const std::string& Bytes) {
 
 std::string BytesOfGlobal(HGLOBAL H) {
     void* P = GlobalLock(H);
-    if (!P) throw EInvalidGraphic(Fmt("Invalid clipboard data handle $%s", {IntToHex(H, 8)}));
+    if (!P) throw EInvalidGraphic(Fmt(rtl::SInvalidClipboardData, {IntToHex(H, 8)}));
     std::string Bytes(static_cast<const char*>(P), GlobalSize(H));
     GlobalUnlock(H);
     return Bytes;
@@ -149,18 +152,21 @@ public:
         const HDC DC = GetHandle();
         DeselectHandles();
         SetHandle(0);
-        SelectObject(DC, std::exchange(FOldBitmap, 0));
+        if (FOldBitmap) SelectObject(DC, std::exchange(FOldBitmap, 0));
         DeleteDC(DC);
     }
 
 protected:
+    // An empty bitmap's canvas draws nowhere: its context has no drawing area.
     void CreateHandle() override {
         FBitmap->Unshare();
         FBitmap->HandleNeeded();
         const HBITMAP Pixels = FBitmap->Image()->FHandle;
-        if (!Pixels) throw EInvalidOperation("Canvas does not allow drawing: the bitmap is empty");
         const HDC DC = CreateCompatibleDC(0);
-        FOldBitmap = SelectObject(DC, Pixels);
+        if (Pixels)
+            FOldBitmap = SelectObject(DC, Pixels);
+        else
+            IntersectClipRect(DC, 0, 0, 0, 0);
         SetHandle(DC);
     }
 
@@ -289,6 +295,7 @@ void TBitmap::SetSize(Integer AWidth, Integer AHeight) {
     Unshare();
     HandleNeeded();
     PixelsMoved();
+    if (GetEmpty() && FCanvas) static_cast<TBitmapCanvas*>(FCanvas)->FreeContext();  // it drew nowhere
     TBitmapImage* I = FImage;
     I->FDormant.clear();
     if (I->FHandle) {
@@ -364,7 +371,7 @@ void TBitmap::LoadFromStream(TStream* Stream) {
 void TBitmap::SaveToStream(TStream* Stream) { WriteBytes(Stream, SaveBMP()); }
 
 void TBitmap::SaveToPNGStream(TStream* Stream) {
-    if (GetEmpty()) throw EInvalidGraphicOperation("Cannot save an empty bitmap as PNG");
+    if (GetEmpty()) throw EInvalidGraphicOperation(String(rtl::SEmptyBitmapPNG));
     HandleNeeded();
     WriteBytes(Stream, SurfaceToPNG(BitmapSurface(FImage->FHandle)));
 }
@@ -402,7 +409,7 @@ void TBitmap::LoadFromClipboardFormat(Word AFormat, THandle AData, HPALETTE APal
 }
 
 void TBitmap::SaveToClipboardFormat(Word& AFormat, THandle& AData, HPALETTE& APalette) {
-    if (GetEmpty()) throw EInvalidGraphicOperation("Cannot put an empty bitmap on the clipboard");
+    if (GetEmpty()) throw EInvalidGraphicOperation(String(rtl::SEmptyBitmapClipboard));
     HandleNeeded();
     AFormat = CF_DIB;
     AData = GlobalBytes(EncodeBMP(BitmapSurface(FImage->FHandle), FImage->FPixelFormat, false));
@@ -526,7 +533,7 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
 
 void* TBitmap::GetScanLine(Integer Row) {
     if (Row < 0 || Row >= GetHeight())
-        throw ERangeError(Fmt("Scan line index out of range (%s)", {IntToStr(Row)}));
+        throw ERangeError(Fmt(rtl::SScanLineIndex, {IntToStr(Row)}));
     TSurface* S = Surface();
     FScanLines.Reset(SurfaceRow(S, 0), std::size_t(SurfaceStride(S)) * std::size_t(GetHeight()));
     SurfaceChanged(S);  // what is written there is seen by the next drawing
@@ -582,7 +589,9 @@ void TBitmap::LoadFromResourceName(THandle Instance, const String& ResName) {
 }
 
 void TBitmap::LoadFromResourceID(THandle Instance, Integer ResID) {
-    LoadFromResourceName(Instance, "#" + IntToStr(ResID));
+    String Name = "#";
+    Name += IntToStr(ResID);
+    LoadFromResourceName(Instance, Name);
 }
 
 void TBitmap::Mask(TColor TransparentColor) {
@@ -665,11 +674,11 @@ Integer TIcon::GetHeight() { return FImage->FHeight; }
 Integer TIcon::GetWidth() { return FImage->FWidth; }
 
 void TIcon::SetHeight(Integer Value) {
-    if (Value != GetHeight()) throw EInvalidGraphicOperation("Cannot change the size of an icon");
+    if (Value != GetHeight()) throw EInvalidGraphicOperation(String(rtl::SIconSize));
 }
 
 void TIcon::SetWidth(Integer Value) {
-    if (Value != GetWidth()) throw EInvalidGraphicOperation("Cannot change the size of an icon");
+    if (Value != GetWidth()) throw EInvalidGraphicOperation(String(rtl::SIconSize));
 }
 
 void TIcon::LoadFromStream(TStream* Stream) {
@@ -901,9 +910,9 @@ void TMetafile::SaveToStream(TStream* Stream) {
 void TMetafile::LoadFromStream(TStream* Stream) {
     const std::string Bytes = ReadRest(Stream);
     std::size_t Pos = 0;
-    auto Fail = [](std::string_view Why) -> void { throw EInvalidGraphic(Fmt("Invalid metafile: %s", {Why})); };
+    auto Fail = [](std::string_view Why) -> void { throw EInvalidGraphic(Fmt(rtl::SInvalidMetafile, {Why})); };
     auto Int = [&] {
-        if (Bytes.size() - Pos < 4) Fail("the file is truncated");
+        if (Bytes.size() - Pos < 4) Fail(String(rtl::SMetafileTruncated));
         Cardinal U = 0;
         for (int I = 0; I < 4; ++I) U |= Cardinal(Byte(Bytes[Pos + std::size_t(I)])) << (8 * I);
         Pos += 4;
@@ -911,17 +920,17 @@ void TMetafile::LoadFromStream(TStream* Stream) {
     };
     auto Str = [&] {
         const Integer N = Int();
-        if (N < 0 || std::size_t(N) > Bytes.size() - Pos) Fail("a text runs past the end of the file");
+        if (N < 0 || std::size_t(N) > Bytes.size() - Pos) Fail(String(rtl::SMetafileText));
         std::string S = Bytes.substr(Pos, std::size_t(N));
         Pos += std::size_t(N);
         return S;
     };
-    if (Bytes.size() < 4 || std::memcmp(Bytes.data(), MetafileSignature, 4) != 0) Fail("no metafile signature");
+    if (Bytes.size() < 4 || std::memcmp(Bytes.data(), MetafileSignature, 4) != 0) Fail(String(rtl::SMetafileSignature));
     Pos = 4;
     Integer Values[6];
     for (Integer& V : Values) V = Int();
     for (int I = 0; I < 5; ++I)
-        if (Values[I] < 0) Fail("a negative size");
+        if (Values[I] < 0) Fail(String(rtl::SMetafileNegative));
     String CreatedBy = Str(), Description = Str();
     const std::string Records = Str();
     PlayMetafileRecords(Records, nullptr, {}, {});
@@ -963,20 +972,31 @@ struct TFileFormat {
     TGraphicClass Class;
 };
 
+// In registration order; lookups go from the newest, as a later registration wins.
 struct TFormats {
-    std::vector<TFileFormat> Files;  // newest first, as a later registration wins
+    std::vector<TFileFormat> Files;
     std::vector<std::pair<Word, TGraphicClass>> Clipboard;
 };
 
+// The unit's own formats come first.
 TFormats& Formats() {
-    static TFormats F;
+    static TFormats F{
+        {
+            {"bmp", "Bitmaps", TBitmap::StaticClass()},
+            {"png", "Portable Network Graphics", TBitmap::StaticClass()},
+            {"ico", "Icons", TIcon::StaticClass()},
+            {"emf", "Enhanced Metafiles", TMetafile::StaticClass()},
+            {"wmf", "Metafiles", TMetafile::StaticClass()},
+        },
+        {{CF_DIB, TBitmap::StaticClass()}, {CF_ENHMETAFILE, TMetafile::StaticClass()}},
+    };
     return F;
 }
 
 void CheckGraphicClass(TGraphicClass C) {
     if (!C || !C->InheritsFrom(TGraphic::StaticClass()))
-        throw EInvalidGraphicOperation(Fmt("%s is not a graphic class", {C ? C->ClassName() : String("nil")}));
-    if (!C->CanCreate()) throw EInvalidGraphicOperation(Fmt("Graphic class %s cannot be created", {C->ClassName()}));
+        throw EInvalidGraphicOperation(Fmt(rtl::SNotGraphicClass, {C ? C->ClassName() : String("nil")}));
+    if (!C->CanCreate()) throw EInvalidGraphicOperation(Fmt(rtl::SGraphicClassCreate, {C->ClassName()}));
 }
 
 TGraphic* NewGraphic(TGraphicClass C) {
@@ -990,9 +1010,10 @@ TGraphicClass ClassForExtension(const String& Filename) {
     const String Ext = Dot == String::npos || (Slash != String::npos && Dot < Slash)
                            ? String()
                            : AnsiLowerCase(std::string_view(Filename).substr(Dot + 1));
-    for (const TFileFormat& F : Formats().Files)
-        if (F.Extension == Ext) return F.Class;
-    throw EInvalidGraphic(Fmt("Unknown picture file extension (.%s)", {Ext}));
+    const auto& Files = Formats().Files;
+    for (auto It = Files.rbegin(); It != Files.rend(); ++It)
+        if (It->Extension == Ext) return It->Class;
+    throw EInvalidGraphic(Fmt(rtl::SUnknownExtension, {Ext}));
 }
 
 }  // namespace
@@ -1077,10 +1098,7 @@ void TPicture::SaveToFile(const String& Filename) {
 void TPicture::LoadFromClipboardFormat(Word AFormat, THandle AData, HPALETTE APalette) {
     TGraphicClass C = nullptr;
     for (const auto& [Format, Class] : Formats().Clipboard)
-        if (Format == AFormat) {
-            C = Class;
-            break;
-        }
+        if (Format == AFormat) C = Class;  // the newest registration
     if (!C) UnsupportedClipboardFormat(AFormat);
     TGraphic* G = NewGraphic(C);
     try {
@@ -1093,7 +1111,7 @@ void TPicture::LoadFromClipboardFormat(Word AFormat, THandle AData, HPALETTE APa
 }
 
 void TPicture::SaveToClipboardFormat(Word& AFormat, THandle& AData, HPALETTE& APalette) {
-    if (!FGraphic) throw EInvalidGraphicOperation("Cannot put an empty picture on the clipboard");
+    if (!FGraphic) throw EInvalidGraphicOperation(String(rtl::SEmptyPictureClipboard));
     FGraphic->SaveToClipboardFormat(AFormat, AData, APalette);
 }
 
@@ -1107,8 +1125,7 @@ void TPicture::RegisterFileFormat(const String& AExtension, const String& ADescr
     CheckGraphicClass(AGraphicClass);
     String Ext = AnsiLowerCase(AExtension);
     if (!Ext.empty() && Ext[0] == '.') Ext.erase(0, 1);
-    auto& Files = Formats().Files;
-    Files.insert(Files.begin(), {Ext, ADescription, AGraphicClass});
+    Formats().Files.push_back({Ext, ADescription, AGraphicClass});
 }
 
 void TPicture::RegisterFileFormatRes(const String& AExtension, Integer ADescriptionResID, TGraphicClass AGraphicClass) {
@@ -1117,8 +1134,7 @@ void TPicture::RegisterFileFormatRes(const String& AExtension, Integer ADescript
 
 void TPicture::RegisterClipboardFormat(Word AFormat, TGraphicClass AGraphicClass) {
     CheckGraphicClass(AGraphicClass);
-    auto& Clip = Formats().Clipboard;
-    Clip.insert(Clip.begin(), {AFormat, AGraphicClass});
+    Formats().Clipboard.emplace_back(AFormat, AGraphicClass);
 }
 
 void TPicture::UnregisterGraphicClass(TGraphicClass AClass) {
@@ -1129,13 +1145,16 @@ void TPicture::UnregisterGraphicClass(TGraphicClass AClass) {
 
 String TPicture::GraphicFilter(TGraphicClass GraphicClass) {
     String Filter, All;
-    for (const TFileFormat& F : Formats().Files) {
-        if (GraphicClass && !F.Class->InheritsFrom(GraphicClass)) continue;
-        if (!Filter.empty()) Filter += "|";
-        Filter += F.Description + " (*." + F.Extension + ")|*." + F.Extension;
-        All += (All.empty() ? "*." : ";*.") + F.Extension;
+    for (const TFileFormat* F = Formats().Files.data(), *End = F + Formats().Files.size(); F != End; ++F) {
+        if (GraphicClass && !F->Class->InheritsFrom(GraphicClass)) continue;
+        if (!Filter.empty()) Filter += '|';
+        Filter.append(F->Description).append(" (*.").append(F->Extension).append(")|*.").append(F->Extension);
+        All.append(All.empty() ? "*." : ";*.").append(F->Extension);
     }
-    return All.empty() ? Filter : "All (" + All + ")|" + All + "|" + Filter;
+    if (All.empty()) return Filter;
+    String Result = "All (";
+    Result.append(All).append(")|").append(All).append("|").append(Filter);
+    return Result;
 }
 
 void TPicture::DefineProperties(TFiler* Filer) {
@@ -1154,7 +1173,7 @@ void TPicture::ReadData(TStream* Stream) {
         if (SameText(F.Class->ClassName(), Name)) C = F.Class;
     for (const auto& Entry : Formats().Clipboard)
         if (SameText(Entry.second->ClassName(), Name)) C = Entry.second;
-    if (!C) throw EInvalidGraphic(Fmt("Unknown graphic class %s", {Name}));
+    if (!C) throw EInvalidGraphic(Fmt(rtl::SUnknownGraphicClass, {Name}));
     TGraphic* G = NewGraphic(C);
     try {
         G->ReadData(Stream);
@@ -1179,13 +1198,6 @@ void InitGraphics() {
     static const bool Done = [] {
         RegisterClasses({TBitmap::StaticClass(), TIcon::StaticClass(), TMetafile::StaticClass(), TFont::StaticClass(),
                          TPen::StaticClass(), TBrush::StaticClass(), TPicture::StaticClass()});
-        TPicture::RegisterFileFormat("wmf", "Metafiles", TMetafile::StaticClass());
-        TPicture::RegisterFileFormat("emf", "Enhanced Metafiles", TMetafile::StaticClass());
-        TPicture::RegisterFileFormat("ico", "Icons", TIcon::StaticClass());
-        TPicture::RegisterFileFormat("png", "Portable Network Graphics", TBitmap::StaticClass());
-        TPicture::RegisterFileFormat("bmp", "Bitmaps", TBitmap::StaticClass());
-        TPicture::RegisterClipboardFormat(CF_ENHMETAFILE, TMetafile::StaticClass());
-        TPicture::RegisterClipboardFormat(CF_DIB, TBitmap::StaticClass());
         return true;
     }();
     (void)Done;

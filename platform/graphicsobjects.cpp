@@ -79,7 +79,9 @@ bool IdentToColor(const String& Ident, Integer& Color) {
 String ColorToString(TColor Color) {
     String Name;
     if (ColorToIdent(Color, Name)) return Name;
-    return "$" + IntToHex(Cardinal(Color), 8);
+    String Text = "$";
+    Text += IntToHex(Cardinal(Color), 8);
+    return Text;
 }
 
 TColor StringToColor(const String& S) {
@@ -190,7 +192,7 @@ void TFont::SetHandle(HFONT Value) {
 }
 
 void TFont::SetPixelsPerInch(Integer Value) {
-    if (Value <= 0) throw EInvalidGraphicOperation(Fmt("Invalid pixels per inch: %s", {IntToStr(Value)}));
+    if (Value <= 0) throw EInvalidGraphicOperation(Fmt(rtl::SPixelsPerInch, {IntToStr(Value)}));
     FPixelsPerInch = Value;
 }
 

@@ -133,7 +133,7 @@ public:
     }
     std::size_t Left() const noexcept { return FData.size() - FPos; }
     [[noreturn]] void Fail() const {
-        throw EInvalidGraphic(Fmt("Invalid metafile: a record at offset %s is cut short", {IntToStr(Int64(FPos))}));
+        throw EInvalidGraphic(Fmt(rtl::SMetafileRecordCut, {IntToStr(Int64(FPos))}));
     }
 
 private:
@@ -149,7 +149,7 @@ private:
 
 template <class E>
 E EnumArg(Integer V, Integer Max) {
-    if (V < 0 || V > Max) throw EInvalidGraphic(Fmt("Invalid metafile: value %s out of range", {IntToStr(V)}));
+    if (V < 0 || V > Max) throw EInvalidGraphic(Fmt(rtl::SMetafileValue, {IntToStr(V)}));
     return E(V);
 }
 
@@ -294,7 +294,7 @@ void PlayMetafileRecords(const std::string& Records, TCanvas* Canvas, const TRec
                 break;
             }
             default:
-                throw EInvalidGraphic(Fmt("Invalid metafile: unknown record %s", {IntToStr(Code)}));
+                throw EInvalidGraphic(Fmt(rtl::SMetafileRecord, {IntToStr(Code)}));
         }
     }
 }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/system.h"
+#include "golden.h"
 #include "test_support.h"
 
 namespace {
@@ -317,6 +320,31 @@ TEST(Gdi, DrawTextMeasuresAndWraps) {
     EXPECT_EQ(Single.Width(), One.cx);  // the prefix character is not drawn
 }
 
+TEST(Gdi, DrawTextLaysOutAlignsWrapsAndMarksTheAccelerator) {
+    TSurfaceDC T(120, 84);
+    SetBkMode(T.DC, TRANSPARENT);
+    const HBRUSH Frame = CreateSolidBrush(RGB(200, 200, 200));
+    struct Case {
+        TRect R;
+        const char* Text;
+        Cardinal Format;
+    };
+    const Case Cases[] = {
+        {{2, 2, 118, 20}, "&Open", DT_SINGLELINE | DT_CENTER | DT_VCENTER},
+        {{2, 22, 118, 36}, "Right", DT_SINGLELINE | DT_RIGHT},
+        {{2, 38, 60, 82}, "Words that wrap in a box", DT_WORDBREAK},
+        {{62, 38, 118, 52}, "Ellipsis at the end", DT_SINGLELINE | DT_END_ELLIPSIS},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Text);
+        FrameRect(T.DC, C.R, Frame);
+        TRect R = C.R;
+        EXPECT_GT(DrawText(T.DC, C.Text, R, C.Format), 0);
+    }
+    DeleteObject(Frame);
+    EXPECT_TRUE(MatchesGolden(T.S, "drawtext"));
+}
+
 TEST(Gdi, GlobalMemoryIsRegisteredWhileLocked) {
     const HGLOBAL H = GlobalAlloc(GHND, 6);
     EXPECT_EQ(GlobalSize(H), 6u);
@@ -332,6 +360,11 @@ TEST(Gdi, GlobalMemoryIsRegisteredWhileLocked) {
     EXPECT_EQ(GlobalLock(H), nullptr);
     EXPECT_EQ(GlobalSize(H), 0u);
     EXPECT_THROW(GlobalAlloc(0, MaxGlobalSize + 1), EOutOfResources);
+    const HGLOBAL Empty = GlobalAlloc(GHND, 0);  // an empty block still locks
+    EXPECT_NE(GlobalLock(Empty), nullptr);
+    EXPECT_EQ(GlobalSize(Empty), 0u);
+    GlobalUnlock(Empty);
+    EXPECT_EQ(GlobalFree(Empty), 0u);
 }
 
 TEST(Gdi, IconsKeepTransparencyFromTheirMask) {
@@ -353,6 +386,38 @@ TEST(Gdi, IconsKeepTransparencyFromTheirMask) {
     DeleteObject(Info.hbmColor);
     EXPECT_TRUE(DestroyIcon(Icon));
     EXPECT_FALSE(DestroyIcon(Icon));
+}
+
+// Threads that draw on surfaces of their own share the handle table, the font caches and FreeType:
+// each gets the pixels it would get alone.
+TEST(Gdi, ThreadsDrawingOnTheirOwnSurfacesGetThePixelsOfOneThread) {
+    auto Draw = [](Integer Size) {
+        TSurfaceDC T(80, 30);
+        TLogFont Log;
+        Log.lfHeight = -Size;
+        std::strcpy(Log.lfFaceName, Size % 2 ? "DejaVu Serif" : "DejaVu Sans Mono");
+        const HFONT Font = CreateFontIndirect(Log);
+        SelectObject(T.DC, Font);
+        for (int I = 0; I < 20; ++I) {
+            const HPEN Pen = CreatePen(PS_DASH, 1, RGB(Byte(I), 0, 0));
+            SelectObject(T.DC, Pen);
+            MoveToEx(T.DC, 0, I, nullptr);
+            LineTo(T.DC, 80, I);
+            SelectObject(T.DC, GetStockObject(BLACK_PEN));
+            DeleteObject(Pen);
+            TextOut(T.DC, I, 4, "Threads \xC3\xA9");
+        }
+        SelectObject(T.DC, GetStockObject(SYSTEM_FONT));
+        DeleteObject(Font);
+        return SurfaceToPNG(T.S);
+    };
+    // Together first, so the threads also fill the font caches at the same time.
+    std::vector<std::string> Alone, Together(6);
+    std::vector<std::thread> Threads;
+    for (Integer I = 0; I < 6; ++I) Threads.emplace_back([&, I] { Together[std::size_t(I)] = Draw(31 + I); });
+    for (std::thread& T : Threads) T.join();
+    for (Integer I = 0; I < 6; ++I) Alone.push_back(Draw(31 + I));
+    EXPECT_EQ(Together, Alone);
 }
 
 }  // namespace

@@ -184,6 +184,37 @@ TEST(GraphicsCanvas, TextAtTwoSizesMatchesTheGolden) {
     B->Free();
 }
 
+TEST(GraphicsCanvas, PenStylesHatchesAndMixModesMatchTheGolden) {
+    TBitmap* B = NewBitmap(120, 72);
+    TCanvas* C = B->GetCanvas();
+    for (Integer S = psSolid; S <= psDashDotDot; ++S) {  // one line per styled pen
+        C->GetPen()->SetStyle(TPenStyle(S));
+        C->MoveTo(4, 4 + 4 * S);
+        C->LineTo(116, 4 + 4 * S);
+    }
+    C->GetPen()->SetStyle(psSolid);
+    C->GetPen()->SetColor(clGray);
+    for (Integer S = bsHorizontal; S <= bsDiagCross; ++S) {  // one box per hatch
+        C->GetBrush()->SetStyle(TBrushStyle(S));
+        C->GetBrush()->SetColor(clNavy);
+        const Integer X = 4 + (S - bsHorizontal) * 19;
+        C->Rectangle(X, 26, X + 17, 43);
+    }
+    C->GetBrush()->SetStyle(bsSolid);
+    C->GetBrush()->SetColor(clYellow);
+    C->RoundRect(4, 48, 40, 68, 10, 10);
+    C->Chord(44, 48, 76, 68, 76, 58, 44, 58);
+    C->Arc(80, 48, 116, 68, 116, 68, 80, 48);
+    C->GetPen()->SetMode(pmXor);  // a white bar across all of it, inverting
+    C->GetPen()->SetColor(clWhite);
+    C->GetPen()->SetWidth(4);
+    C->MoveTo(0, 56);
+    C->LineTo(120, 56);
+    C->DrawFocusRect({2, 46, 118, 70});
+    EXPECT_TRUE(MatchesGolden(B->Surface(), "canvas_styles"));
+    B->Free();
+}
+
 TEST(GraphicsCanvas, EveryDrawingOperationIsBracketedByItsEvents) {
     TBitmap* B = NewBitmap(20, 20);
     TBitmap* Other = NewBitmap(4, 4);
