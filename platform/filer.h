@@ -248,6 +248,7 @@ private:
     // The ordinal of an enumeration value read by name; an unknown name raises, naming the values.
     Integer EnumValue(const TTypeInfo* Type, const String& Name);
     [[noreturn]] void NotEnumValue(const TTypeInfo* Type, const String& Value);
+    Int64 IdentValue(const TPropInfo* P, const String& Name);
     [[noreturn]] void PropValueError();
     [[noreturn]] void FormatError();
     void ReadPropValue(TPersistent* Instance, const TPropInfo* PropInfo);

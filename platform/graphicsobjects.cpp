@@ -120,7 +120,7 @@ TFont::~TFont() { FreeHandle(); }
 
 void TFont::Publish(TClassBuilder<TFont>& c) {
     c.Property<&TFont::GetCharset, &TFont::SetCharset>("Charset").Default(DEFAULT_CHARSET);
-    c.Property<&TFont::GetColor, &TFont::SetColor>("Color").NoDefault();
+    c.Property<&TFont::GetColor, &TFont::SetColor>("Color").NoDefault().Idents(&ColorToIdent, &IdentToColor);
     c.Property<&TFont::GetHeight, &TFont::SetHeight>("Height").NoDefault();
     c.Property<&TFont::GetName, &TFont::SetName>("Name");
     c.Property<&TFont::GetPitch, &TFont::SetPitch>("Pitch").Default(fpDefault);
@@ -244,7 +244,7 @@ void TFont::SetStyle(TFontStyles Value) {
 TPen::~TPen() { FreeHandle(); }
 
 void TPen::Publish(TClassBuilder<TPen>& c) {
-    c.Property<&TPen::GetColor, &TPen::SetColor>("Color").Default(clBlack);
+    c.Property<&TPen::GetColor, &TPen::SetColor>("Color").Default(clBlack).Idents(&ColorToIdent, &IdentToColor);
     c.Property<&TPen::GetMode, &TPen::SetMode>("Mode").Default(pmCopy);
     c.Property<&TPen::GetStyle, &TPen::SetStyle>("Style").Default(psSolid);
     c.Property<&TPen::GetWidth, &TPen::SetWidth>("Width").Default(1);
@@ -324,7 +324,7 @@ TBrush::~TBrush() {
 }
 
 void TBrush::Publish(TClassBuilder<TBrush>& c) {
-    c.Property<&TBrush::GetColor, &TBrush::SetColor>("Color").Default(clWhite);
+    c.Property<&TBrush::GetColor, &TBrush::SetColor>("Color").Default(clWhite).Idents(&ColorToIdent, &IdentToColor);
     c.Property<&TBrush::GetStyle, &TBrush::SetStyle>("Style").Default(bsSolid);
 }
 

@@ -216,6 +216,12 @@ Integer TReader::EnumValue(const TTypeInfo* Type, const String& Name) {
     return v;
 }
 
+Int64 TReader::IdentValue(const TPropInfo* P, const String& Name) {
+    Integer v = 0;
+    if (!P->IdentToInt(Name, v)) throw EReadError(Fmt(rtl::SNotIdentValue, {MessageName(Name), P->Name}));
+    return v;
+}
+
 void TReader::NotEnumValue(const TTypeInfo* Type, const String& Value) {
     throw EReadError(Fmt(rtl::SNotEnumValue, {Value, Type->Name, Type->EnumNamesText()}));
 }
@@ -956,6 +962,8 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* P) {
                 v = static_cast<Byte>(ReadChar());
             else if (type->Kind == tkEnumeration && !IsIntTag(NextValue()))
                 v = EnumValue(type, ReadIdent());
+            else if (type->Kind == tkInteger && P->IdentToInt && !IsIntTag(NextValue()))
+                v = IdentValue(P, ReadIdent());
             else
                 v = ReadInt64();
             if (v < type->MinValue || v > type->MaxValue) {

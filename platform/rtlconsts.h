@@ -151,6 +151,7 @@ inline constexpr std::string_view SNameTooLong = "Name too long: %s";
 inline constexpr std::string_view SNestingTooDeepText = "Nesting too deep";
 inline constexpr std::string_view SOnLine = " on line %d";
 inline constexpr std::string_view SNotEnumValue = "%s is not a value of %s (%s)";
+inline constexpr std::string_view SNotIdentValue = "%s is no name of a value of property %s";
 inline constexpr std::string_view SInvalidStoredName = "%s is not a valid component name";
 inline constexpr std::string_view SNoFloatText = "Cannot write the floating point value %s as text";
 

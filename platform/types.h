@@ -83,5 +83,6 @@ using HRGN = THandle;
 using HMENU = THandle;
 using HGLOBAL = THandle;
 using HENHMETAFILE = THandle;
+using HINSTANCE = THandle;
 
 using TColorRef = Cardinal;  // $00BBGGRR

@@ -77,6 +77,9 @@ struct TPropInfo {
     bool (*IsStored)(TObject*) = nullptr;  // null: stored
     bool HasDefault = false;
     Int64 Default = 0;  // for ordinals, when HasDefault
+    // tkInteger: names for some values (clRed for a colour), written and read in their place.
+    bool (*IntToIdent)(Integer Value, String& Ident) = nullptr;
+    bool (*IdentToInt)(const String& Ident, Integer& Value) = nullptr;
 
     bool Readable() const noexcept {
         return GetOrd || GetFloat || GetStr || GetObj || GetMethod || GetVariant;
@@ -240,6 +243,12 @@ public:
     }
     template <auto Predicate>
     TPropertyDecl& Stored();  // a `bool (Self::*)()` deciding whether the value is written
+    // Values with names are streamed by name (a colour as clRed); others as numbers.
+    TPropertyDecl& Idents(bool (*ToIdent)(Integer, String&), bool (*ToInt)(const String&, Integer&)) {
+        FInfo.IntToIdent = ToIdent;
+        FInfo.IdentToInt = ToInt;
+        return *this;
+    }
     TPropertyDecl& NotStored() {
         FInfo.IsStored = [](TObject*) { return false; };
         return *this;

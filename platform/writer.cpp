@@ -352,7 +352,10 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* P) {
                          : (P->HasDefault ? v == P->Default : type->Kind == tkInt64 && v == 0))
                 return;
             WritePropName(P->Name);
-            if (type->Kind == tkChar)
+            String ident;
+            if (type->Kind == tkInteger && P->IntToIdent && P->IntToIdent(static_cast<Integer>(v), ident))
+                WriteIdent(ident);
+            else if (type->Kind == tkChar)
                 WriteChar(static_cast<char>(v));
             else if (type->Kind == tkEnumeration && !type->EnumName(v).empty())
                 WriteIdent(type->EnumName(v));

@@ -65,8 +65,8 @@ const TWalkCase WalkCases[] = {
 class ActnListUnit : public unit_walk::AdapterUnit {};
 class ActnListWalk : public ActnListUnit, public testing::WithParamInterface<TWalkCase> {};
 
-TEST_F(ActnListUnit, RegistersItsAdaptersInOrderRightAfterTheClassesUnit) {
-    unit_walk::ExpectRegisteredAfter("TBasicAction", WalkCases);
+TEST_F(ActnListUnit, RegistersItsAdaptersInOrderRightAfterTheGraphicsUnit) {
+    unit_walk::ExpectRegisteredAfter("TIcon", WalkCases);
 }
 
 TEST_P(ActnListWalk, EveryDescribedMemberIsHandled) {

@@ -397,11 +397,15 @@ public:
     ~TPictureHolder() override {
         FBitmap->Free();
         FPicture->Free();
+        FFont->Free();
     }
     static void Publish(TClassBuilder<TPictureHolder>& c) {
         c.Property<&TPictureHolder::GetBitmap, &TPictureHolder::SetBitmap>("Bitmap");
         c.Property<&TPictureHolder::GetPicture, &TPictureHolder::SetPicture>("Picture");
+        c.Property<&TPictureHolder::GetFont, &TPictureHolder::SetFont>("Font");
     }
+    TFont* GetFont() const { return FFont; }
+    void SetFont(TFont* V) { FFont->Assign(V); }
     TBitmap* GetBitmap() const { return FBitmap; }
     void SetBitmap(TBitmap* V) { FBitmap->Assign(V); }
     TPicture* GetPicture() const { return FPicture; }
@@ -410,6 +414,7 @@ public:
 private:
     TBitmap* FBitmap = new TBitmap;
     TPicture* FPicture = new TPicture;
+    TFont* FFont = new TFont;
 };
 
 TEST(GraphicsStreaming, BitmapsAndPicturesRoundTripThroughForms) {
@@ -437,6 +442,34 @@ TEST(GraphicsStreaming, BitmapsAndPicturesRoundTripThroughForms) {
     FromBinary->Free();
     FromText->Free();
     Holder->Free();
+}
+
+TEST(GraphicsStreaming, ColoursWithNamesAreStoredByName) {
+    InitGraphics();
+    RegisterClass(TPictureHolder::StaticClass());
+    struct Case {
+        TColor Color;
+        const char* Stored;
+    } Cases[] = {{clRed, "Font.Color = clRed"}, {clBtnFace, "Font.Color = clBtnFace"}, {0x123456, "Font.Color = 1193046"}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Stored);
+        auto* Holder = new TPictureHolder(nullptr);
+        Holder->SetName("Holder");
+        Holder->GetFont()->SetColor(C.Color);
+        const String Text = WriteComponentToText(Holder);
+        EXPECT_NE(Text.find(C.Stored), String::npos) << Text;
+        auto* Back = static_cast<TPictureHolder*>(ReadComponentFromText(Text, nullptr));
+        EXPECT_EQ(Back->GetFont()->GetColor(), C.Color);
+        Back->Free();
+        Holder->Free();
+    }
+    const String Bad = "object Holder: TPictureHolder\n  Font.Color = clBogus\nend\n";
+    try {
+        ReadComponentFromText(Bad, nullptr);
+        ADD_FAILURE() << "a colour name that does not exist was read";
+    } catch (const EReadError& E) {
+        EXPECT_NE(E.Message().find("clBogus is no name of a value of property Color"), String::npos) << E.Message();
+    }
 }
 
 }  // namespace
