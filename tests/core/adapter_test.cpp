@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "adapters/zelsystem.h"
-#include "core/zelpackage.h"
+#include "package/zelpackage.h"
 #include "platform/component.h"
 #include "test_support.h"
 

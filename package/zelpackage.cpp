@@ -1,4 +1,4 @@
-#include "core/zelpackage.h"
+#include "package/zelpackage.h"
 
 #include "adapters/zelclasses.h"
 #include "adapters/zelsystem.h"
