@@ -26,6 +26,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -302,7 +303,10 @@ private:
 
 class TzelAdapterBase : public TzelClassInfo {
 public:
-    TzelAdapterBase() { FDispatchesByTable = true; }
+    TzelAdapterBase() {
+        FDispatchesByTable = true;
+        FDefersCalls = true;
+    }
     ~TzelAdapterBase() override;
 
     // Checks that the owner is an object of the wrapped class before any interceptor goes in.
@@ -434,6 +438,26 @@ private:
     std::unordered_map<std::size_t, Integer> FLevelEventStart;
 };
 
+// Gives an empty member list room for as many descriptions as the class's lists ended with
+// before, and remembers how many this one ends with: each list is allocated once, not grown.
+class TzelListSizing {
+public:
+    TzelListSizing(TList* list, std::atomic<Integer>& known) : FList(list), FKnown(known) {
+        const Integer size = known.load(std::memory_order_relaxed);
+        if (list->GetCount() == 0 && list->GetCapacity() < size) list->SetCapacity(size);
+    }
+    ~TzelListSizing() {
+        if (FList->GetCount() > FKnown.load(std::memory_order_relaxed))
+            FKnown.store(FList->GetCount(), std::memory_order_relaxed);
+    }
+    TzelListSizing(const TzelListSizing&) = delete;
+    TzelListSizing& operator=(const TzelListSizing&) = delete;
+
+private:
+    TList* FList;
+    std::atomic<Integer>& FKnown;
+};
+
 // Per adapter class and event: where its saved handler lives, set when the class's table is built.
 template <class Self, auto Getter>
 struct EventSlot {
@@ -456,23 +480,32 @@ public:
     const TzelMemberTable& Table() const override { return StaticTable(); }
 
     void DefineZELProperties(TList* List) override {
+        const TzelListSizing sizing(List, FListSizes[0]);
         Base::DefineZELProperties(List);
         this->ReadZELProperties(StaticTable().Descriptors[0]);
     }
     void DefineZELMethods(TList* List) override {
+        const TzelListSizing sizing(List, FListSizes[1]);
         Base::DefineZELMethods(List);
         this->ReadZELMethods(StaticTable().Descriptors[1]);
     }
     void DefineZELConstructors(TList* List) override {
+        const TzelListSizing sizing(List, FListSizes[2]);
         Base::DefineZELConstructors(List);
         this->ReadZELConstructors(StaticTable().Descriptors[2]);
     }
     void DefineZELEvents(TList* List) override {
+        const TzelListSizing sizing(List, FListSizes[3]);
         Base::DefineZELEvents(List);
         this->SetLevelEventStart(StaticTable().ArenaStart, this->GetEventCount());
         this->ReadZELEvents(StaticTable().Descriptors[3]);
     }
 
+private:
+    // How many descriptions of each kind this class's lists ended with so far.
+    inline static std::atomic<Integer> FListSizes[4] = {};
+
+public:
     // The base adapter's interceptors first, then this class's, in table order.
     void ConnectEventHandlers() override {
         Base::ConnectEventHandlers();

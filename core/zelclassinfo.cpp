@@ -176,10 +176,22 @@ void TzelClassInfo::InitMetaData() {
     ClearFeatures(FMethodList);
     ClearFeatures(FConstructorList);
     ClearFeatures(FEventList);
+    FCallsPending = false;
     DefineZELProperties(&FPropertyList);
-    DefineZELMethods(&FMethodList);
-    DefineZELConstructors(&FConstructorList);
+    if (FDefersCalls) {
+        FCallsPending = true;
+    } else {
+        DefineZELMethods(&FMethodList);
+        DefineZELConstructors(&FConstructorList);
+    }
     DefineZELEvents(&FEventList);
+}
+
+void TzelClassInfo::MakeCalls() const {
+    auto& self = const_cast<TzelClassInfo&>(*this);
+    self.FCallsPending = false;
+    self.DefineZELMethods(&self.FMethodList);
+    self.DefineZELConstructors(&self.FConstructorList);
 }
 
 void TzelClassInfo::SetOwner(TObject* AOwner) {
@@ -207,11 +219,11 @@ TzelPropertyInfo* TzelClassInfo::FindProperty(std::string_view Name) const {
 }
 
 TzelMethodInfo* TzelClassInfo::FindMethod(std::string_view Name) const {
-    return static_cast<TzelMethodInfo*>(FMethodIndex.Find(FMethodList, Name));
+    return static_cast<TzelMethodInfo*>(FMethodIndex.Find(Calls().FMethodList, Name));
 }
 
 TzelConstructorInfo* TzelClassInfo::FindConstructor(std::string_view Name) const {
-    return static_cast<TzelConstructorInfo*>(FConstructorIndex.Find(FConstructorList, Name));
+    return static_cast<TzelConstructorInfo*>(FConstructorIndex.Find(Calls().FConstructorList, Name));
 }
 
 TzelEventInfo* TzelClassInfo::FindEvent(std::string_view Name) const {
@@ -223,11 +235,11 @@ TzelPropertyInfo* TzelClassInfo::GetProperties(Integer Index) const {
 }
 
 TzelMethodInfo* TzelClassInfo::GetMethods(Integer Index) const {
-    return static_cast<TzelMethodInfo*>(FMethodList.GetItems(Index));
+    return static_cast<TzelMethodInfo*>(Calls().FMethodList.GetItems(Index));
 }
 
 TzelConstructorInfo* TzelClassInfo::GetConstructors(Integer Index) const {
-    return static_cast<TzelConstructorInfo*>(FConstructorList.GetItems(Index));
+    return static_cast<TzelConstructorInfo*>(Calls().FConstructorList.GetItems(Index));
 }
 
 TzelEventInfo* TzelClassInfo::GetEvents(Integer Index) const {

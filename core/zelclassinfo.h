@@ -163,7 +163,9 @@ public:
     virtual void InvokeMethod(TzelMethodInfo* Info);                         // "Method <name> not found!"
     virtual void InvokeConstructor(TzelConstructorInfo* Info);               // "Constructor <name> not found!"
 
-    // Empties the four member lists (the listeners stay) and fills them again.
+    // Empties the four member lists (the listeners stay) and fills them again. An adapter that
+    // defers its calls (DefersCalls) fills its method and constructor lists when they are first
+    // asked for instead: most adapters are only read, written and listened to.
     void InitMetaData();
 
     TObject* GetOwner() const noexcept { return FOwner; }
@@ -178,8 +180,8 @@ public:
     TzelEventInfo* FindEvent(std::string_view Name) const;
 
     Integer GetPropertyCount() const noexcept { return FPropertyList.GetCount(); }
-    Integer GetMethodCount() const noexcept { return FMethodList.GetCount(); }
-    Integer GetConstructorCount() const noexcept { return FConstructorList.GetCount(); }
+    Integer GetMethodCount() const { return Calls().FMethodList.GetCount(); }
+    Integer GetConstructorCount() const { return Calls().FConstructorList.GetCount(); }
     Integer GetEventCount() const noexcept { return FEventList.GetCount(); }
     // EListError outside 0 … count-1.
     TzelPropertyInfo* GetProperties(Integer Index) const;
@@ -189,8 +191,8 @@ public:
 
     // The member lists, as the Define operations receive them.
     TList* GetPropertyList() noexcept { return &FPropertyList; }
-    TList* GetMethodList() noexcept { return &FMethodList; }
-    TList* GetConstructorList() noexcept { return &FConstructorList; }
+    TList* GetMethodList() { return &Calls().FMethodList; }
+    TList* GetConstructorList() { return &Calls().FConstructorList; }
     TList* GetEventList() noexcept { return &FEventList; }
     // Changes whenever the event list does: a description taken from it is still listed while
     // this stays the same.
@@ -221,6 +223,9 @@ protected:
     virtual void OwnerChanging() noexcept {}
 
     bool FDispatchesByTable = false;
+    // Set by adapters whose method and constructor descriptions depend on their class alone (the
+    // toolkit's): InitMetaData leaves those two lists to their first use.
+    bool FDefersCalls = false;
 
 private:
     // One running FireEvent; the destructor marks every running one, so that a callback that
@@ -232,6 +237,12 @@ private:
     class TBroadcastScope;
 
     void ClearFeatures(zel_detail::TzelCountedList& List);
+    // This adapter with its method and constructor lists made.
+    TzelClassInfo& Calls() const {
+        if (FCallsPending) MakeCalls();
+        return const_cast<TzelClassInfo&>(*this);
+    }
+    void MakeCalls() const;
     bool BroadcastToAll(TzelEventInfo* Event, Integer Count, TBroadcast& Frame);
     // The listener in a slot within the list's count when it carries the event's name, else null.
     const TzelListener* ListenerOf(Integer Index, const TzelEventInfo* Event) const;
@@ -249,4 +260,5 @@ private:
     zel_detail::TzelListenerIndex FListenerIndex;
     TBroadcast* FBroadcast = nullptr;  // the innermost running broadcast
     bool FListenerHoles = false;       // slots emptied during a broadcast, packed when it ends
+    mutable bool FCallsPending = false;  // the method and constructor lists are still to be made
 };

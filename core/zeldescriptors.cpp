@@ -276,6 +276,7 @@ void TzelClassInfo::ReadZELProperties(std::string_view Descriptor) {
 }
 
 void TzelClassInfo::ReadZELMethods(std::string_view Descriptor) {
+    Calls();  // after the class's own descriptions, as when they were made at once
     ReadDescriptor(TDescriptorKind::Methods, Descriptor, [this](const TRecord& R) {
         TPendingArguments Args;
         Args.Make(this, R.Parameters);
@@ -285,6 +286,7 @@ void TzelClassInfo::ReadZELMethods(std::string_view Descriptor) {
 }
 
 void TzelClassInfo::ReadZELConstructors(std::string_view Descriptor) {
+    Calls();
     ReadDescriptor(TDescriptorKind::Constructors, Descriptor, [this](const TRecord& R) {
         TPendingArguments Args;
         Args.Make(this, R.Parameters);
