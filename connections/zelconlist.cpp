@@ -132,6 +132,10 @@ namespace {
 }
 
 Variant IndexArrayOfSize(Integer Count) {
+    // Arrays are copied on their first write, so the members without indexes and the empty names
+    // (nearly all of them) share one array of each size; kept to the end of the program.
+    static const Variant* const Shared = new Variant[2]{Variant::CreateArray({{0, -1}}), Variant::CreateArray({{0, 0}})};
+    if (Count == 0 || Count == 1) return Shared[Count];
     return Variant::CreateArray({{0, Count - 1}});
 }
 

@@ -435,7 +435,9 @@ private:
     // The table while the owner is checked, else null: the fast paths' one test (a description
     // resolved for this table, with the owner checked and the buffers made).
     const TzelMemberTable* FReady = nullptr;
-    std::unordered_map<std::size_t, Integer> FLevelEventStart;
+    // Per class level (its arena start), where its event descriptions begin: one entry per level
+    // of the adapter's class, looked up only when an intercepted event is found again.
+    std::vector<std::pair<std::size_t, Integer>> FLevelEventStart;
 };
 
 // Gives an empty member list room for as many descriptions as the class's lists ended with

@@ -243,6 +243,8 @@ void AppendNew(zel_detail::TzelFeatureIndex& Index, zel_detail::TzelCountedList&
 // the text is raised after the records before it.
 template <class Apply>
 void ReadDescriptor(TDescriptorKind Kind, std::string_view Descriptor, Apply ApplyRecord) {
+    // An empty text has no records (most class levels describe only some of the four kinds).
+    if (Descriptor.empty()) return;
     TParsedTexts& Texts = ParsedTexts();
     TParsedTexts::TRecords Kept = Texts.Find(Kind, Descriptor);
     if (!Kept) {

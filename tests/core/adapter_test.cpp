@@ -607,6 +607,39 @@ TEST(ToolkitCopy, OntoItselfTheSetterGetsACopy) {
     EXPECT_EQ(echo.FText, "kept");
 }
 
+// A toolkit adapter makes its method and constructor lists on first use: what it finds before
+// that is what the lists then hold, a descriptor read afterwards still follows the class's own
+// descriptions, and rebuilding starts over from the class alone.
+TEST(ToolkitLists, MethodsAndConstructorsAreMadeOnFirstUse) {
+    TGadget gadget(nullptr);
+    auto eager = Adapt<TGadgetClassInfo>(&gadget);
+    const Integer classMethods = eager->GetMethodCount();
+    ASSERT_GT(classMethods, 2);  // TObject's and the gadget's
+
+    TGadget other(nullptr);
+    auto a = Adapt<TGadgetClassInfo>(&other);
+    TzelMethodInfo* sum = a->FindMethod("Sum3");
+    TzelConstructorInfo* create = a->FindConstructor("Create");
+    ASSERT_NE(sum, nullptr);
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(a->GetMethodCount(), classMethods);
+    EXPECT_EQ(a->GetMethods(classMethods - 2), sum);  // the gadget's own come last, in their order
+    EXPECT_EQ(a->GetConstructorCount(), eager->GetConstructorCount());
+    EXPECT_EQ(a->FindConstructor("Create"), create);
+
+    TGadget third(nullptr);
+    auto b = Adapt<TGadgetClassInfo>(&third);
+    b->ReadZELMethods("Extra::msProcedure::0");
+    ASSERT_EQ(b->GetMethodCount(), classMethods + 1);
+    EXPECT_EQ(b->GetMethods(classMethods)->GetName(), "Extra");
+    EXPECT_EQ(b->GetMethods(0)->GetName(), eager->GetMethods(0)->GetName());
+
+    b->InitMetaData();
+    EXPECT_EQ(b->FindMethod("Extra"), nullptr);
+    EXPECT_EQ(b->GetMethodCount(), classMethods);
+    ASSERT_NE(b->FindMethod("Sum3"), nullptr);
+}
+
 // The fast path of a read never outlives the owner it was checked for.
 TEST(ToolkitDispatch, AReboundAdapterReadsItsNewOwner) {
     TGadget first(nullptr), second(nullptr);
