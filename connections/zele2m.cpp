@@ -102,7 +102,9 @@ String TzelParameterConnection::GetDisplayName() {
 
 void TzelParameterConnection::DefineProperties(TFiler* Filer) {
     inherited::DefineProperties(Filer);
-    Filer->DefineProperty("ComponentPropertyIndexes",
+    // Made once: each name is longer than a string holds without the heap.
+    static const String SComponentPropertyIndexes("ComponentPropertyIndexes");
+    Filer->DefineProperty(SComponentPropertyIndexes,
                           TReaderProc::Bind<&TzelParameterConnection::ReadComponentPropertyIndexes>(this),
                           TWriterProc::Bind<&TzelParameterConnection::WriteComponentPropertyIndexes>(this),
                           FComponentPropertyIndex.IsArray());

@@ -186,10 +186,13 @@ void TzelP2PConnection::TargetPropertyChange(TObject* Sender, TzelEventInfo*) {
 
 void TzelP2PConnection::DefineProperties(TFiler* Filer) {
     inherited::DefineProperties(Filer);
-    Filer->DefineProperty("SourcePropertyIndexes", TReaderProc::Bind<&TzelP2PConnection::ReadSourcePropertyIndexes>(this),
+    // Made once: each name is longer than a string holds without the heap.
+    static const String SSourcePropertyIndexes("SourcePropertyIndexes");
+    static const String STargetPropertyIndexes("TargetPropertyIndexes");
+    Filer->DefineProperty(SSourcePropertyIndexes, TReaderProc::Bind<&TzelP2PConnection::ReadSourcePropertyIndexes>(this),
                           TWriterProc::Bind<&TzelP2PConnection::WriteSourcePropertyIndexes>(this),
                           FSourcePropertyIndex.IsArray());
-    Filer->DefineProperty("TargetPropertyIndexes", TReaderProc::Bind<&TzelP2PConnection::ReadTargetPropertyIndexes>(this),
+    Filer->DefineProperty(STargetPropertyIndexes, TReaderProc::Bind<&TzelP2PConnection::ReadTargetPropertyIndexes>(this),
                           TWriterProc::Bind<&TzelP2PConnection::WriteTargetPropertyIndexes>(this),
                           FTargetPropertyIndex.IsArray());
 }

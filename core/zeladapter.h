@@ -31,6 +31,7 @@
 #include <memory>
 #include <string_view>
 #include <tuple>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -481,10 +482,24 @@ public:
     static const TzelMemberTable& StaticTable();
     const TzelMemberTable& Table() const override { return StaticTable(); }
 
+    // An adapter of exactly this class makes its property descriptions from the records of the
+    // first one's (each when it is first asked for): they depend on the class alone.
     void DefineZELProperties(TList* List) override {
-        const TzelListSizing sizing(List, FListSizes[0]);
-        Base::DefineZELProperties(List);
-        this->ReadZELProperties(StaticTable().Descriptors[0]);
+        const bool own = typeid(*this) == typeid(Self) && List == &this->GetPropertyListState() &&
+                         List->GetCount() == 0;
+        if (own) {
+            if (const TzelPropertyPrototype* prototype = FPropertyPrototype.load(std::memory_order_acquire)) {
+                this->UsePropertyPrototype(prototype);
+                return;
+            }
+        }
+        {
+            const TzelListSizing sizing(List, FListSizes[0]);
+            Base::DefineZELProperties(List);
+            this->ReadZELProperties(StaticTable().Descriptors[0]);
+        }
+        if (own && !FNoPrototype.load(std::memory_order_relaxed) && !FPropertyPrototype.load(std::memory_order_acquire))
+            RememberPrototype(*List);
     }
     void DefineZELMethods(TList* List) override {
         const TzelListSizing sizing(List, FListSizes[1]);
@@ -506,6 +521,16 @@ public:
 private:
     // How many descriptions of each kind this class's lists ended with so far.
     inline static std::atomic<Integer> FListSizes[4] = {};
+    // The records of this class's property descriptions, kept for the rest of the program; null
+    // until the first adapter of exactly this class has made its list.
+    inline static std::atomic<const TzelPropertyPrototype*> FPropertyPrototype{nullptr};
+    inline static std::atomic<bool> FNoPrototype{false};  // the list held what records cannot give
+    void RememberPrototype(const TList& List) {
+        const TzelPropertyPrototype* made = TzelPropertyPrototype::Take(this, List);
+        if (!made) FNoPrototype.store(true, std::memory_order_relaxed);
+        const TzelPropertyPrototype* none = nullptr;
+        if (made && !FPropertyPrototype.compare_exchange_strong(none, made, std::memory_order_acq_rel)) delete made;
+    }
 
 public:
     // The base adapter's interceptors first, then this class's, in table order.

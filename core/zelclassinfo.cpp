@@ -1,6 +1,7 @@
 #include "core/zelclassinfo.h"
 
 #include <atomic>
+#include <memory>
 
 namespace zel_detail {
 
@@ -131,8 +132,50 @@ String NameOf(const TzelFeature* Info) {
 }
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+
+const TzelPropertyPrototype* TzelPropertyPrototype::Take(const TzelClassInfo* Adapter, const TList& List) {
+    auto Made = std::make_unique<TzelPropertyPrototype>();
+    const Integer Count = List.GetCount();
+    Made->FRecords.reserve(static_cast<std::size_t>(Count));
+    for (Integer Position = 0; Position < Count; ++Position) {
+        const auto* Info = static_cast<const TzelPropertyInfo*>(List.GetItems(Position));
+        if (!Info || Info->GetAdapter() != Adapter || !Info->Is<TzelPropertyInfo>()) return nullptr;
+        TRecord R{Info->GetName(), Info->GetStyle(), Info->GetVisibility(), {}};
+        for (Integer Index = 0; Index < Info->GetIndexCount(); ++Index) {
+            const TzelParameterInfo* Parameter = Info->GetIndexes(Index);
+            if (!Parameter || Parameter->GetAdapter() != Adapter) return nullptr;
+            R.Indexes.push_back(Parameter->GetName());
+        }
+        Made->FFirst.try_emplace(R.Name, Position);  // the first description of a name is the one found
+        Made->FRecords.push_back(std::move(R));
+    }
+    return Made.release();
+}
+
+Integer TzelPropertyPrototype::Find(std::string_view Name) const {
+    const auto It = FFirst.find(Name);
+    return It == FFirst.end() ? -1 : It->second;
+}
+
+TzelPropertyInfo* TzelPropertyPrototype::Make(TzelClassInfo* Adapter, Integer Position) const {
+    const TRecord& R = FRecords[static_cast<std::size_t>(Position)];
+    std::vector<std::unique_ptr<TzelParameterInfo>> Indexes;
+    Indexes.reserve(R.Indexes.size());
+    for (const String& Name : R.Indexes) Indexes.push_back(std::make_unique<TzelParameterInfo>(Adapter, Name));
+    TzelArguments Items;
+    Items.reserve(Indexes.size());
+    for (const auto& Index : Indexes) Items.push_back(Index.get());
+    auto* Info = new TzelPropertyInfo(Adapter, R.Name, R.Style, R.Visibility, std::move(Items));
+    for (auto& Index : Indexes) Index.release();  // the description holds them now
+    return Info;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 TzelClassInfo::~TzelClassInfo() {
     for (TBroadcast* Running = FBroadcast; Running; Running = Running->Outer) Running->Destroyed = true;
+    DropPropertyPrototype();
     ClearFeatures(FPropertyList);
     ClearFeatures(FMethodList);
     ClearFeatures(FConstructorList);
@@ -172,6 +215,7 @@ void TzelClassInfo::ClearFeatures(zel_detail::TzelCountedList& List) {
 }
 
 void TzelClassInfo::InitMetaData() {
+    DropPropertyPrototype();
     ClearFeatures(FPropertyList);
     ClearFeatures(FMethodList);
     ClearFeatures(FConstructorList);
@@ -185,6 +229,31 @@ void TzelClassInfo::InitMetaData() {
         DefineZELConstructors(&FConstructorList);
     }
     DefineZELEvents(&FEventList);
+}
+
+void TzelClassInfo::DropPropertyPrototype() {
+    if (!FPropertyPrototype) return;
+    FPropertyPrototype = nullptr;
+    for (TzelPropertyInfo* Info : FMadeProperties) delete Info;
+    FMadeProperties.clear();
+    // Whoever remembered one of them (by the list's change number) asks again.
+    FPropertyList.Touch();
+}
+
+void TzelClassInfo::MakeProperties() const {
+    auto& self = const_cast<TzelClassInfo&>(*this);
+    const TzelPropertyPrototype* Prototype = FPropertyPrototype;
+    const Integer Count = Prototype->GetCount();
+    FMadeProperties.resize(static_cast<std::size_t>(Count));
+    if (self.FPropertyList.GetCapacity() < Count) self.FPropertyList.SetCapacity(Count);
+    // Made first, listed after: a failure leaves the list to be made again on the next use.
+    for (Integer Position = 0; Position < Count; ++Position) {
+        TzelPropertyInfo*& Made = FMadeProperties[static_cast<std::size_t>(Position)];
+        if (!Made) Made = Prototype->Make(&self, Position);
+    }
+    FPropertyPrototype = nullptr;
+    for (TzelPropertyInfo* Info : FMadeProperties) self.FPropertyList.Add(Info);
+    FMadeProperties.clear();
 }
 
 void TzelClassInfo::MakeCalls() const {
@@ -215,6 +284,15 @@ void TzelClassInfo::SetOwner(TObject* AOwner) {
 }
 
 TzelPropertyInfo* TzelClassInfo::FindProperty(std::string_view Name) const {
+    if (FPropertyPrototype) {
+        // Only the description asked for is made; the list is made when it is asked for.
+        const Integer Position = FPropertyPrototype->Find(Name);
+        if (Position < 0) return nullptr;
+        FMadeProperties.resize(static_cast<std::size_t>(FPropertyPrototype->GetCount()));
+        TzelPropertyInfo*& Made = FMadeProperties[static_cast<std::size_t>(Position)];
+        if (!Made) Made = FPropertyPrototype->Make(const_cast<TzelClassInfo*>(this), Position);
+        return Made;
+    }
     return static_cast<TzelPropertyInfo*>(FPropertyIndex.Find(FPropertyList, Name));
 }
 
@@ -231,7 +309,7 @@ TzelEventInfo* TzelClassInfo::FindEvent(std::string_view Name) const {
 }
 
 TzelPropertyInfo* TzelClassInfo::GetProperties(Integer Index) const {
-    return static_cast<TzelPropertyInfo*>(FPropertyList.GetItems(Index));
+    return static_cast<TzelPropertyInfo*>(Properties().FPropertyList.GetItems(Index));
 }
 
 TzelMethodInfo* TzelClassInfo::GetMethods(Integer Index) const {

@@ -261,6 +261,7 @@ void ReadDescriptor(TDescriptorKind Kind, std::string_view Descriptor, Apply App
 }  // namespace
 
 void TzelClassInfo::ReadZELProperties(std::string_view Descriptor) {
+    Properties();  // after the class's own descriptions
     ReadDescriptor(TDescriptorKind::Properties, Descriptor, [this](const TRecord& R) {
         if (R.Kind == TRecordKind::Define) {
             TPendingArguments Indexes;

@@ -640,6 +640,48 @@ TEST(ToolkitLists, MethodsAndConstructorsAreMadeOnFirstUse) {
     ASSERT_NE(b->FindMethod("Sum3"), nullptr);
 }
 
+// Adapters after the first of a class make each property description when it is first found,
+// from the first one's records: the same descriptions in the same order, the one found first
+// kept in the list, and rebuilding gives the list a new change number, so that nothing that
+// remembered a description by it is handed a freed one.
+TEST(ToolkitLists, PropertyDescriptionsAreMadeWhenFound) {
+    TGadget first(nullptr), second(nullptr);
+    auto eager = Adapt<TGadgetClassInfo>(&first);
+    auto a = Adapt<TGadgetClassInfo>(&second);
+    TzelPropertyInfo* items = a->FindProperty("Items");
+    TzelPropertyInfo* caption = a->FindProperty("Caption");
+    ASSERT_NE(items, nullptr);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(a->FindProperty("Caption"), caption);
+    EXPECT_EQ(a->FindProperty("NoSuchProperty"), nullptr);
+    EXPECT_EQ(a->GetPropertyListState().GetCount(), 0);  // nothing listed yet
+    a->SetProperty(caption, Variant("made late"));
+    EXPECT_EQ(second.FCaption, "made late");
+    ASSERT_EQ(items->GetIndexCount(), 1);
+    EXPECT_EQ(items->GetIndexes(0)->GetName(), eager->FindProperty("Items")->GetIndexes(0)->GetName());
+
+    ASSERT_EQ(a->GetPropertyCount(), eager->GetPropertyCount());
+    for (Integer i = 0; i < a->GetPropertyCount(); ++i) {
+        SCOPED_TRACE(eager->GetProperties(i)->GetName());
+        EXPECT_EQ(a->GetProperties(i)->GetName(), eager->GetProperties(i)->GetName());
+        EXPECT_EQ(a->GetProperties(i)->GetStyle(), eager->GetProperties(i)->GetStyle());
+        EXPECT_EQ(a->GetProperties(i)->GetVisibility(), eager->GetProperties(i)->GetVisibility());
+        EXPECT_EQ(a->GetProperties(i)->GetIndexCount(), eager->GetProperties(i)->GetIndexCount());
+        EXPECT_EQ(a->GetProperties(i)->GetAdapter(), a.get());
+    }
+    EXPECT_EQ(a->FindProperty("Caption"), caption);  // listed, not made again
+
+    TGadget third(nullptr);
+    auto b = Adapt<TGadgetClassInfo>(&third);
+    ASSERT_NE(b->FindProperty("Count"), nullptr);
+    const std::uint64_t before = b->GetPropertyListState().GetChangeCount();
+    b->InitMetaData();
+    EXPECT_NE(b->GetPropertyListState().GetChangeCount(), before);
+    b->ReadZELProperties("Define::Extra::psReadable::pvPublic::0");
+    ASSERT_EQ(b->GetPropertyCount(), eager->GetPropertyCount() + 1);
+    EXPECT_EQ(b->GetProperties(b->GetPropertyCount() - 1)->GetName(), "Extra");
+}
+
 // The fast path of a read never outlives the owner it was checked for.
 TEST(ToolkitDispatch, AReboundAdapterReadsItsNewOwner) {
     TGadget first(nullptr), second(nullptr);
