@@ -147,15 +147,32 @@ const TzelPropertyPrototype* TzelPropertyPrototype::Take(const TzelClassInfo* Ad
             if (!Parameter || Parameter->GetAdapter() != Adapter) return nullptr;
             R.Indexes.push_back(Parameter->GetName());
         }
-        Made->FFirst.try_emplace(R.Name, Position);  // the first description of a name is the one found
         Made->FRecords.push_back(std::move(R));
+    }
+    std::size_t Size = 8;
+    while (Size < static_cast<std::size_t>(Count) * 2 + 2) Size *= 2;
+    Made->FSlots.assign(Size, 0);
+    for (Integer Position = 0; Position < Count; ++Position) {
+        const String& Name = Made->FRecords[static_cast<std::size_t>(Position)].Name;
+        if (Made->Find(Name) >= 0) continue;  // the first description of a name is the one found
+        const std::size_t Hash = zel_detail::HashName(Name);
+        std::size_t Slot = Hash & (Size - 1);
+        while (Made->FSlots[Slot] != 0) Slot = (Slot + 1) & (Size - 1);
+        Made->FSlots[Slot] = zel_detail::SlotTag(Hash) | static_cast<std::uint64_t>(Position + 1);
     }
     return Made.release();
 }
 
 Integer TzelPropertyPrototype::Find(std::string_view Name) const {
-    const auto It = FFirst.find(Name);
-    return It == FFirst.end() ? -1 : It->second;
+    const std::size_t Hash = zel_detail::HashName(Name);
+    const std::size_t Mask = FSlots.size() - 1;
+    for (std::size_t Slot = Hash & Mask;; Slot = (Slot + 1) & Mask) {
+        const std::uint64_t Entry = FSlots[Slot];
+        if (Entry == 0) return -1;
+        if ((Entry & ~0xFFFFFFFFull) != zel_detail::SlotTag(Hash)) continue;
+        const auto Position = static_cast<Integer>(Entry & 0xFFFFFFFFull) - 1;
+        if (zel_detail::SameName(FRecords[static_cast<std::size_t>(Position)].Name, Name)) return Position;
+    }
 }
 
 TzelPropertyInfo* TzelPropertyPrototype::Make(TzelClassInfo* Adapter, Integer Position) const {
@@ -288,7 +305,7 @@ TzelPropertyInfo* TzelClassInfo::FindProperty(std::string_view Name) const {
         // Only the description asked for is made; the list is made when it is asked for.
         const Integer Position = FPropertyPrototype->Find(Name);
         if (Position < 0) return nullptr;
-        FMadeProperties.resize(static_cast<std::size_t>(FPropertyPrototype->GetCount()));
+        if (FMadeProperties.empty()) FMadeProperties.resize(static_cast<std::size_t>(FPropertyPrototype->GetCount()));
         TzelPropertyInfo*& Made = FMadeProperties[static_cast<std::size_t>(Position)];
         if (!Made) Made = FPropertyPrototype->Make(const_cast<TzelClassInfo*>(this), Position);
         return Made;

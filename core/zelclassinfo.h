@@ -165,7 +165,8 @@ private:
         std::vector<String> Indexes;
     };
     std::vector<TRecord> FRecords;
-    std::unordered_map<String, Integer, zel_detail::TzelNameHash, std::equal_to<>> FFirst;
+    // Name -> first position: open addressing, (hash bits << 32) | (position + 1), 0 empty.
+    std::vector<std::uint64_t> FSlots;
 };
 
 // The base of every class adapter. An adapter is made unbound, filled by InitMetaData and then
