@@ -12,6 +12,20 @@
 namespace {
 
 const char* const MenuWindowClass = "ZelMenuPopup";
+
+// Shortcuts need the modifiers held while a key message is read; the window system's key state
+// tells them. Installed here unless someone installed the hook before.
+TShiftState WindowSystemShiftState() {
+    TShiftState shift;
+    if (GetKeyState(VK_SHIFT) < 0) shift.Include(ssShift);
+    if (GetKeyState(VK_CONTROL) < 0) shift.Include(ssCtrl);
+    if (GetKeyState(VK_MENU) < 0) shift.Include(ssAlt);
+    return shift;
+}
+[[maybe_unused]] const bool ShiftStateInstalled = [] {
+    if (!KeyboardShiftState) KeyboardShiftState = &WindowSystemShiftState;
+    return true;
+}();
 const char* const PopupListWindowClass = "ZelPopupList";
 
 // One level of an open menu: the window showing Parent's children.
