@@ -584,7 +584,7 @@ void TMenuItem::SetChildOrder(TComponent* Child, Integer Order) {
 // ---------------------------------------------------------------------------------------------
 // TMenu
 
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(this)), FImageChangeLink(new TChangeLink) {
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr)), FImageChangeLink(new TChangeLink) {
     FItems->FMenu = this;
     FImageChangeLink->SetOnChange(TNotifyEvent::Bind<&TMenu::ImagesChanged>(this));
 }

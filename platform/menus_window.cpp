@@ -489,7 +489,11 @@ void TPopupList::WndProc(HWND Wnd, TMessage& Message) {
         return;
     }
     const Word command = LoWord(static_cast<std::intptr_t>(Message.WParam));
-    for (Integer i = 0; i < GetCount(); ++i)
-        if (static_cast<TPopupMenu*>(GetItems(i))->DispatchCommand(command)) break;
+    for (Integer i = 0; i < GetCount(); ++i) {
+        // Only Add checks what joins; the list's other writers take any address.
+        auto* popup = static_cast<TObject*>(GetItems(i));
+        if (IsLiveObject(popup) && popup->Is<TPopupMenu>() && static_cast<TPopupMenu*>(popup)->DispatchCommand(command))
+            break;
+    }
     Message.Result = 0;
 }
