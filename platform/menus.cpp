@@ -1019,9 +1019,16 @@ void TMenuItem::AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDra
     if (OwnerDrawn(this) && FOnAdvancedDrawItem)
         FOnAdvancedDrawItem(this, ACanvas, ARect, State);
     else if (OwnerDrawn(this) && FOnDrawItem)
-        FOnDrawItem(this, ACanvas, ARect, State.Contains(odSelected));
+        DrawItem(ACanvas, ARect, State.Contains(odSelected));
     else
         DrawStandardItem(this, ACanvas, ARect, State, TopLevel);
+}
+
+void TMenuItem::DrawItem(TCanvas* ACanvas, const TRect& ARect, bool Selected) {
+    if (FOnDrawItem)
+        FOnDrawItem(this, ACanvas, ARect, Selected);
+    else
+        DrawStandardItem(this, ACanvas, ARect, StateOf(this, Selected), false);
 }
 
 void TMainMenu::PaintMenuBar(HDC DC, const TRect& Bar, Integer Hot) const {

@@ -192,10 +192,12 @@ public:
     TMenuMeasureItemEvent GetOnMeasureItem() const noexcept { return FOnMeasureItem; }
     void SetOnMeasureItem(TMenuMeasureItemEvent Value) noexcept { FOnMeasureItem = Value; }
 
-    // Owner drawing: OnMeasureItem may change the size the item takes; OnAdvancedDrawItem (else
-    // OnDrawItem, else the standard look) paints it into ARect of the canvas.
+    // Owner drawing, when the menu has OwnerDraw: OnMeasureItem may change the size the item
+    // takes; OnAdvancedDrawItem (else OnDrawItem, else the standard look) paints it into ARect.
     virtual void MeasureItem(TCanvas* ACanvas, Integer& Width, Integer& Height);
     virtual void AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State, bool TopLevel);
+    // OnDrawItem, else the standard look.
+    virtual void DrawItem(TCanvas* ACanvas, const TRect& ARect, bool Selected);
 
     bool HasParent() override;
     TComponent* GetParentComponent() override;
