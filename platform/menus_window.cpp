@@ -161,7 +161,9 @@ void Activate(std::size_t LevelIndex, bool ByKey) {
         if (LevelIndex + 1 < Open()->Levels.size() && Open()->Levels[LevelIndex + 1].Parent == item) return;
         CloseLevels(LevelIndex + 1);
         const TRect window = GetWindowRect(level.Wnd);
+        // The children's actions update first; a change of the tree on the way closes the menu.
         Open()->Menu->DispatchPopup(item->GetHandle());
+        if (!Open() || Open()->Levels.size() != LevelIndex + 1) return;
         AddLevel(item, TPoint{window.Right - 2, window.Top + r.Top - 3}, ByKey);
         return;
     }
@@ -311,6 +313,7 @@ void MenuGoing(TMenu* Menu) {
 void OpenPopup(TMenu* Menu, TMenuItem* Parent, TPoint ScreenPos, HWND Target, HWND BarWnd, Integer BarIndex,
                bool HotFirst) {
     CloseLevels(0);
+    Menu->DispatchPopup(Parent->GetHandle());  // the actions update before anything shows
     auto open = std::make_unique<TOpenMenu>();
     open->Menu = Menu;
     open->Target = Target;
@@ -319,7 +322,6 @@ void OpenPopup(TMenu* Menu, TMenuItem* Parent, TPoint ScreenPos, HWND Target, HW
     open->PreviousFocus = GetFocus();
     Open() = std::move(open);
     try {
-        Menu->DispatchPopup(Parent->GetHandle());
         AddLevel(Parent, ScreenPos, HotFirst);
     } catch (...) {
         CloseLevels(0);

@@ -75,18 +75,15 @@ protected:
         WinsysTest::TearDown();
     }
 
-    // The centre of item Index of the open pop-up's deepest level, in screen coordinates.
-    TPoint ItemCentre(Integer Index) {
-        const HWND w = Popup->IsShowing() ? Popup->GetPopupWindow() : OpenLevel;
-        const TMenuItem* parent = Popup->IsShowing() ? Popup->GetItems() : OpenParent;
-        const MenuDetail::TPopupLayout layout = MenuDetail::LayoutPopup(Popup.get(), const_cast<TMenuItem*>(parent));
+    // The centre of item Index of Parent's children, shown in the open pop-up's deepest level,
+    // in screen coordinates.
+    TPoint ItemCentre(Integer Index, TMenuItem* Parent = nullptr) {
+        const MenuDetail::TPopupLayout layout = MenuDetail::LayoutPopup(Popup.get(), Parent ? Parent : Popup->GetItems());
         const TRect r = layout.Rects[static_cast<std::size_t>(Index)];
-        return ClientToScreen(w, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        return ClientToScreen(Popup->GetPopupWindow(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
     }
 
     HWND Wnd = 0;
-    HWND OpenLevel = 0;
-    TMenuItem* OpenParent = nullptr;
     TMenuLog Clicks;
     std::unique_ptr<TMainMenu> Main = std::make_unique<TMainMenu>(nullptr);
     std::unique_ptr<TPopupMenu> Popup = std::make_unique<TPopupMenu>(nullptr);
@@ -276,6 +273,39 @@ TEST_F(MenusTest, ARightClickPopsTheMenuUpAndTheMouseChoosesAnItem) {
     EXPECT_FALSE(Popup->IsShowing());
 }
 
+TEST_F(MenusTest, HoveringOpensASubMenuBesideItsItemAndAClickThereChooses) {
+    TMenuItem* view = Item(Popup->GetItems(), "&View");
+    Item(view, "&Icons", &Clicks);
+    Item(view, "&List", &Clicks);
+    Item(Popup->GetItems(), "&Refresh", &Clicks);
+    Popup->Popup(200, 120);
+    Pump();
+    const HWND first = Popup->GetPopupWindow();
+    InputMouseMove(ItemCentre(0));
+    Pump();
+    const HWND second = Popup->GetPopupWindow();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(GetWindowRect(second).Left, GetWindowRect(first).Right - 2);
+    InputClick(ItemCentre(1, view));
+    Pump();
+    EXPECT_FALSE(Popup->IsShowing());
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_FALSE(IsWindow(second));
+    EXPECT_EQ(Clicks.Events, (std::vector<std::string>{"popup", "List"}));
+
+    // Moving on to an item without children closes the sub-menu again.
+    Popup->Popup(200, 120);
+    Pump();
+    InputMouseMove(ItemCentre(0));
+    Pump();
+    const HWND sub = Popup->GetPopupWindow();
+    const TRect firstRect = GetWindowRect(GetWindow(sub, GW_OWNER));
+    InputMouseMove(TPoint{firstRect.Left + 20, ItemCentre(0).Y + 25});
+    Pump();
+    EXPECT_FALSE(IsWindow(sub));
+    EXPECT_TRUE(Popup->IsShowing());
+}
+
 TEST_F(MenusTest, TheKeysNavigateChooseAndCloseAPopup) {
     TMenuItem* edit = Item(Popup->GetItems(), "&Edit", &Clicks);
     Item(Popup->GetItems(), "-");
@@ -365,6 +395,23 @@ TEST_F(MenusTest, TheMenuBarDropsDownOnAClickAndOnAltWithTheAccelerator) {
     InputKeyPress(VK_RETURN);
     Pump();
     EXPECT_EQ(Clicks.Events, std::vector<std::string>{"Open"});
+}
+
+TEST_F(MenusTest, TheBarAndItsDroppedMenuOnTheScreen) {
+    SetScreenSize(320, 220);
+    MoveWindow(Wnd, 0, 0, 320, 220);
+    TMenuItem* file = Item(Main->GetItems(), "&File");
+    Item(file, "&New", nullptr, TextToShortCut("Ctrl+N"));
+    Item(file, "&Open...", nullptr, TextToShortCut("Ctrl+O"));
+    Item(file, "-");
+    Item(file, "E&xit");
+    Item(Main->GetItems(), "&Edit");
+    Item(Main->GetItems(), "&Help");
+    InputKeyPress('F', imAlt);
+    InputKeyPress(VK_DOWN);  // New is ready; Open is highlighted
+    Pump();
+    UpdateAllWindows();
+    EXPECT_TRUE(MatchesGolden(ComposeScreen(), "menus_bar"));
 }
 
 TEST_F(MenusTest, MergingShowsTheMergedGroupsInsteadOfTheOwnAndUnmergingPutsThemBack) {
