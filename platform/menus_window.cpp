@@ -478,7 +478,8 @@ void TPopupList::Remove(TPopupMenu* Popup) {
 }
 
 HWND TPopupList::GetWindow() {
-    if (!FWindow || !IsWindow(FWindow)) {  // the window system may have been reset
+    // The window system may have been reset since, and the number given to another window.
+    if (!FWindow || !IsWindow(FWindow) || GetClassName(FWindow) != PopupListWindowClass) {
         EnsureClass(PopupListWindowClass, TWindowProc::Bind<&TPopupList::WndProc>(this));
         FWindow = CreateWindowEx(0, PopupListWindowClass, "", WS_POPUP, 0, 0, 0, 0, 0);
     }

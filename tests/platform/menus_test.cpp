@@ -173,6 +173,44 @@ TEST(MenuItems, ARadioItemUnchecksTheOthersOfItsGroupAmongItsSiblings) {
     }
 }
 
+TEST(MenuItems, AcceleratorsAndLinesAreRethoughtAmongTheChildren) {
+    struct TCase {
+        const char* Name;
+        std::vector<const char*> Captions;  // "!" before a caption: hidden
+        const char* Hotkeys;                 // the captions after RethinkHotkeys, joined by |
+        const char* Lines;                   // 1 visible, 0 hidden after RethinkLines
+    } cases[] = {
+        {"unique letters given", {"Open", "Options", "&Save"}, "&Open|O&ptions|&Save", "111"},
+        {"doubled and end lines hidden", {"-", "Cut", "-", "-", "Paste", "-"}, "-|&Cut|-|-|&Paste|-", "011010"},
+        {"a line before a hidden item at the end", {"Cut", "-", "!Paste"}, "&Cut|-|&Paste", "100"},
+        {"&& is no accelerator", {"Save && Close"}, "&Save && Close", "1"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPopupMenu menu(nullptr);
+        for (const char* caption : c.Captions) {
+            auto* item = new TMenuItem(nullptr);
+            item->SetCaption(caption[0] == '!' ? caption + 1 : caption);
+            item->SetVisible(caption[0] != '!');
+            menu.GetItems()->Add(item);
+        }
+        menu.GetItems()->RethinkHotkeys();
+        menu.GetItems()->RethinkLines();
+        std::string captions, lines;
+        for (Integer i = 0; i < menu.GetItems()->GetCount(); ++i) {
+            captions += (i ? "|" : "") + menu.GetItems()->GetItems(i)->GetCaption();
+            lines += menu.GetItems()->GetItems(i)->GetVisible() ? '1' : '0';
+        }
+        EXPECT_EQ(captions, c.Hotkeys);
+        EXPECT_EQ(lines, c.Lines);
+    }
+    TPopupMenu manual(nullptr);
+    manual.SetAutoHotkeys(maManual);
+    Item(manual.GetItems(), "Open");
+    EXPECT_FALSE(manual.GetItems()->RethinkHotkeys());
+    EXPECT_EQ(manual.GetItems()->GetItems(0)->GetCaption(), "Open");
+}
+
 TEST(MenuItems, AShortcutTextThatDoesNotParseChangesNothing) {
     TMenuItem item(nullptr);
     item.SetShortCut(TextToShortCut("Ctrl+S"));
