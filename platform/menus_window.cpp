@@ -282,8 +282,13 @@ void MenuWindowProc(HWND Wnd, TMessage& Message) {
         case WM_RBUTTONDOWN:
             ButtonDown(ClientToScreen(Wnd, PointFromLParam(Message.LParam)));
             return;
-        case WM_LBUTTONUP:
         case WM_RBUTTONUP:
+            // With TrackButton tbLeftButton only the left button chooses from a pop-up menu.
+            if (Open()->Menu->Is<TPopupMenu>() &&
+                static_cast<TPopupMenu*>(Open()->Menu)->GetTrackButton() == tbLeftButton)
+                return;
+            [[fallthrough]];
+        case WM_LBUTTONUP:
             ButtonUp(ClientToScreen(Wnd, PointFromLParam(Message.LParam)));
             return;
         case WM_KEYDOWN:

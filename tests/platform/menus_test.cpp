@@ -311,6 +311,44 @@ TEST_F(MenusTest, ARightClickPopsTheMenuUpAndTheMouseChoosesAnItem) {
     EXPECT_FALSE(Popup->IsShowing());
 }
 
+TEST_F(MenusTest, AlignmentPlacesThePopupAndTheScreenKeepsIt) {
+    Item(Popup->GetItems(), "&Cut", &Clicks);
+    Item(Popup->GetItems(), "&Paste", &Clicks);
+    const TSize size = MenuDetail::LayoutPopup(Popup.get(), Popup->GetItems()).Size;
+    const TSize screen = GetScreenSize();
+    struct TCase {
+        TPopupAlignment Alignment;
+        TPoint At;
+        TPoint Expected;
+    } cases[] = {
+        {paLeft, {300, 200}, {300, 200}},
+        {paRight, {300, 200}, {300 - size.cx, 200}},
+        {paCenter, {300, 200}, {300 - size.cx / 2, 200}},
+        {paLeft, {screen.cx - 5, screen.cy - 5}, {screen.cx - size.cx, screen.cy - size.cy}},
+        {paRight, {5, 5}, {0, 5}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Alignment) + " at " + std::to_string(c.At.X) + "," + std::to_string(c.At.Y));
+        Popup->SetAlignment(c.Alignment);
+        Popup->Popup(c.At.X, c.At.Y);
+        const TRect r = GetWindowRect(Popup->GetPopupWindow());
+        EXPECT_EQ((TPoint{r.Left, r.Top}), c.Expected);
+        EXPECT_EQ(r.Width(), size.cx);
+        Popup->CloseMenu();
+    }
+    // With TrackButton tbLeftButton the right button chooses nothing.
+    Popup->SetTrackButton(tbLeftButton);
+    Popup->SetAlignment(paLeft);
+    Popup->Popup(300, 200);
+    Pump();
+    InputClick(ItemCentre(0), TInputButton::Right);
+    Pump();
+    EXPECT_TRUE(Popup->IsShowing());
+    InputClick(ItemCentre(0));
+    Pump();
+    EXPECT_EQ(Clicks.Events, (std::vector<std::string>{"popup", "popup", "popup", "popup", "popup", "popup", "Cut"}));
+}
+
 TEST_F(MenusTest, HoveringOpensASubMenuBesideItsItemAndAClickThereChooses) {
     TMenuItem* view = Item(Popup->GetItems(), "&View");
     Item(view, "&Icons", &Clicks);
