@@ -16,6 +16,8 @@
 // Gives the item a measure and a draw handler of its own (menus_draw_test.cpp: the Graphics unit's
 // header is kept apart from the window system's).
 void GiveOwnerDrawing(TMenuItem* Item);
+// Gives the menu two images (a green square, a blue disc).
+void GiveImages(TMenu* Menu);
 
 namespace {
 
@@ -535,6 +537,12 @@ TEST_F(MenusTest, OwnerDrawnItemsAreMeasuredAndPaintedBesideTheStandardLook) {
     Item(sub, "Name");
     TMenuItem* bold = Item(root, "&Properties");
     bold->SetDefault(true);
+    TMenuItem* pictured = Item(root, "&Green");
+    pictured->SetImageIndex(0);
+    TMenuItem* checkedPicture = Item(root, "&Blue");
+    checkedPicture->SetImageIndex(1);
+    checkedPicture->SetChecked(true);
+    GiveImages(Popup.get());
     Popup->SetOwnerDraw(true);
 
     Popup->Popup(120, 130);
