@@ -186,10 +186,32 @@ bool HitTest(TPoint ScreenPos, std::size_t& LevelIndex, Integer& Item) {
     return false;
 }
 
+// The bar item under a screen point while a menu drops down from a bar, -1 for none.
+Integer BarItemAt(TPoint ScreenPos) {
+    const TOpenMenu& open = *Open();
+    if (!open.BarWnd || !IsWindow(open.BarWnd) || !open.Menu->Is<TMainMenu>()) return -1;
+    return static_cast<TMainMenu*>(open.Menu)->MenuBarHitTest(open.BarWnd, ScreenToClient(open.BarWnd, ScreenPos));
+}
+
+// The bar takes the press (or the move to another of its items) as if the menu were closed.
+bool HandToBar(TPoint ScreenPos, bool Press) {
+    const Integer index = BarItemAt(ScreenPos);
+    if (index < 0 || (!Press && index == Open()->BarIndex)) return false;
+    auto* menu = static_cast<TMainMenu*>(Open()->Menu);
+    const HWND bar = Open()->BarWnd;
+    const std::vector<TMenuItem*> items = menu->MenuBarItems();
+    if (!Press && items[static_cast<std::size_t>(index)]->GetCount() == 0) return false;  // moving never clicks
+    menu->MenuBarClick(bar, ScreenToClient(bar, ScreenPos));
+    return true;
+}
+
 void MouseMoved(TPoint ScreenPos) {
     std::size_t levelIndex;
     Integer item;
-    if (!HitTest(ScreenPos, levelIndex, item)) return;
+    if (!HitTest(ScreenPos, levelIndex, item)) {
+        HandToBar(ScreenPos, false);
+        return;
+    }
     const TLevel& level = Open()->Levels[levelIndex];
     const bool selectable = item >= 0 && MenuDetail::Selectable(level.Layout.Items[static_cast<std::size_t>(item)]);
     SetHot(levelIndex, selectable ? item : -1);
@@ -214,7 +236,8 @@ void ButtonUp(TPoint ScreenPos) {
 void ButtonDown(TPoint ScreenPos) {
     std::size_t levelIndex;
     Integer item;
-    if (!HitTest(ScreenPos, levelIndex, item)) CloseLevels(0);  // a press elsewhere closes the menu
+    if (HitTest(ScreenPos, levelIndex, item) || HandToBar(ScreenPos, true)) return;
+    CloseLevels(0);  // a press elsewhere closes the menu
 }
 
 void MoveHot(std::size_t LevelIndex, Integer Step) {
@@ -427,8 +450,9 @@ void TPopupMenu::Popup(Integer X, Integer Y) {
     FPopupPoint = TPoint{X, Y};
     DoPopup(this);
     for (Integer i = 0; i < FItems->GetCount(); ++i) FItems->GetItems(i)->InitiateAction();
-    if (FItems->GetCount() == 0) return;
-    const TSize size = MenuDetail::LayoutPopup(this, FItems).Size;
+    const MenuDetail::TPopupLayout layout = MenuDetail::LayoutPopup(this, FItems);
+    if (layout.Items.empty()) return;  // nothing visible to show
+    const TSize size = layout.Size;
     TPoint at{X, Y};
     if (FAlignment == paRight) at.X -= size.cx;
     if (FAlignment == paCenter) at.X -= size.cx / 2;

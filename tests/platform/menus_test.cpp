@@ -431,11 +431,13 @@ TEST_F(MenusTest, TheMenuBarDropsDownOnAClickAndOnAltWithTheAccelerator) {
     TMenuItem* file = Item(Main->GetItems(), "&File");
     Item(file, "&Open", &Clicks);
     TMenuItem* help = Item(Main->GetItems(), "&Help", &Clicks);
+    TMenuItem* edit = Item(Main->GetItems(), "&Edit");
+    Item(edit, "&Undo", &Clicks);
     UpdateWindow(Wnd);
     const std::vector<TRect> rects = Main->MenuBarItemRects(TMainMenu::MenuBarRect(Wnd));
-    ASSERT_EQ(rects.size(), 2u);
+    ASSERT_EQ(rects.size(), 3u);
     EXPECT_EQ(Main->MenuBarHitTest(Wnd, TPoint{rects[1].Left + 2, 4}), 1);
-    EXPECT_EQ(Main->MenuBarHitTest(Wnd, TPoint{rects[1].Right + 5, 4}), -1);
+    EXPECT_EQ(Main->MenuBarHitTest(Wnd, TPoint{rects[2].Right + 5, 4}), -1);
     EXPECT_EQ(Main->MenuBarHitTest(Wnd, TPoint{rects[0].Left + 2, TMainMenu::MenuBarHeight() + 1}), -1);
 
     // A click on an item without children clicks it.
@@ -472,6 +474,28 @@ TEST_F(MenusTest, TheMenuBarDropsDownOnAClickAndOnAltWithTheAccelerator) {
     InputKeyPress('F', imAlt);
     InputKeyPress(VK_RETURN);
     Pump();
+    EXPECT_EQ(Clicks.Events, std::vector<std::string>{"Open"});
+
+    // While File is dropped down, the mouse moving over Help leaves it, over Edit drops Edit down;
+    // a second press on Edit closes it.
+    auto droppedRects = [] {
+        std::vector<TRect> out;
+        for (HWND w : GetTopLevelWindows())
+            if (GetClassName(w) == "ZelMenuPopup" && IsWindowVisible(w)) out.push_back(GetWindowRect(w));
+        return out;
+    };
+    InputClick(Wnd, TPoint{rects[0].Left + 4, 6});
+    InputMouseMove(Wnd, TPoint{rects[1].Left + 4, 6});
+    Pump();
+    ASSERT_EQ(droppedRects().size(), 1u);
+    EXPECT_EQ(droppedRects()[0].Left, 100 + rects[0].Left);
+    InputMouseMove(Wnd, TPoint{rects[2].Left + 4, 6});
+    Pump();
+    ASSERT_EQ(droppedRects().size(), 1u);
+    EXPECT_EQ(droppedRects()[0].Left, 100 + rects[2].Left);
+    InputClick(Wnd, TPoint{rects[2].Left + 4, 6});
+    Pump();
+    EXPECT_TRUE(droppedRects().empty());
     EXPECT_EQ(Clicks.Events, std::vector<std::string>{"Open"});
 }
 
