@@ -253,14 +253,39 @@ void MoveHot(std::size_t LevelIndex, Integer Step) {
     }
 }
 
+// Left and Right beyond the levels move to the bar's neighbouring item that has a sub-menu.
+bool StepOnBar(Integer Step) {
+    const TOpenMenu& open = *Open();
+    if (!open.BarWnd || !IsWindow(open.BarWnd) || !open.Menu->Is<TMainMenu>()) return false;
+    auto* menu = static_cast<TMainMenu*>(open.Menu);
+    const std::vector<TMenuItem*> items = menu->MenuBarItems();
+    const auto count = static_cast<Integer>(items.size());
+    for (Integer k = 1; k < count; ++k) {
+        const Integer index = ((open.BarIndex + Step * k) % count + count) % count;
+        if (items[static_cast<std::size_t>(index)]->GetCount() > 0 && items[static_cast<std::size_t>(index)]->GetEnabled())
+            return menu->MenuBarSelect(open.BarWnd, index, true);
+    }
+    return false;
+}
+
+bool HotOpensSubMenu(std::size_t LevelIndex) {
+    const TLevel& level = Open()->Levels[LevelIndex];
+    return level.Hot >= 0 && level.Layout.Items[static_cast<std::size_t>(level.Hot)]->GetCount() > 0;
+}
+
 void KeyDown(Word Key) {
     const std::size_t last = Open()->Levels.size() - 1;
     switch (Key) {
         case VK_DOWN: MoveHot(last, 1); break;
         case VK_UP: MoveHot(last, -1); break;
-        case VK_RIGHT: Activate(last, true); break;
+        case VK_RIGHT:
+            if (HotOpensSubMenu(last) || !StepOnBar(1)) Activate(last, true);
+            break;
         case VK_LEFT:
-            if (last > 0) CloseLevels(last);
+            if (last > 0)
+                CloseLevels(last);
+            else
+                StepOnBar(-1);
             break;
         case VK_RETURN: Activate(last, true); break;
         case VK_ESCAPE: CloseLevels(last); break;
@@ -393,7 +418,7 @@ void TMainMenu::PaintMenuBar(HWND Wnd) const {
     ReleaseDC(Wnd, dc);
 }
 
-bool TMainMenu::Choose(HWND Wnd, Integer Index, bool ByKey) {
+bool TMainMenu::MenuBarSelect(HWND Wnd, Integer Index, bool ByKey) {
     const std::vector<TMenuItem*> items = MenuBarItems();
     if (Index < 0 || Index >= static_cast<Integer>(items.size())) return false;
     TMenuItem* item = items[static_cast<std::size_t>(Index)];
@@ -415,7 +440,7 @@ bool TMainMenu::MenuBarClick(HWND Wnd, TPoint ClientPos) {
         CloseLevels(0);
         return true;
     }
-    return Choose(Wnd, index, false);
+    return MenuBarSelect(Wnd, index, false);
 }
 
 bool TMainMenu::MenuBarKey(HWND Wnd, TMessage& Message) {
@@ -425,7 +450,7 @@ bool TMainMenu::MenuBarKey(HWND Wnd, TMessage& Message) {
     for (std::size_t i = 0; i < items.size(); ++i)
         if (GetHotkey(items[i]->GetCaption()) == key) {
             Message.Result = 0;
-            return Choose(Wnd, static_cast<Integer>(i), true);
+            return MenuBarSelect(Wnd, static_cast<Integer>(i), true);
         }
     return false;
 }

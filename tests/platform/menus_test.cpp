@@ -496,7 +496,22 @@ TEST_F(MenusTest, TheMenuBarDropsDownOnAClickAndOnAltWithTheAccelerator) {
     InputClick(Wnd, TPoint{rects[2].Left + 4, 6});
     Pump();
     EXPECT_TRUE(droppedRects().empty());
-    EXPECT_EQ(Clicks.Events, std::vector<std::string>{"Open"});
+
+    // Left and Right walk the bar's items that have sub-menus, Help has none.
+    struct TStep {
+        Word Key;
+        Integer DroppedFrom;
+    } steps[] = {{VK_RIGHT, 2}, {VK_RIGHT, 0}, {VK_LEFT, 2}};
+    InputKeyPress('F', imAlt);
+    for (const TStep& step : steps) {
+        InputKeyPress(step.Key);
+        Pump();
+        ASSERT_EQ(droppedRects().size(), 1u);
+        EXPECT_EQ(droppedRects()[0].Left, 100 + rects[static_cast<std::size_t>(step.DroppedFrom)].Left);
+    }
+    InputKeyPress(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Clicks.Events, (std::vector<std::string>{"Open", "Undo"}));
 }
 
 TEST_F(MenusTest, TheBarAndItsDroppedMenuOnTheScreen) {
