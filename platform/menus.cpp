@@ -556,19 +556,24 @@ TComponent* TMenuItem::GetParentComponent() {
 }
 
 void TMenuItem::SetParentComponent(TComponent* AParent) {
+    TMenuItem* target = nullptr;
+    if (AParent && AParent->Is<TMenu>())
+        target = static_cast<TMenu*>(AParent)->GetItems();
+    else if (AParent && AParent->Is<TMenuItem>())
+        target = static_cast<TMenuItem*>(AParent);
+    else if (AParent)
+        return;  // no menu: the item stays where it is
+    if (target == FParent) return;
+    // Checked before the item leaves its parent, so a refusal leaves it where it was.
+    if (target && IsAncestorOrSelf(this, target))
+        throw EMenuError(Fmt(rtl::SMenuInsertCycle, {DisplayName(), target->DisplayName()}));
     if (FParent) FParent->Remove(this);
-    if (!AParent) return;
-    if (AParent->Is<TMenu>())
-        static_cast<TMenu*>(AParent)->GetItems()->Add(this);
-    else if (AParent->Is<TMenuItem>())
-        static_cast<TMenuItem*>(AParent)->Add(this);
+    if (target) target->Add(this);
 }
 
 void TMenuItem::ReadState(TReader* Reader) {
     inherited::ReadState(Reader);
-    TComponent* parent = Reader->GetParent();
-    if (parent && parent != GetParentComponent() && (parent->Is<TMenu>() || parent->Is<TMenuItem>()))
-        SetParentComponent(parent);
+    if (TComponent* parent = Reader->GetParent()) SetParentComponent(parent);
 }
 
 void TMenuItem::GetChildren(TGetChildProc Proc, TComponent* Root) {
