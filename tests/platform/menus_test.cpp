@@ -213,6 +213,28 @@ TEST(MenuItems, AcceleratorsAndLinesAreRethoughtAmongTheChildren) {
     EXPECT_EQ(manual.GetItems()->GetItems(0)->GetCaption(), "Open");
 }
 
+TEST(PopupMenus, PopupComponentAndHelpContextsFollowWhatTheyName) {
+    TPopupMenu menu(nullptr);
+    auto* control = new TComponent(nullptr);
+    menu.SetPopupComponent(control);
+    EXPECT_EQ(menu.GetPopupComponent(), control);
+    delete control;
+    EXPECT_EQ(menu.GetPopupComponent(), nullptr);
+
+    TMenuItem* file = Item(menu.GetItems(), "&File");
+    file->SetHelpContext(40);
+    TMenuItem* open = Item(file, "&Open");
+    TMenuItem* save = Item(file, "&Save");
+    save->SetHelpContext(41);
+    EXPECT_EQ(menu.GetHelpContext(open->GetCommand(), true), 40);  // the nearest parent's
+    EXPECT_EQ(menu.GetHelpContext(save->GetCommand(), true), 41);
+    EXPECT_EQ(menu.GetHelpContext(static_cast<Integer>(file->GetHandle()), false), 40);
+    TPopupMenu other(nullptr);
+    EXPECT_EQ(other.GetHelpContext(save->GetCommand(), true), 0);  // not its item
+    EXPECT_EQ(other.FindItem(save->GetCommand(), fkCommand), nullptr);
+    EXPECT_EQ(menu.FindItem(save->GetCommand(), fkCommand), save);
+}
+
 TEST(MenuItems, AShortcutTextThatDoesNotParseChangesNothing) {
     TMenuItem item(nullptr);
     item.SetShortCut(TextToShortCut("Ctrl+S"));
