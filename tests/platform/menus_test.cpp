@@ -18,6 +18,8 @@
 void GiveOwnerDrawing(TMenuItem* Item);
 // Gives the menu two images (a green square, a blue disc).
 void GiveImages(TMenu* Menu);
+// Gives the item a picture of its own (an orange diamond).
+void GiveBitmap(TMenuItem* Item);
 
 namespace {
 
@@ -603,6 +605,7 @@ TEST_F(MenusTest, OwnerDrawnItemsAreMeasuredAndPaintedBesideTheStandardLook) {
     TMenuItem* checkedPicture = Item(root, "&Blue");
     checkedPicture->SetImageIndex(1);
     checkedPicture->SetChecked(true);
+    GiveBitmap(Item(root, "&Orange"));
     GiveImages(Popup.get());
     Popup->SetOwnerDraw(true);
 
