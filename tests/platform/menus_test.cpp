@@ -566,7 +566,7 @@ TEST_F(MenusTest, MergingShowsTheMergedGroupsInsteadOfTheOwnAndUnmergingPutsThem
     group(Item(Main->GetItems(), "&Window"), 5);
     group(Item(Main->GetItems(), "&Help"), 9);
     group(Item(child.GetItems(), "&Edit Text"), 1);
-    group(Item(child.GetItems(), "&Format", &Clicks), 3);
+    group(Item(child.GetItems(), "&Format", &Clicks, TextToShortCut("Ctrl+M")), 3);
     auto captions = [this] {
         std::string out;
         for (TMenuItem* item : Main->MenuBarItems()) out += StripHotkey(item->GetCaption()) + "|";
@@ -579,9 +579,17 @@ TEST_F(MenusTest, MergingShowsTheMergedGroupsInsteadOfTheOwnAndUnmergingPutsThem
     const Word format = child.GetItems()->GetItems(1)->GetCommand();
     EXPECT_TRUE(Main->DispatchCommand(format));
     EXPECT_EQ(Clicks.Events, std::vector<std::string>{"Format"});
+    TMessage ctrlM{.Msg = WM_KEYDOWN, .WParam = 'M'};
+    InputKeyDown(VK_CONTROL);
+    Pump();
+    EXPECT_TRUE(Main->IsShortCut(ctrlM));  // and their shortcuts
+    EXPECT_EQ(Clicks.Events, (std::vector<std::string>{"Format", "Format"}));
     Main->Unmerge(&child);
     EXPECT_EQ(captions(), "File|Edit|Window|Help|");
     EXPECT_FALSE(Main->DispatchCommand(format));
+    EXPECT_FALSE(Main->IsShortCut(ctrlM));
+    InputKeyUp(VK_CONTROL);
+    Pump();
 }
 
 TEST_F(MenusTest, OwnerDrawnItemsAreMeasuredAndPaintedBesideTheStandardLook) {
