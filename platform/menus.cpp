@@ -163,7 +163,12 @@ void TMenuItem::Publish(TClassBuilder<TMenuItem>& c) {
 
 String TMenuItem::DisplayName() const {
     if (!GetName().empty()) return GetName();
-    if (!FCaption.empty()) return "'" + StripHotkey(FCaption) + "'";
+    if (!FCaption.empty()) {
+        String Quoted(1, '\'');  // appended, not "'" + ...: GCC 12 warns falsely on that form
+        Quoted += StripHotkey(FCaption);
+        Quoted += '\'';
+        return Quoted;
+    }
     return FMenu ? (FMenu->GetName().empty() ? FMenu->ClassName() : FMenu->GetName()) + ".Items" : ClassName();
 }
 
