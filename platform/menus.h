@@ -80,6 +80,7 @@ protected:
     void SetHelpContext(Integer Value) override;
     void SetHint(const String& Value) override;
     void SetImageIndex(Integer Value) override;
+    void SetGroupIndex(Integer Value) override;
     void SetShortCut(TShortCut Value) override;
     void SetVisible(bool Value) override;
 
@@ -152,6 +153,8 @@ public:
     // The item's own picture, drawn where an image would be (made on first use).
     TBitmap* GetBitmap() const;
     void SetBitmap(TBitmap* Value);
+    // Whether the item has a picture of its own (a bitmap that is not empty).
+    bool IsBitmapStored() const;
     TMenuBreak GetBreak() const noexcept { return FBreak; }
     void SetBreak(TMenuBreak Value);
     const String& GetCaption() const noexcept { return FCaption; }
@@ -189,14 +192,17 @@ public:
     TMenuMeasureItemEvent GetOnMeasureItem() const noexcept { return FOnMeasureItem; }
     void SetOnMeasureItem(TMenuMeasureItemEvent Value) noexcept { FOnMeasureItem = Value; }
 
-    // Owner drawing: OnMeasureItem may change the size the item takes; OnAdvancedDrawItem (else
-    // OnDrawItem, else the standard look) paints it into ARect of the canvas.
+    // Owner drawing, when the menu has OwnerDraw: OnMeasureItem may change the size the item
+    // takes; OnAdvancedDrawItem (else OnDrawItem, else the standard look) paints it into ARect.
     virtual void MeasureItem(TCanvas* ACanvas, Integer& Width, Integer& Height);
     virtual void AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State, bool TopLevel);
+    // OnDrawItem, else the standard look.
+    virtual void DrawItem(TCanvas* ACanvas, const TRect& ARect, bool Selected);
 
     bool HasParent() override;
     TComponent* GetParentComponent() override;
     void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+    void ReadState(TReader* Reader) override;
 
     static void Publish(TClassBuilder<TMenuItem>& c);
 
@@ -212,7 +218,8 @@ private:
     friend class TMenu;
     friend class TMenuActionLink;
     void TurnSiblingsOff();
-    void ItemsChanged();
+    String DisplayName() const;
+    void CheckIndex(Integer Index, Integer Extra) const;
 
     TMenuItem* FParent = nullptr;
     TMenu* FMenu = nullptr;  // the menu whose Items is this item (the root only)
@@ -256,6 +263,8 @@ public:
     bool DispatchPopup(HMENU AHandle);
     // The item of that command number, sub-menu handle or shortcut, or nil.
     TMenuItem* FindItem(Integer Value, TFindItemKind Kind) const;
+    // Whether Item belongs to this menu (or to a menu merged into it).
+    virtual bool ContainsItem(const TMenuItem* Item) const;
     THelpContext GetHelpContext(Integer Value, bool ByCommand) const;
     bool IsRightToLeft() const;
     // A key message (WParam the key code, LParam the key data): clicks the enabled item whose
@@ -330,12 +339,15 @@ public:
     bool GetAutoMerge() const noexcept { return FAutoMerge; }
     void SetAutoMerge(bool Value);
 
-    // The bar: its height, the rectangles of the visible top-level items inside Bar, painting
-    // (Hot: the index of the item shown highlighted, -1 none) and the item at a point.
+    // The items the bar shows: the visible top-level items of this menu and of the menus merged
+    // into it, in GroupIndex order; a group that a merged menu has is shown from that menu only.
+    std::vector<TMenuItem*> MenuBarItems() const;
+    // The bar: its height, the rectangles of MenuBarItems inside Bar, painting (Hot: the index
+    // of the item shown highlighted, -1 none) and the item at a point.
     static Integer MenuBarHeight();
-    std::vector<TRect> MenuBarItemRects(HDC DC, const TRect& Bar) const;
+    std::vector<TRect> MenuBarItemRects(const TRect& Bar) const;
     void PaintMenuBar(HDC DC, const TRect& Bar, Integer Hot = -1) const;
-    // The index (in Items) of the visible top-level item at ClientPos, -1 for none.
+    // The index (in MenuBarItems) of the item at ClientPos of Wnd, -1 for none.
     Integer MenuBarHitTest(HWND Wnd, TPoint ClientPos) const;
     // The bar lies at the top of Wnd's client area, MenuBarHeight high.
     static TRect MenuBarRect(HWND Wnd);
@@ -346,6 +358,11 @@ public:
     // WM_SYSCHAR (Alt+character): the top-level item of that accelerator drops down or is
     // clicked; false when no item has it.
     bool MenuBarKey(HWND Wnd, TMessage& Message);
+    // Item Index of MenuBarItems drops its sub-menu down (ByKey: its first item highlighted) or,
+    // without children, is chosen; false for an index off the bar.
+    bool MenuBarSelect(HWND Wnd, Integer Index, bool ByKey);
+
+    bool ContainsItem(const TMenuItem* Item) const override;
 
     static void Publish(TClassBuilder<TMainMenu>& c);
 
@@ -353,12 +370,12 @@ public:
     using TMenu::SetOnChange;
 
 private:
-    void DropDown(HWND Wnd, Integer Index);
+    friend class TMenu;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     bool FAutoMerge = false;
     HMENU FOle2Menu = 0;
     std::vector<TMainMenu*> FMerged;  // menus merged in, in order
-    std::vector<TMenuItem*> FReplaced;  // own items taken out by merging
 };
 
 // A menu that pops up in a window of its own at a screen point: the controls pop theirs up on a
