@@ -140,27 +140,17 @@ TCustomAction* CustomActionOf(TBasicAction* Action) {
 }
 }  // namespace
 
-bool TControlActionLink::IsCaptionLinked() {
-    auto* A = CustomActionOf(FAction);
-    return TActionLink::IsCaptionLinked() && A && FClient && FClient->GetCaption() == A->GetCaption();
-}
-bool TControlActionLink::IsCheckedLinked() { return TActionLink::IsCheckedLinked(); }
-bool TControlActionLink::IsEnabledLinked() {
-    auto* A = CustomActionOf(FAction);
-    return TActionLink::IsEnabledLinked() && A && FClient && FClient->GetEnabled() == A->GetEnabled();
-}
-bool TControlActionLink::IsHintLinked() {
-    auto* A = CustomActionOf(FAction);
-    return TActionLink::IsHintLinked() && A && FClient && FClient->GetHint() == A->GetHint();
-}
-bool TControlActionLink::IsVisibleLinked() {
-    auto* A = CustomActionOf(FAction);
-    return TActionLink::IsVisibleLinked() && A && FClient && FClient->GetVisible() == A->GetVisible();
-}
+// A client follows every property of a TCustomAction it is linked to; the action has its new
+// value already when it asks, so a comparison with the client's value could not tell.
+bool TControlActionLink::IsCaptionLinked() { return TActionLink::IsCaptionLinked() && FClient; }
+bool TControlActionLink::IsCheckedLinked() { return TActionLink::IsCheckedLinked() && FClient; }
+bool TControlActionLink::IsEnabledLinked() { return TActionLink::IsEnabledLinked() && FClient; }
+bool TControlActionLink::IsHintLinked() { return TActionLink::IsHintLinked() && FClient; }
+bool TControlActionLink::IsVisibleLinked() { return TActionLink::IsVisibleLinked() && FClient; }
 bool TControlActionLink::IsOnExecuteLinked() { return TActionLink::IsOnExecuteLinked() && FClient; }
 
 void TControlActionLink::SetCaption(const String& Value) {
-    if (IsCaptionLinked() || (FClient && CustomActionOf(FAction))) FClient->SetCaption(Value);
+    if (FClient) FClient->SetCaption(Value);
 }
 // A plain control has no check mark; the links of the controls that have one override this.
 void TControlActionLink::SetChecked(bool) {}
@@ -262,6 +252,8 @@ TControl::~TControl() {
 void TControl::BeforeDestruction() {
     Destroying();
     TComponent::BeforeDestruction();
+    // The window goes while the whole object still answers its messages.
+    if (FWindowed) static_cast<TWinControl*>(this)->DestroyHandle();
 }
 
 void TControl::Publish(TClassBuilder<TControl>& c) {
@@ -766,9 +758,7 @@ void TControl::SetAlign(TAlign Value) {
     FAlign = Value;
     // An aligned control takes the anchors of its side; back to none, the usual ones.
     FAnchors = AnchorAlign[Value];
-    if (Old != alNone || Value != alNone) {
-        if (FParent) FParent->Realign();
-    }
+    if (FParent && (Old != alNone || Value != alNone)) FParent->AlignControl(this);
     UpdateAnchorRules();
 }
 
@@ -951,10 +941,28 @@ void TControl::InitiateAction() {
     if (FActionLink) FActionLink->Update();
 }
 
-bool TControl::IsCaptionStored() { return !FActionLink || !FActionLink->IsCaptionLinked(); }
-bool TControl::IsEnabledStored() { return !FActionLink || !FActionLink->IsEnabledLinked(); }
-bool TControl::IsHintStored() { return !FHint.empty() && (!FActionLink || !FActionLink->IsHintLinked()); }
-bool TControl::IsVisibleStored() { return !FActionLink || !FActionLink->IsVisibleLinked(); }
+// A property that shows what the action gives is the action's, and the form does not store it.
+namespace {
+TCustomAction* LinkedAction(TControlActionLink* Link) {
+    return Link ? CustomActionOf(Link->GetAction()) : nullptr;
+}
+}  // namespace
+bool TControl::IsCaptionStored() {
+    auto* A = LinkedAction(FActionLink);
+    return !A || GetCaption() != A->GetCaption();
+}
+bool TControl::IsEnabledStored() {
+    auto* A = LinkedAction(FActionLink);
+    return !A || FEnabled != A->GetEnabled();
+}
+bool TControl::IsHintStored() {
+    auto* A = LinkedAction(FActionLink);
+    return !FHint.empty() && (!A || FHint != A->GetHint());
+}
+bool TControl::IsVisibleStored() {
+    auto* A = LinkedAction(FActionLink);
+    return !A || FVisible != A->GetVisible();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Unit start-up
