@@ -179,9 +179,9 @@ void TWinControlActionLink::SetHelpContext(Integer Value) {
 TControlCanvas::~TControlCanvas() { FreeHandle(); }
 
 void TControlCanvas::SetControl(TControl* AControl) {
-    if (FControl == AControl) return;
+    if (FControl.Get() == AControl) return;
     FreeHandle();
-    FControl = AControl;
+    FControl.Set(AControl);
 }
 
 void TControlCanvas::FreeHandle() {
@@ -194,19 +194,20 @@ void TControlCanvas::FreeHandle() {
 }
 
 void TControlCanvas::CreateHandle() {
-    if (!FControl) return TCanvas::CreateHandle();
-    if (FControl->Is<TWinControl>()) {
-        FWindowHandle = static_cast<TWinControl*>(FControl)->GetHandle();
+    TControl* Control = FControl.Get();
+    if (!Control) return TCanvas::CreateHandle();
+    if (Control->Is<TWinControl>()) {
+        FWindowHandle = static_cast<TWinControl*>(Control)->GetHandle();
         FDeviceContext = GetDC(FWindowHandle);
     } else {
-        TWinControl* Parent = FControl->GetParent();
-        if (!Parent) throw EInvalidOperation(Fmt(rtl::SControlParentRequired, {NameOf(FControl)}));
+        TWinControl* Parent = Control->GetParent();
+        if (!Parent) throw EInvalidOperation(Fmt(rtl::SControlParentRequired, {NameOf(Control)}));
         FWindowHandle = Parent->GetHandle();
         FDeviceContext = GetDC(FWindowHandle);
         // The graphic control's part of its parent: its corner is the origin and it clips there.
         const TPoint Origin = DCOrigin(FDeviceContext);
         const TRect Client = OffsetRect(Parent->GetClientRect(), Origin.X, Origin.Y);
-        const TRect Own = OffsetRect(FControl->GetBoundsRect(), Origin.X, Origin.Y);
+        const TRect Own = OffsetRect(Control->GetBoundsRect(), Origin.X, Origin.Y);
         SetSurfaceDCClip(FDeviceContext, Own.TopLeft(), TRegionData(IntersectRect(Client, Own)));
     }
     SetHandle(FDeviceContext);
@@ -214,8 +215,9 @@ void TControlCanvas::CreateHandle() {
 }
 
 void TControlCanvas::UpdateTextFlags() {
-    if (!FControl) return;
-    if (FControl->UseRightToLeftReading())
+    TControl* Control = FControl.Get();
+    if (!Control) return;
+    if (Control->UseRightToLeftReading())
         SetTextFlags(GetTextFlags() | ETO_RTLREADING);
     else
         SetTextFlags(GetTextFlags() & ~ETO_RTLREADING);

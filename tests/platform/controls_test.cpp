@@ -701,6 +701,24 @@ TEST_F(ControlsTest, BadParentsAndHandlesAreRefusedLeavingEverythingAsItWas) {
     Made->Free();
 }
 
+TEST_F(ControlsTest, ReferencesWrittenFromOutsideForgetAControlThatGoes) {
+    auto* Shape = Add<TShape>("Shape", Bounds(0, 0, 10, 10));
+    auto* Site = Add<TKeyWindow>("Site", Bounds(0, 0, 10, 10));
+    TControlCanvas Canvas;
+    Canvas.SetControl(Shape);
+    TDragControlObject Drag(Shape);
+    Drag.SetDragTarget(Site);
+    auto* Tree = new TDockTree(Site);
+    TInterfacePtr<IDockManager> Hold(Tree);
+    Shape->Free();
+    Site->Free();
+    EXPECT_EQ(Canvas.GetControl(), nullptr);
+    EXPECT_EQ(Drag.GetControl(), nullptr);
+    EXPECT_EQ(Drag.GetDragTarget(), nullptr);
+    EXPECT_EQ(Tree->GetDockSite(), nullptr);
+    Tree->ResetBounds(true);  // nothing to lay out, and no freed site touched
+}
+
 TEST_F(ControlsTest, BroadcastStopsAtTheFirstAnswer) {
     auto* A = Add<TKeyWindow>("A", Bounds(0, 0, 10, 10));
     Add<TShape>("B", Bounds(0, 0, 10, 10));
