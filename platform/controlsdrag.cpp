@@ -520,6 +520,14 @@ void TDockZone::Update() {
     }
 }
 
+namespace {
+// Puts Zone at Pos of the list (by rotation, which also keeps GCC's flow analysis quiet).
+void InsertZone(std::vector<TDockZone*>& Zones, std::size_t Pos, TDockZone* Zone) {
+    Zones.push_back(Zone);
+    std::rotate(Zones.begin() + static_cast<std::ptrdiff_t>(Pos), Zones.end() - 1, Zones.end());
+}
+}  // namespace
+
 TDockTree::TDockTree(TWinControl* DockSite) : FTopZone(new TDockZone(this)) { FDockSite.Set(DockSite); }
 
 TDockTree::~TDockTree() { delete FTopZone; }
@@ -567,13 +575,11 @@ void TDockTree::InsertControl(TControl* Control, TAlign InsertAt, TControl* Drop
         if (Parent && Parent->FOrientation == Orientation) {
             auto It = std::find(Parent->FChildZones.begin(), Parent->FChildZones.end(), Beside);
             Zone->FParentZone = Parent;
-            Parent->FChildZones.insert(Before ? It : It + 1, Zone);
+            const auto Pos = static_cast<std::size_t>(It - Parent->FChildZones.begin()) + (Before ? 0 : 1);
+            InsertZone(Parent->FChildZones, Pos, Zone);
         } else if (!Parent && Beside->FOrientation == Orientation && !Beside->FChildControl) {
             Zone->FParentZone = Beside;
-            if (Before)
-                Beside->FChildZones.insert(Beside->FChildZones.begin(), Zone);
-            else
-                Beside->FChildZones.push_back(Zone);
+            InsertZone(Beside->FChildZones, Before ? 0 : Beside->FChildZones.size(), Zone);
         } else {
             // Beside becomes a zone of two: its old content and the new one.
             auto* Old = new TDockZone(this);
@@ -586,7 +592,8 @@ void TDockTree::InsertControl(TControl* Control, TAlign InsertAt, TControl* Drop
             Beside->FChildControl = nullptr;
             Beside->FChildZones.clear();
             Beside->FOrientation = Orientation;
-            Beside->FChildZones = Before ? std::vector<TDockZone*>{Zone, Old} : std::vector<TDockZone*>{Old, Zone};
+            Beside->FChildZones.push_back(Before ? Zone : Old);
+            Beside->FChildZones.push_back(Before ? Old : Zone);
         }
     }
     ResetBounds(true);
