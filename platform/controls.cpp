@@ -308,6 +308,9 @@ void TControl::WndProc(TMessage& Message) {
         Message.Result = 0;
         return;
     }
+    // A press or a key ends a hint that shows.
+    if (ControlHintManager && (IsMouseButtonMessage(Message.Msg) || Message.Msg == WM_KEYDOWN))
+        ControlHintManager->CancelHint();
     if (IsMouseButtonMessage(Message.Msg)) {
         // A control that takes no double clicks gets the second press as a press.
         if (!FControlStyle.Contains(csDoubleClicks) &&
@@ -771,7 +774,11 @@ void TControl::SetAnchors(TAnchors Value) {
 }
 
 void TControl::RequestAlign() {
-    if (FParent && FAlign != alNone) FParent->AlignControl(this);
+    if (!FParent) return;
+    if (FAlign != alNone)
+        FParent->AlignControl(this);
+    else if (FParent->FAutoSize && FParent->FAlignLevel == 0)
+        FParent->AdjustSize();  // a parent that fits its children follows them
 }
 
 void TControl::UpdateAnchorRules() {

@@ -68,6 +68,19 @@ public:
         if (Key == 'x') Key = 0;
     }
     void Execute(TObject*) { Log.push_back("execute"); }
+    bool WheelHandled = false;
+    void Wheel(TObject* S, TShiftState, Integer Delta, TPoint, bool& Handled) {
+        Log.push_back("wheel " + Name(S) + " " + std::to_string(Delta));
+        Handled = WheelHandled;
+    }
+    void WheelUp(TObject* S, TShiftState, TPoint, bool& Handled) {
+        Log.push_back("up " + Name(S));
+        Handled = true;
+    }
+    void WheelDown(TObject* S, TShiftState, TPoint, bool& Handled) {
+        Log.push_back("down " + Name(S));
+        Handled = true;
+    }
     void ContextPopup(TObject* S, TPoint P, bool& Handled) {
         Log.push_back("context " + Name(S) + " " + std::to_string(P.X) + "," + std::to_string(P.Y));
         Handled = true;
@@ -405,6 +418,78 @@ TEST_F(ControlsTest, TabMovesTheFocusInTabOrderWithEnterAndExit) {
     EXPECT_TRUE(B->Focused());
 }
 
+TEST_F(ControlsTest, WheelGoesToTheFocusThenToNotchesThenToTheParent) {
+    auto* Outer = Add<TKeyWindow>("Outer", Bounds(0, 0, 200, 150));
+    auto* Inner = Add<TKeyWindow>("Inner", Bounds(10, 10, 50, 50), Outer);
+    Inner->SetOnMouseWheel(On<&TEventSink::Wheel>());
+    Outer->SetOnMouseWheelUp(On<&TEventSink::WheelUp>());
+    Outer->SetOnMouseWheelDown(On<&TEventSink::WheelDown>());
+    Inner->SetFocus();
+    InputWheel(Inner->ClientToScreen({5, 5}), WHEEL_DELTA);
+    Pump();
+    EXPECT_EQ(Sink->Log, (std::vector<std::string>{"wheel Inner 120", "up Outer"}))
+        << "unhandled by the focus, the notch goes up to the parent";
+    Sink->Log.clear();
+    Sink->WheelHandled = true;
+    InputWheel(Inner->ClientToScreen({5, 5}), -WHEEL_DELTA);
+    Pump();
+    EXPECT_EQ(Sink->Log, (std::vector<std::string>{"wheel Inner -120"}));
+    // Half notches wait for each other.
+    Inner->SetOnMouseWheel(nullptr);
+    Inner->SetOnMouseWheelDown(On<&TEventSink::WheelDown>());
+    Sink->Log.clear();
+    InputWheel(Inner->ClientToScreen({5, 5}), -WHEEL_DELTA / 2);
+    Pump();
+    EXPECT_EQ(Inner->GetWheelAccumulator(), -WHEEL_DELTA / 2);
+    InputWheel(Inner->ClientToScreen({5, 5}), -WHEEL_DELTA / 2);
+    Pump();
+    EXPECT_EQ(Sink->Log, (std::vector<std::string>{"down Inner"})) << "the parent kept its own half notch";
+}
+
+TEST_F(ControlsTest, ScaleScrollFlipAndBidirectionalFlags) {
+    auto* Panel = Add<TKeyWindow>("Panel", Bounds(10, 10, 200, 100));
+    auto* A = Add<TShape>("A", Bounds(10, 20, 30, 40), Panel);
+    auto* B = Add<TKeyWindow>("B", Bounds(0, 0, 20, 10), Panel);
+    B->SetAlign(alLeft);
+    Panel->ScaleBy(3, 2);
+    EXPECT_EQ(Panel->GetBoundsRect(), Bounds(10, 10, 300, 150)) << "the control keeps its place";
+    EXPECT_EQ(A->GetBoundsRect(), Bounds(15, 30, 45, 60));
+    EXPECT_EQ(B->GetBoundsRect(), Bounds(0, 0, 30, 150));
+    Panel->ScrollBy(5, -10);
+    EXPECT_EQ(A->GetBoundsRect(), Bounds(20, 20, 45, 60));
+    Panel->FlipChildren(false);
+    EXPECT_EQ(B->GetAlign(), alRight);
+    EXPECT_EQ(B->GetBoundsRect(), Bounds(270, 0, 30, 150));
+    EXPECT_EQ(A->GetBoundsRect(), Bounds(300 - 20 - 45, 20, 45, 60));
+    struct TCase {
+        TBiDiMode Mode;
+        Integer Flags;
+        bool Reading, Alignment, ScrollBar;
+    };
+    for (const TCase& C : {TCase{bdLeftToRight, DT_LEFT, false, false, false},
+                           TCase{bdRightToLeft, DT_RIGHT | DT_RTLREADING, true, true, true},
+                           TCase{bdRightToLeftNoAlign, DT_LEFT | DT_RTLREADING, true, false, true},
+                           TCase{bdRightToLeftReadingOnly, DT_LEFT | DT_RTLREADING, true, false, false}}) {
+        SCOPED_TRACE(C.Mode);
+        Panel->SetBiDiMode(C.Mode);
+        EXPECT_EQ(A->GetBiDiMode(), C.Mode) << "the child follows its parent";
+        EXPECT_EQ(A->DrawTextBiDiModeFlags(DT_LEFT), C.Flags);
+        EXPECT_EQ(A->UseRightToLeftReading(), C.Reading);
+        EXPECT_EQ(A->UseRightToLeftAlignment(), C.Alignment);
+        EXPECT_EQ(A->UseRightToLeftScrollBar(), C.ScrollBar);
+    }
+}
+
+TEST_F(ControlsTest, AutoSizeFitsTheChildren) {
+    auto* Panel = Add<TKeyWindow>("Panel", Bounds(10, 10, 200, 100));
+    Add<TShape>("A", Bounds(10, 20, 30, 40), Panel);
+    auto* B = Add<TShape>("B", Bounds(50, 5, 20, 10), Panel);
+    Panel->SetAutoSize(true);
+    EXPECT_EQ(Panel->GetBoundsRect(), Bounds(10, 10, 70, 60));
+    B->SetLeft(100);
+    EXPECT_EQ(Panel->GetWidth(), 120);
+}
+
 TEST_F(ControlsTest, NoEventWhileAControlIsDestroyed) {
     auto* W = Add<TKeyWindow>("W", Bounds(10, 10, 50, 20));
     W->SetOnExit(On<&TEventSink::Exit>());
@@ -445,6 +530,17 @@ TEST_F(ControlsTest, HintShowsAfterThePauseAndHidesAfterTheHidePause) {
     GetVirtualClock()->Advance(2500);
     Pump();
     EXPECT_FALSE(ControlHintManager->HintShowing());
+    // A press ends the hint at once.
+    InputMouseMove(Quiet->ClientToScreen({5, 5}));
+    InputMouseMove(Shape->ClientToScreen({6, 6}));
+    Pump();
+    Wait(500);
+    ASSERT_TRUE(ControlHintManager->HintShowing());
+    InputMouseDown(Shape->ClientToScreen({6, 6}));
+    Pump();
+    EXPECT_FALSE(ControlHintManager->HintShowing());
+    InputMouseUp(Shape->ClientToScreen({6, 6}));
+    Pump();
     // A control that goes while its hint waits leaves nothing behind.
     InputMouseMove(Quiet->ClientToScreen({5, 5}));
     InputMouseMove(Shape->ClientToScreen({6, 6}));
