@@ -480,6 +480,9 @@ void TControl::SetVisible(bool Value) {
 void TControl::Show() {
     if (FParent) FParent->ShowControl(this);
     SetVisible(true);
+    // A control of its own on the screen shows by its window.
+    if (FWindowed && !FParent && !static_cast<TWinControl*>(this)->GetParentWindow())
+        static_cast<TWinControl*>(this)->HandleNeeded();
 }
 
 void TControl::Hide() { SetVisible(false); }
@@ -681,6 +684,9 @@ void TControl::SetZOrder(bool TopMost) {
 TRect TControl::GetClientRect() { return {0, 0, FWidth, FHeight}; }
 
 TPoint TControl::GetClientOrigin() {
+    // A window's client area lies inside its frame, as the window system has it.
+    if (FWindowed && static_cast<TWinControl*>(this)->HandleAllocated())
+        return ::ClientToScreen(static_cast<TWinControl*>(this)->GetWindowHandle(), {0, 0});
     if (!FParent) return {FLeft, FTop};
     const TPoint P = FParent->GetClientOrigin();
     return {P.X + FLeft, P.Y + FTop};

@@ -860,6 +860,33 @@ TEST_F(ControlsTest, ASmallControlTreePaints) {
     EXPECT_EQ(Copy.GetCanvas()->GetPixels(175, 15), clYellow);
 }
 
+TEST_F(ControlsTest, InvalidateMarksAndRepaintPaintsAtOnce) {
+    auto* Panel = Add<TKeyWindow>("Panel", Bounds(10, 10, 100, 80));
+    auto* Shape = Add<TShape>("Shape", Bounds(20, 30, 40, 20), Panel);
+    UpdateAllWindows();
+    TRect R;
+    struct TCase {
+        const char* Name;
+        std::function<void()> Act;
+        bool Pending;
+        TRect Update;
+    };
+    const std::vector<TCase> Cases = {
+        {"graphic Invalidate marks its part of the parent", [&] { Shape->Invalidate(); }, true, Bounds(20, 30, 40, 20)},
+        {"graphic Repaint paints at once", [&] { Shape->Repaint(); }, false, {}},
+        {"windowed Invalidate marks the client area", [&] { Panel->Invalidate(); }, true, Rect(0, 0, 100, 80)},
+        {"windowed Refresh paints at once", [&] { Panel->Refresh(); }, false, {}},
+        {"hiding uncovers the part", [&] { Shape->Hide(); }, true, Bounds(20, 30, 40, 20)},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Case.Act();
+        EXPECT_EQ(GetUpdateRect(Panel->GetHandle(), R, false), Case.Pending);
+        if (Case.Pending) EXPECT_EQ(R, Case.Update);
+        UpdateAllWindows();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Streaming
 
