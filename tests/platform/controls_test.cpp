@@ -860,6 +860,22 @@ TEST_F(ControlsTest, ASmallControlTreePaints) {
     EXPECT_EQ(Copy.GetCanvas()->GetPixels(175, 15), clYellow);
 }
 
+TEST_F(ControlsTest, AGraphicControlsCanvasDrawsOnItsPartOfTheParent) {
+    auto* Shape = Add<TShape>("Shape", Bounds(20, 30, 40, 20));
+    UpdateAllWindows();
+    TCanvas* Canvas = Shape->GetCanvas();
+    Canvas->GetBrush()->SetColor(clLime);
+    Canvas->FillRect(Rect(-10, -10, 100, 100));  // clipped to the control
+    EXPECT_EQ(Canvas->GetPixels(0, 0), clLime);
+    static_cast<TControlCanvas*>(Canvas)->FreeHandle();
+    const HDC Screen = GetDC(Root->GetHandle());
+    EXPECT_EQ(GetPixel(Screen, 20, 30), TColorRef(clLime)) << "the control's corner";
+    EXPECT_EQ(GetPixel(Screen, 59, 49), TColorRef(clLime));
+    EXPECT_NE(GetPixel(Screen, 19, 30), TColorRef(clLime)) << "nothing outside the control";
+    EXPECT_NE(GetPixel(Screen, 60, 49), TColorRef(clLime));
+    ReleaseDC(Root->GetHandle(), Screen);
+}
+
 TEST_F(ControlsTest, InvalidateMarksAndRepaintPaintsAtOnce) {
     auto* Panel = Add<TKeyWindow>("Panel", Bounds(10, 10, 100, 80));
     auto* Shape = Add<TShape>("Shape", Bounds(20, 30, 40, 20), Panel);
