@@ -302,6 +302,13 @@ void TWinControl::InsertControl(TControl* AControl) {
         AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
         AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
         AControl->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
+        if (AControl->FWindowed) {
+            auto* W = static_cast<TWinControl*>(AControl);
+            if (W->FParentCtl3D && W->FCtl3D != FCtl3D) {
+                W->SetCtl3D(FCtl3D);
+                W->FParentCtl3D = true;
+            }
+        }
     }
     AControl->UpdateAnchorRules();
     if (AControl->FWindowed)

@@ -490,6 +490,39 @@ TEST_F(ControlsTest, AutoSizeFitsTheChildren) {
     EXPECT_EQ(Panel->GetWidth(), 120);
 }
 
+TEST_F(ControlsTest, ParentFontAndColourFollowTheParentUntilSetAndTheFontIsHeardThroughItsOnChange) {
+    Root->GetFont()->SetName("DejaVu Serif");
+    Root->SetColor(clTeal);
+    auto* Panel = Add<TKeyWindow>("Panel", Bounds(0, 0, 100, 100));
+    auto* Shape = Add<TShape>("Shape", Bounds(0, 0, 10, 10), Panel);
+    EXPECT_EQ(Shape->GetFont()->GetName(), "DejaVu Serif");
+    EXPECT_EQ(Shape->GetColor(), clTeal);
+    Root->SetColor(clNavy);
+    EXPECT_EQ(Shape->GetColor(), clNavy) << "through the panel";
+    Panel->SetColor(clRed);
+    Root->SetColor(clTeal);
+    EXPECT_EQ(Shape->GetColor(), clRed) << "the panel's own colour now";
+    EXPECT_TRUE(Shape->GetParentColor());
+    EXPECT_FALSE(Panel->GetParentColor());
+    // Whoever chains into the font's OnChange (an adapter) passes the change on to the control.
+    struct TChain : TObject {
+        TNotifyEvent Saved;
+        Integer Count = 0;
+        void Changed(TObject* Sender) {
+            ++Count;
+            Saved(Sender);
+        }
+    } Chain;
+    Chain.Saved = Shape->GetFont()->GetOnChange();
+    Shape->GetFont()->SetOnChange(TNotifyEvent::Bind<&TChain::Changed>(&Chain));
+    Shape->GetFont()->SetSize(20);
+    EXPECT_EQ(Chain.Count, 1);
+    EXPECT_FALSE(Shape->GetParentFont()) << "the control heard of its own font's change";
+    Root->GetFont()->SetName("DejaVu Sans Mono");
+    EXPECT_EQ(Shape->GetFont()->GetName(), "DejaVu Serif");
+    Shape->GetFont()->SetOnChange(Chain.Saved);
+}
+
 TEST_F(ControlsTest, NoEventWhileAControlIsDestroyed) {
     auto* W = Add<TKeyWindow>("W", Bounds(10, 10, 50, 20));
     W->SetOnExit(On<&TEventSink::Exit>());
