@@ -76,7 +76,11 @@ void DragTo(TDragSession& S, TPoint Screen) {
     S.Object->SetDragTargetPos(TargetPoint(S.Target, Screen));
 }
 
-void StartDragging(TDragSession& S) {
+// Where the mouse was when the message being handled was posted: queued input runs ahead of the
+// cursor the messages report.
+TPoint MessagePos() { return GetMessagePos(); }
+
+void StartDragging(TDragSession& S, TPoint Screen) {
     S.Started = true;
     TControl* C = S.Control;
     if (S.Docking) {
@@ -90,11 +94,11 @@ void StartDragging(TDragSession& S) {
         S.OwnObject = Object == nullptr;
         S.Object = Object ? Object : new TDragControlObject(C);
     }
-    if (ActiveDrag == &S) DragTo(S, GetCursorPosition());
+    if (ActiveDrag == &S) DragTo(S, Screen);
 }
 
 // Ends the drag: the drop (when Drop and the target accepted), then the end event at the source.
-void DragDone(bool Drop) {
+void DragDone(bool Drop, TPoint Screen) {
     TDragSession* S = ActiveDrag;
     if (!S) return;
     ActiveDrag = nullptr;
@@ -103,7 +107,6 @@ void DragDone(bool Drop) {
         delete S;
         return;
     }
-    const TPoint Screen = GetCursorPosition();
     TControl* Target = S->Target;
     const bool Accepted = Drop && Target && S->Accepted;
     const TPoint P = TargetPoint(Target, Screen);
@@ -137,7 +140,7 @@ bool DragMouseMessage(TWinControl* Window, TMessage& Message) {
             if (!S->Started) {
                 if (std::abs(Screen.X - S->StartPos.X) < S->Threshold && std::abs(Screen.Y - S->StartPos.Y) < S->Threshold)
                     return false;
-                StartDragging(*S);
+                StartDragging(*S, Screen);
                 return true;
             }
             DragTo(*S, Screen);
@@ -149,11 +152,11 @@ bool DragMouseMessage(TWinControl* Window, TMessage& Message) {
                 delete S;
                 return false;
             }
-            DragDone(true);
+            DragDone(true, Screen);
             return true;
         case WM_RBUTTONDOWN:
             if (!S->Started) return false;
-            DragDone(false);
+            DragDone(false, Screen);
             return true;
         default:
             return S->Started;
@@ -190,19 +193,19 @@ void TControl::BeginDrag(bool Immediate, Integer Threshold) {
     auto* S = new TDragSession;
     S->Control = this;
     S->Docking = FDragKind == dkDock;
-    S->StartPos = GetCursorPosition();
+    S->StartPos = MessagePos();
     S->Threshold = Threshold < 0 ? Mouse->GetDragThreshold() : Threshold;
     S->CaptureWnd = Window->GetHandle();
     ActiveDrag = S;
     if (GetCaptureControl() == this) controls_detail::SetCaptureControl(nullptr);
     SetCapture(S->CaptureWnd);
-    if (Immediate) StartDragging(*S);
+    if (Immediate) StartDragging(*S, S->StartPos);
 }
 
 bool TControl::Dragging() const { return ActiveDrag && ActiveDrag->Control == this; }
 
 void TControl::EndDrag(bool Drop) {
-    if (Dragging()) DragDone(Drop);
+    if (Dragging()) DragDone(Drop, MessagePos());
 }
 
 void TControl::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {

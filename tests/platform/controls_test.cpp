@@ -55,6 +55,17 @@ public:
         Log.push_back("undock " + Name(S) + " " + Name(Client) + " to " + Name(NewTarget));
         Allow = AllowUnDock;
     }
+    bool CanDock = true;
+    void StartDock(TObject* S, TDragDockObject*&) { Log.push_back("startdock " + Name(S)); }
+    void GetSiteInfo(TObject* S, TControl* Client, TRect&, TPoint, bool& Can) {
+        if (Log.empty() || Log.back() != "siteinfo " + Name(S) + " " + Name(Client))
+            Log.push_back("siteinfo " + Name(S) + " " + Name(Client));
+        Can = CanDock;
+    }
+    void DockOver(TObject* S, TDragDockObject*, Integer, Integer, TDragState State, bool&) {
+        static const char* States[] = {"enter", "leave", "move"};
+        if (State != dsDragMove) Log.push_back("dockover " + Name(S) + " " + States[State]);
+    }
     void CanResize(TObject*, Integer& W, Integer&, bool& Resize) {
         if (W == 77) Resize = false;
     }
@@ -637,9 +648,8 @@ TEST_F(ControlsTest, DragStartsPastTheThresholdAndDropsWhereAccepted) {
         InputMouseMove(Target->ClientToScreen({12, 10}));
         InputMouseUp(Target->ClientToScreen({12, 10}));
         Pump();
-        // The release comes with a move to where it is, so the target hears one move more.
         std::vector<std::string> Expected = {"down Source", "startdrag Source", "over Target enter from Source",
-                                             "over Target move from Source", "over Target move from Source"};
+                                             "over Target move from Source"};
         if (Accept)
             Expected.insert(Expected.end(), {"drop Target from Source", "enddrag Source on Target"});
         else
@@ -712,17 +722,34 @@ TEST_F(ControlsTest, DockTreeSplitsTheSiteIntoZones) {
 }
 
 TEST_F(ControlsTest, DockDragDropsIntoASiteWithEndDock) {
-    auto* Site = Add<TKeyWindow>("Site", Bounds(150, 0, 100, 200));
-    Site->SetDockSite(true);
-    Site->SetOnDockDrop(On<&TEventSink::DockDrop>());
-    auto* Tool = Add<TKeyWindow>("Tool", Bounds(10, 10, 30, 30));
-    Tool->SetDragKind(dkDock);
-    Tool->SetDragMode(dmAutomatic);
-    Tool->SetOnEndDock(On<&TEventSink::EndDrag>());
-    InputDrag(Tool->ClientToScreen({5, 5}), Site->ClientToScreen({20, 20}), 4);
-    Pump();
-    EXPECT_EQ(Tool->GetParent(), Site);
-    EXPECT_EQ(Sink->Log, (std::vector<std::string>{"dockdrop Site Tool", "enddrag Tool on Site"}));
+    for (const bool CanDock : {false, true}) {
+        SCOPED_TRACE(CanDock ? "docks" : "the site says no");
+        Sink->Log.clear();
+        Sink->CanDock = CanDock;
+        auto* Site = Add<TKeyWindow>("Site", Bounds(150, 0, 100, 200));
+        Site->SetDockSite(true);
+        Site->SetOnDockDrop(On<&TEventSink::DockDrop>());
+        Site->SetOnGetSiteInfo(On<&TEventSink::GetSiteInfo>());
+        Site->SetOnDockOver(On<&TEventSink::DockOver>());
+        auto* Tool = Add<TKeyWindow>("Tool", Bounds(10, 10, 30, 30));
+        Tool->SetDragKind(dkDock);
+        Tool->SetDragMode(dmAutomatic);
+        Tool->SetOnStartDock(On<&TEventSink::StartDock>());
+        Tool->SetOnEndDock(On<&TEventSink::EndDrag>());
+        InputDrag(Tool->ClientToScreen({5, 5}), Site->ClientToScreen({20, 20}), 4);
+        Pump();
+        if (CanDock) {
+            EXPECT_EQ(Tool->GetParent(), Site);
+            EXPECT_EQ(Sink->Log, (std::vector<std::string>{"startdock Tool", "siteinfo Site Tool", "dockover Site enter",
+                                                           "dockdrop Site Tool", "enddrag Tool on Site"}));
+        } else {
+            EXPECT_EQ(Tool->GetParent(), Root);
+            EXPECT_EQ(Sink->Log, (std::vector<std::string>{"startdock Tool", "siteinfo Site Tool", "enddrag Tool on nil"}));
+        }
+        Tool->Free();
+        Site->Free();
+        Wait();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
