@@ -765,7 +765,12 @@ TEST_F(ControlsTest, HandleIsMadeWhenNeededAndTheStateOutlivesARecreation) {
     const HWND First = W->GetHandle();
     EXPECT_EQ(FindControl(First), W);
     EXPECT_EQ(GetWindowText(First), "Hello");
+    W->SetEnabled(false);
+    W->SetEnabled(true);
+    W->SetFocus();
     W->RecreateWnd();
+    EXPECT_TRUE(W->Focused()) << "the focus stays with the control";
+    EXPECT_TRUE(IsWindowVisible(W->GetHandle()));
     EXPECT_NE(W->GetHandle(), First);
     EXPECT_FALSE(IsWindow(First));
     EXPECT_EQ(FindControl(First), nullptr);
