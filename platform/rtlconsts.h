@@ -224,6 +224,20 @@ inline constexpr std::string_view SInvalidOverlay = "Invalid overlay %s: overlay
 inline constexpr std::string_view SInvalidImageListHandle = "Invalid image list handle $%s";
 inline constexpr std::string_view SImageListData = "Invalid image data for image list %s of %s x %s";
 
+// Controls
+inline constexpr std::string_view SControlParentSelf = "Control %s cannot be its own parent";
+inline constexpr std::string_view SControlParentCycle = "Control %s cannot be put into %s, which lies inside it";
+inline constexpr std::string_view SControlParentRequired = "Control %s has no parent window";
+inline constexpr std::string_view SCannotFocus = "Cannot focus %s: it or one of its parents is disabled or invisible";
+inline constexpr std::string_view SNotLiveWindow = "$%s is not the handle of a live window";
+inline constexpr std::string_view SWindowNotCreated = "The window of control %s could not be created";
+inline constexpr std::string_view SNotWinControlClass = "%s is not a windowed control class";
+inline constexpr std::string_view SDefWndProcNumber =
+    "DefWndProc cannot be set to $%s: window procedures are closures, never code at an address";
+inline constexpr std::string_view SWindowHandleTaken = "Control %s cannot take the window $%s: it is no window it made";
+inline constexpr std::string_view SInvalidConstraint = "Invalid size constraint %s for %s";
+inline constexpr std::string_view SControlIndexError = "Control index %s is out of range: %s has %s";
+inline constexpr std::string_view SParentWindowWithParent = "Control %s has a parent control, so it takes no parent window";
 // Menus
 inline constexpr std::string_view SMenuNilItem = "Cannot insert nil into menu item %s";
 inline constexpr std::string_view SMenuReinserted = "Menu item %s is already in %s; remove it there first";
