@@ -4,6 +4,7 @@
 #include "adapters/zelclasses.h"
 #include "adapters/zelgraphics.h"
 #include "adapters/zelimglist.h"
+#include "adapters/zelmenus.h"
 #include "adapters/zelsystem.h"
 #include "connections/zelconlist.h"
 #include "connections/zele2m.h"
@@ -26,6 +27,7 @@ constexpr TUnit Units[] = {
     {zelgraphics_Initialization, zelgraphics_Finalization},
     {zelactnlist_Initialization, zelactnlist_Finalization},
     {zelimglist_Initialization, zelimglist_Finalization},
+    {zelmenus_Initialization, zelmenus_Finalization},
     {zelconnections_Initialization, zelconnections_Finalization},
     {zele2p_Initialization, zele2p_Finalization},
     {zele2m_Initialization, zele2m_Finalization},

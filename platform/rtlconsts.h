@@ -224,6 +224,15 @@ inline constexpr std::string_view SInvalidOverlay = "Invalid overlay %s: overlay
 inline constexpr std::string_view SInvalidImageListHandle = "Invalid image list handle $%s";
 inline constexpr std::string_view SImageListData = "Invalid image data for image list %s of %s x %s";
 
+// Menus
+inline constexpr std::string_view SMenuNilItem = "Cannot insert nil into menu item %s";
+inline constexpr std::string_view SMenuReinserted = "Menu item %s is already in %s; remove it there first";
+inline constexpr std::string_view SMenuInsertCycle = "Menu item %s cannot be inserted into %s, which it contains";
+inline constexpr std::string_view SMenuItemsRoot = "Menu item %s is the Items of menu %s and cannot be inserted";
+inline constexpr std::string_view SMenuIndexError = "Menu index %s is out of range: %s has %s items";
+inline constexpr std::string_view SMenuNotChild = "Menu item %s is not an item of %s";
+inline constexpr std::string_view SNotPopupMenu = "The pop-up list accepts only pop-up menus, not %s";
+
 // The designer and its property editors (designintf, designer)
 inline constexpr std::string_view SPropertyReadOnly = "Property %s is read-only";
 inline constexpr std::string_view SPropertyNoText = "Property %s cannot be set as text";

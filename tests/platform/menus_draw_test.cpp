@@ -1,0 +1,34 @@
+// The owner drawing that the menu tests give an item: a size of its own, a disc and a caption
+// in colours of its own, the highlight drawn in navy.
+#include "platform/graphics.h"
+#include "platform/menus.h"
+
+namespace {
+class TOwnerPainter : public TObject {
+    ZEL_CLASS(TOwnerPainter, TObject)
+public:
+    TOwnerPainter() = default;
+    void Measure(TObject*, TCanvas*, Integer& Width, Integer& Height) {
+        Width = 150;
+        Height = 34;
+    }
+    void Draw(TObject*, TCanvas* Canvas, TRect R, TOwnerDrawState State) {
+        const bool selected = State.Contains(odSelected);
+        Canvas->GetBrush()->SetStyle(bsSolid);
+        Canvas->GetBrush()->SetColor(selected ? clNavy : static_cast<TColor>(0x00D0F0FF));
+        Canvas->FillRect(R);
+        Canvas->GetBrush()->SetColor(clRed);
+        Canvas->GetPen()->SetColor(clMaroon);
+        Canvas->Ellipse(R.Left + 6, R.Top + 6, R.Left + 28, R.Bottom - 6);
+        Canvas->GetBrush()->SetStyle(bsClear);
+        Canvas->GetFont()->SetColor(selected ? clWhite : clBlack);
+        Canvas->TextOut(R.Left + 36, R.Top + 9, "Owner drawn");
+    }
+};
+}  // namespace
+
+void GiveOwnerDrawing(TMenuItem* Item) {
+    static TOwnerPainter painter;
+    Item->SetOnMeasureItem(TMenuMeasureItemEvent::Bind<&TOwnerPainter::Measure>(&painter));
+    Item->SetOnAdvancedDrawItem(TAdvancedMenuDrawItemEvent::Bind<&TOwnerPainter::Draw>(&painter));
+}
