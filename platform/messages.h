@@ -395,7 +395,7 @@ inline constexpr Integer DLGC_WANTCHARS = 0x0080;
 
 // Clipboard formats
 inline constexpr Cardinal CF_TEXT = 1;
-inline constexpr Cardinal CF_BITMAP = 2;
+// CF_BITMAP (2) and the other picture formats are the Graphics unit's.
 inline constexpr Cardinal CF_UNICODETEXT = 13;
 
 // ---------------------------------------------------------------------------------------------

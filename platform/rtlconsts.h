@@ -233,6 +233,21 @@ inline constexpr std::string_view SMenuIndexError = "Menu index %s is out of ran
 inline constexpr std::string_view SMenuNotChild = "Menu item %s is not an item of %s";
 inline constexpr std::string_view SNotPopupMenu = "The pop-up list accepts only pop-up menus, not %s";
 
+// Controls
+inline constexpr std::string_view SControlParentSelf = "Control %s cannot be its own parent";
+inline constexpr std::string_view SControlParentCycle = "Control %s cannot be put into %s, which lies inside it";
+inline constexpr std::string_view SControlParentRequired = "Control %s has no parent window";
+inline constexpr std::string_view SCannotFocus = "Cannot focus %s: it or one of its parents is disabled or invisible";
+inline constexpr std::string_view SNotLiveWindow = "$%s is not the handle of a live window";
+inline constexpr std::string_view SWindowNotCreated = "The window of control %s could not be created";
+inline constexpr std::string_view SNotWinControlClass = "%s is not a windowed control class";
+inline constexpr std::string_view SDefWndProcNumber =
+    "DefWndProc cannot be set to $%s: window procedures are closures, never code at an address";
+inline constexpr std::string_view SWindowHandleTaken = "Control %s cannot take the window $%s: it is no window it made";
+inline constexpr std::string_view SInvalidConstraint = "Invalid size constraint %s for %s";
+inline constexpr std::string_view SControlIndexError = "Control index %s is out of range: %s has %s";
+inline constexpr std::string_view SParentWindowWithParent = "Control %s has a parent control, so it takes no parent window";
+
 // The designer and its property editors (designintf, designer)
 inline constexpr std::string_view SPropertyReadOnly = "Property %s is read-only";
 inline constexpr std::string_view SPropertyNoText = "Property %s cannot be set as text";
