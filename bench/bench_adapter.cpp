@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "adapters/zelsystem.h"
-#include "core/zelpackage.h"
+#include "package/zelpackage.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "adapters/zelsystem.h"
 #include "connections/zelconlist.h"
 #include "connections/zelp2p.h"
-#include "core/zelpackage.h"
+#include "package/zelpackage.h"
 #include "platform/classreg.h"
 #include "platform/streams.h"
 

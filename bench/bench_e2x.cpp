@@ -7,7 +7,7 @@
 #include "adapters/zelsystem.h"
 #include "connections/zele2m.h"
 #include "connections/zele2p.h"
-#include "core/zelpackage.h"
+#include "package/zelpackage.h"
 
 namespace {
 

@@ -18,7 +18,7 @@ install(TARGETS ${ZEL_EXPORTED_TARGETS} EXPORT zelTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS zel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-foreach(dir IN ITEMS platform core adapters connections variables design)
+foreach(dir IN ITEMS platform core adapters connections variables package design)
   if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${dir})
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${dir}
       FILES_MATCHING PATTERN "*.h")

@@ -102,24 +102,31 @@ void TzelMemberName::SetName(const String& Value) {
     FStamp.Invalidate();
 }
 
+// The list's state is taken after the lookup, which may make the description (or the list).
 template <class T>
-T* TzelMemberName::Remember(TzelClassInfo* Adapter, TList* List, T* Info) {
+T* TzelMemberName::Remember(TzelClassInfo* Adapter, const zel_detail::TzelCountedList& List, T* Info) {
     FInfo = Info;
     FAdapter.Reset(Adapter);
-    FStamp.Take(static_cast<const zel_detail::TzelCountedList&>(*List));
+    FStamp.Take(List);
     return Info;
 }
 
 TzelPropertyInfo* TzelMemberName::FindProperty(TzelClassInfo* Adapter) {
-    return Adapter ? Remember(Adapter, Adapter->GetPropertyList(), Adapter->FindProperty(FName)) : nullptr;
+    if (!Adapter) return nullptr;
+    TzelPropertyInfo* Info = Adapter->FindProperty(FName);
+    return Remember(Adapter, Adapter->GetPropertyListState(), Info);
 }
 
 TzelEventInfo* TzelMemberName::FindEvent(TzelClassInfo* Adapter) {
-    return Adapter ? Remember(Adapter, Adapter->GetEventList(), Adapter->FindEvent(FName)) : nullptr;
+    if (!Adapter) return nullptr;
+    TzelEventInfo* Info = Adapter->FindEvent(FName);
+    return Remember(Adapter, Counted(*Adapter->GetEventList()), Info);
 }
 
 TzelMethodInfo* TzelMemberName::FindMethod(TzelClassInfo* Adapter) {
-    return Adapter ? Remember(Adapter, Adapter->GetMethodList(), Adapter->FindMethod(FName)) : nullptr;
+    if (!Adapter) return nullptr;
+    TzelMethodInfo* Info = Adapter->FindMethod(FName);
+    return Remember(Adapter, Counted(*Adapter->GetMethodList()), Info);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -132,6 +139,10 @@ namespace {
 }
 
 Variant IndexArrayOfSize(Integer Count) {
+    // Arrays are copied on their first write, so the members without indexes and the empty names
+    // (nearly all of them) share one array of each size; kept to the end of the program.
+    static const Variant* const Shared = new Variant[2]{Variant::CreateArray({{0, -1}}), Variant::CreateArray({{0, 0}})};
+    if (Count == 0 || Count == 1) return Shared[Count];
     return Variant::CreateArray({{0, Count - 1}});
 }
 

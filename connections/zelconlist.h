@@ -80,30 +80,33 @@ public:
 
     // The description of that name on Adapter, or null (also for no adapter).
     TzelPropertyInfo* Property(TzelClassInfo* Adapter) {
-        if (Adapter && Holds(Adapter, *Adapter->GetPropertyList())) return static_cast<TzelPropertyInfo*>(FInfo);
+        if (Adapter && Holds(Adapter, Adapter->GetPropertyListState())) return static_cast<TzelPropertyInfo*>(FInfo);
         return FindProperty(Adapter);
     }
     TzelEventInfo* Event(TzelClassInfo* Adapter) {
-        if (Adapter && Holds(Adapter, *Adapter->GetEventList())) return static_cast<TzelEventInfo*>(FInfo);
+        if (Adapter && Holds(Adapter, Counted(*Adapter->GetEventList()))) return static_cast<TzelEventInfo*>(FInfo);
         return FindEvent(Adapter);
     }
     TzelMethodInfo* Method(TzelClassInfo* Adapter) {
-        if (Adapter && Holds(Adapter, *Adapter->GetMethodList())) return static_cast<TzelMethodInfo*>(FInfo);
+        if (Adapter && Holds(Adapter, Counted(*Adapter->GetMethodList()))) return static_cast<TzelMethodInfo*>(FInfo);
         return FindMethod(Adapter);
     }
 
 private:
     // The adapter's member lists count their changes; a list that changed may have freed the
     // description, so it is only trusted while the list is as it was.
-    bool Holds(TzelClassInfo* Adapter, TList& List) const {
-        return FAdapter.Get() == Adapter && FStamp.Matches(static_cast<const zel_detail::TzelCountedList&>(List));
+    bool Holds(TzelClassInfo* Adapter, const zel_detail::TzelCountedList& List) const {
+        return FAdapter.Get() == Adapter && FStamp.Matches(List);
+    }
+    static const zel_detail::TzelCountedList& Counted(const TList& List) {
+        return static_cast<const zel_detail::TzelCountedList&>(List);
     }
     TzelPropertyInfo* FindProperty(TzelClassInfo* Adapter);
     TzelEventInfo* FindEvent(TzelClassInfo* Adapter);
     TzelMethodInfo* FindMethod(TzelClassInfo* Adapter);
     // Remembers Info as found in List of Adapter.
     template <class T>
-    T* Remember(TzelClassInfo* Adapter, TList* List, T* Info);
+    T* Remember(TzelClassInfo* Adapter, const zel_detail::TzelCountedList& List, T* Info);
 
     String FName;
     TzelFeature* FInfo = nullptr;

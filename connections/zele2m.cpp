@@ -75,19 +75,19 @@ TzelParameterInfo* TzelParameterConnection::GetParameterInfo() {
     TzelMethodInfo* method = connection ? connection->GetTargetMethodInfo() : nullptr;
     if (!method) return nullptr;
     // A method description is found only on the Target's adapter.
+    return GetParameterInfo(connection->GetTargetInfo(), method);
+}
+
+TzelParameterInfo* TzelParameterConnection::GetParameterInfo(TzelClassInfo* Target, TzelMethodInfo* Method) {
     const std::uint64_t changes =
-        static_cast<const zel_detail::TzelCountedList*>(connection->GetTargetInfo()->GetMethodList())->GetChangeCount();
-    if (FArgumentFound.Method != method || FArgumentFound.Changes != changes || changes == 0)
-        FArgumentFound = {method, changes, method->Find(FParameterName)};
+        static_cast<const zel_detail::TzelCountedList*>(Target->GetMethodList())->GetChangeCount();
+    if (FArgumentFound.Method != Method || FArgumentFound.Changes != changes || changes == 0)
+        FArgumentFound = {Method, changes, Method->Find(FParameterName)};
     return FArgumentFound.Argument;
 }
 
 TzelClassInfo* TzelParameterConnection::GetComponentInfo() {
     return TzelE2MConnection::AdapterOf(FComponent, FComponentInfo);
-}
-
-TzelPropertyInfo* TzelParameterConnection::GetComponentPropertyInfo() {
-    return FComponentProperty.Property(GetComponentInfo());
 }
 
 TzelParameterInfo* TzelParameterConnection::GetEventParameterInfo() {
@@ -102,7 +102,9 @@ String TzelParameterConnection::GetDisplayName() {
 
 void TzelParameterConnection::DefineProperties(TFiler* Filer) {
     inherited::DefineProperties(Filer);
-    Filer->DefineProperty("ComponentPropertyIndexes",
+    // Made once: each name is longer than a string holds without the heap.
+    static const String SComponentPropertyIndexes("ComponentPropertyIndexes");
+    Filer->DefineProperty(SComponentPropertyIndexes,
                           TReaderProc::Bind<&TzelParameterConnection::ReadComponentPropertyIndexes>(this),
                           TWriterProc::Bind<&TzelParameterConnection::WriteComponentPropertyIndexes>(this),
                           FComponentPropertyIndex.IsArray());
@@ -258,26 +260,56 @@ namespace {
     zelFiringFailed(Connection, name, Problem);
 }
 
+// The refusals build their messages out of line, so that a firing that succeeds pays nothing for them.
+[[noreturn, gnu::noinline, gnu::cold]] void NoArgument(const TzelE2MConnection* Connection,
+                                                     TzelParameterConnection* Binding) {
+    BindingFailed(Connection, Binding,
+                  "the method '" + Connection->GetTargetMethod() + "' has no argument '" + Binding->GetParameterName() +
+                      "'");
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void NoComponentProperty(const TzelE2MConnection* Connection,
+                                                              TzelParameterConnection* Binding) {
+    if (!Binding->GetComponentInfo()) BindingFailed(Connection, Binding, "the Component is not set");
+    BindingFailed(Connection, Binding,
+                  "the Component " + zelDescribeComponent(Binding->GetComponent()) + " has no property '" +
+                      Binding->GetComponentProperty() + "'");
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void NoTargetMethod(TzelE2MConnection* Connection) {
+    if (!Connection->GetTargetInfo()) zelFiringFailed(Connection, {}, "the Target is not set");
+    zelFiringFailed(Connection, {},
+                    "the Target " + zelDescribeComponent(Connection->GetTarget()) + " has no method '" +
+                        Connection->GetTargetMethod() + "'");
+}
+
+// The binding's argument, found (as GetParameterInfo does it) or refused.
+TzelParameterInfo* CheckedArgument(const TzelE2MConnection* Connection, TzelParameterConnection* Binding,
+                                   TzelParameterInfo* Argument) {
+    if (!Argument) NoArgument(Connection, Binding);
+    return Argument;
+}
+
 TzelParameterInfo* ArgumentOf(const TzelE2MConnection* Connection, TzelParameterConnection* Binding) {
-    TzelParameterInfo* argument = Binding->GetParameterInfo();
-    if (!argument)
-        BindingFailed(Connection, Binding,
-                      "the method '" + Connection->GetTargetMethod() + "' has no argument '" +
-                          Binding->GetParameterName() + "'");
-    return argument;
+    return CheckedArgument(Connection, Binding, Binding->GetParameterInfo());
 }
 
 // The component's adapter and property description, both resolved.
-std::pair<TzelClassInfo*, TzelPropertyInfo*> ComponentPropertyOf(const TzelE2MConnection* Connection,
-                                                                  TzelParameterConnection* Binding) {
+struct TComponentProperty {
+    TzelClassInfo* Adapter;
+    TzelPropertyInfo* Property;
+};
+
+// Refuses a binding whose component or property could not be resolved.
+TComponentProperty CheckedComponentProperty(const TzelE2MConnection* Connection, TzelParameterConnection* Binding,
+                                            TComponentProperty Found) {
+    if (!Found.Adapter || !Found.Property) NoComponentProperty(Connection, Binding);
+    return Found;
+}
+
+TComponentProperty ComponentPropertyOf(const TzelE2MConnection* Connection, TzelParameterConnection* Binding) {
     TzelClassInfo* adapter = Binding->GetComponentInfo();
-    if (!adapter) BindingFailed(Connection, Binding, "the Component is not set");
-    TzelPropertyInfo* property = Binding->GetComponentPropertyInfo();
-    if (!property)
-        BindingFailed(Connection, Binding,
-                      "the Component " + zelDescribeComponent(Binding->GetComponent()) + " has no property '" +
-                          Binding->GetComponentProperty() + "'");
-    return {adapter, property};
+    return CheckedComponentProperty(Connection, Binding, {adapter, Binding->GetComponentPropertyInfo(adapter)});
 }
 
 TzelParameterInfo* EventParameterOf(TzelE2MConnection* Connection, TzelParameterConnection* Binding) {
@@ -302,28 +334,27 @@ TzelParameterInfo* EventParameterOf(TzelE2MConnection* Connection, TzelParameter
 
 void TzelE2MConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
     TzelClassInfo* target = GetTargetInfo();
-    if (!target) zelFiringFailed(this, {}, "the Target is not set");
-    TzelMethodInfo* method = GetTargetMethodInfo();
-    if (!method)
-        zelFiringFailed(this, {},
-                        "the Target " + zelDescribeComponent(GetTarget()) + " has no method '" + FTargetMethod.GetName() +
-                            "'");
+    TzelMethodInfo* method = target ? GetTargetMethodInfo() : nullptr;
+    if (!method) NoTargetMethod(this);
     TFiringScope firing(*this);
     TzelParameterConnections& bindings = *FTargetMethodParameters;
 
     for (Integer i = 0; i < bindings.GetCount(); ++i) {
         TzelParameterConnection* binding = bindings.GetItem(i);
-        TzelParameterInfo* argument = ArgumentOf(this, binding);
-        zelLoadIndexes(binding->FComponentPropertyIndex, binding->GetComponentPropertyInfo());
+        // The method was found on this Target just now.
+        TzelParameterInfo* argument = CheckedArgument(this, binding, binding->GetParameterInfo(target, method));
+        TzelClassInfo* component = binding->GetComponentInfo();
+        TzelPropertyInfo* componentProperty = binding->GetComponentPropertyInfo(component);
+        zelLoadIndexes(binding->FComponentPropertyIndex, componentProperty);
         switch (binding->FOptions) {
             case voConstant:
                 argument->SetValue(Variant(binding->FConstant));
                 break;
             case voComponentProperty: {
-                const auto [adapter, property] = ComponentPropertyOf(this, binding);
+                const auto [adapter, property] = CheckedComponentProperty(this, binding, {component, componentProperty});
                 Variant value = adapter->GetProperty(property);
                 if (firing.Destroyed()) return;
-                argument->SetValue(value);
+                argument->SetValue(std::move(value));
                 break;
             }
             case voEventProperty:

@@ -40,8 +40,14 @@ public:
     TzelE2MConnection* GetConnection() const;
     // The target method's argument of this name, or null.
     TzelParameterInfo* GetParameterInfo();
+    // The same for a method description already found on the Target's adapter Target.
+    TzelParameterInfo* GetParameterInfo(TzelClassInfo* Target, TzelMethodInfo* Method);
     TzelClassInfo* GetComponentInfo();
-    TzelPropertyInfo* GetComponentPropertyInfo();
+    TzelPropertyInfo* GetComponentPropertyInfo() { return GetComponentPropertyInfo(GetComponentInfo()); }
+    // ComponentProperty's description on the Component's adapter (null for none).
+    TzelPropertyInfo* GetComponentPropertyInfo(TzelClassInfo* ComponentInfo) {
+        return FComponentProperty.Property(ComponentInfo);
+    }
     // The source event's parameter named EventParameter, or null.
     TzelParameterInfo* GetEventParameterInfo();
     // ParameterName, when there is one.

@@ -208,11 +208,14 @@ void TzelE2PConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
 
 void TzelE2PConnection::DefineProperties(TFiler* Filer) {
     inherited::DefineProperties(Filer);
-    Filer->DefineProperty("TargetPropertyIndexes",
+    // Made once: each name is longer than a string holds without the heap.
+    static const String STargetPropertyIndexes("TargetPropertyIndexes");
+    static const String SValueComponentPropertyIndexes("ValueComponentPropertyIndexes");
+    Filer->DefineProperty(STargetPropertyIndexes,
                           TReaderProc::Bind<&TzelE2PConnection::ReadTargetPropertyIndexes>(this),
                           TWriterProc::Bind<&TzelE2PConnection::WriteTargetPropertyIndexes>(this),
                           FTargetPropertyIndex.IsArray());
-    Filer->DefineProperty("ValueComponentPropertyIndexes",
+    Filer->DefineProperty(SValueComponentPropertyIndexes,
                           TReaderProc::Bind<&TzelE2PConnection::ReadValueComponentPropertyIndexes>(this),
                           TWriterProc::Bind<&TzelE2PConnection::WriteValueComponentPropertyIndexes>(this),
                           FValueComponentPropertyIndex.IsArray());

@@ -120,6 +120,16 @@ void TzelP2PConnection::SetSourceValue() {
     Copy(false);
 }
 
+void TzelP2PConnection::Unresolved(TzelClassInfo* Source, TzelPropertyInfo* SourceInfo, TzelClassInfo* Target) {
+    if (!Source) throw Exception("The Source component is not set");
+    if (!Target) throw Exception("The Target component is not set");
+    if (!SourceInfo)
+        throw Exception("The Source " + zelDescribeComponent(GetSource()) + " has no property '" +
+                        FSourceProperty.GetName() + "'");
+    throw Exception("The Target " + zelDescribeComponent(GetTarget()) + " has no property '" +
+                    FTargetProperty.GetName() + "'");
+}
+
 void TzelP2PConnection::Copy(bool ToTarget, TzelClassInfo* KnownSource) {
     if (FCopying) return;
     FCopying = true;
@@ -135,16 +145,9 @@ void TzelP2PConnection::Copy(bool ToTarget, TzelClassInfo* KnownSource) {
         // the adapter rebuilt) is reported instead of used.
         TzelClassInfo* source = KnownSource ? KnownSource : GetSourceInfo();
         TzelClassInfo* target = GetTargetInfo();
-        if (!source) throw Exception("The Source component is not set");
-        if (!target) throw Exception("The Target component is not set");
-        TzelPropertyInfo* sourceInfo = FSourceProperty.Property(source);
-        TzelPropertyInfo* targetInfo = FTargetProperty.Property(target);
-        if (!sourceInfo)
-            throw Exception("The Source " + zelDescribeComponent(GetSource()) + " has no property '" +
-                            FSourceProperty.GetName() + "'");
-        if (!targetInfo)
-            throw Exception("The Target " + zelDescribeComponent(GetTarget()) + " has no property '" +
-                            FTargetProperty.GetName() + "'");
+        TzelPropertyInfo* sourceInfo = source ? FSourceProperty.Property(source) : nullptr;
+        TzelPropertyInfo* targetInfo = target ? FTargetProperty.Property(target) : nullptr;
+        if (!sourceInfo || !targetInfo) Unresolved(source, sourceInfo, target);
         // Most properties have no index.
         zelLoadIndexes(FSourcePropertyIndex, sourceInfo);
         zelLoadIndexes(FTargetPropertyIndex, targetInfo);
@@ -183,10 +186,13 @@ void TzelP2PConnection::TargetPropertyChange(TObject* Sender, TzelEventInfo*) {
 
 void TzelP2PConnection::DefineProperties(TFiler* Filer) {
     inherited::DefineProperties(Filer);
-    Filer->DefineProperty("SourcePropertyIndexes", TReaderProc::Bind<&TzelP2PConnection::ReadSourcePropertyIndexes>(this),
+    // Made once: each name is longer than a string holds without the heap.
+    static const String SSourcePropertyIndexes("SourcePropertyIndexes");
+    static const String STargetPropertyIndexes("TargetPropertyIndexes");
+    Filer->DefineProperty(SSourcePropertyIndexes, TReaderProc::Bind<&TzelP2PConnection::ReadSourcePropertyIndexes>(this),
                           TWriterProc::Bind<&TzelP2PConnection::WriteSourcePropertyIndexes>(this),
                           FSourcePropertyIndex.IsArray());
-    Filer->DefineProperty("TargetPropertyIndexes", TReaderProc::Bind<&TzelP2PConnection::ReadTargetPropertyIndexes>(this),
+    Filer->DefineProperty(STargetPropertyIndexes, TReaderProc::Bind<&TzelP2PConnection::ReadTargetPropertyIndexes>(this),
                           TWriterProc::Bind<&TzelP2PConnection::WriteTargetPropertyIndexes>(this),
                           FTargetPropertyIndex.IsArray());
 }

@@ -52,6 +52,9 @@ private:
     void ReadTargetPropertyIndexes(TReader* Reader);
     void WriteTargetPropertyIndexes(TWriter* Writer);
     void Copy(bool ToTarget, TzelClassInfo* KnownSource = nullptr);
+    // Raises what Copy found missing (messages built out of line, off the copy's path).
+    [[noreturn, gnu::noinline, gnu::cold]] void Unresolved(TzelClassInfo* Source, TzelPropertyInfo* SourceInfo,
+                                                         TzelClassInfo* Target);
     bool IsSourcePropertyStored() { return !FSourceProperty.IsEmpty(); }
     bool IsSourceEventStored() { return !FSourceEvent.IsEmpty(); }
     bool IsTargetPropertyStored() { return !FTargetProperty.IsEmpty(); }

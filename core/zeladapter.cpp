@@ -667,7 +667,14 @@ void TzelAdapterBase::InvokeMethodSlow(TzelMethodInfo* Info) {
 }
 
 void TzelAdapterBase::SetLevelEventStart(std::size_t arenaStart, Integer start) {
-    FLevelEventStart[arenaStart] = start;
+    const auto level = std::find_if(FLevelEventStart.begin(), FLevelEventStart.end(),
+                                    [&](const auto& entry) { return entry.first == arenaStart; });
+    if (level != FLevelEventStart.end())
+        level->second = start;
+    else {
+        if (FLevelEventStart.empty()) FLevelEventStart.reserve(8);  // deeper than most adapter classes
+        FLevelEventStart.emplace_back(arenaStart, start);
+    }
     static_cast<const zel_detail::TzelCountedList*>(GetEventList())->Touch();
 }
 
@@ -689,7 +696,9 @@ TzelEventInfo* TzelAdapterBase::LookUpInterceptedEvent(TEventLookup& found, cons
     TzelEventInfo* result = FindEvent(which.Name);
     if (which.OwnDefined && result) {
         // When the intercepting class defined the event again, its own description is the one used.
-        if (auto it = FLevelEventStart.find(which.LevelStart); it != FLevelEventStart.end()) {
+        const auto it = std::find_if(FLevelEventStart.begin(), FLevelEventStart.end(),
+                                     [&](const auto& entry) { return entry.first == which.LevelStart; });
+        if (it != FLevelEventStart.end()) {
             const Integer count = GetEventCount();
             for (Integer i = std::max(it->second, 0); i < count; ++i) {
                 TzelEventInfo* e = GetEvents(i);

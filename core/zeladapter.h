@@ -26,10 +26,12 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string_view>
 #include <tuple>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -302,7 +304,10 @@ private:
 
 class TzelAdapterBase : public TzelClassInfo {
 public:
-    TzelAdapterBase() { FDispatchesByTable = true; }
+    TzelAdapterBase() {
+        FDispatchesByTable = true;
+        FDefersCalls = true;
+    }
     ~TzelAdapterBase() override;
 
     // Checks that the owner is an object of the wrapped class before any interceptor goes in.
@@ -431,7 +436,29 @@ private:
     // The table while the owner is checked, else null: the fast paths' one test (a description
     // resolved for this table, with the owner checked and the buffers made).
     const TzelMemberTable* FReady = nullptr;
-    std::unordered_map<std::size_t, Integer> FLevelEventStart;
+    // Per class level (its arena start), where its event descriptions begin: one entry per level
+    // of the adapter's class, looked up only when an intercepted event is found again.
+    std::vector<std::pair<std::size_t, Integer>> FLevelEventStart;
+};
+
+// Gives an empty member list room for as many descriptions as the class's lists ended with
+// before, and remembers how many this one ends with: each list is allocated once, not grown.
+class TzelListSizing {
+public:
+    TzelListSizing(TList* list, std::atomic<Integer>& known) : FList(list), FKnown(known) {
+        const Integer size = known.load(std::memory_order_relaxed);
+        if (list->GetCount() == 0 && list->GetCapacity() < size) list->SetCapacity(size);
+    }
+    ~TzelListSizing() {
+        if (FList->GetCount() > FKnown.load(std::memory_order_relaxed))
+            FKnown.store(FList->GetCount(), std::memory_order_relaxed);
+    }
+    TzelListSizing(const TzelListSizing&) = delete;
+    TzelListSizing& operator=(const TzelListSizing&) = delete;
+
+private:
+    TList* FList;
+    std::atomic<Integer>& FKnown;
 };
 
 // Per adapter class and event: where its saved handler lives, set when the class's table is built.
@@ -455,24 +482,57 @@ public:
     static const TzelMemberTable& StaticTable();
     const TzelMemberTable& Table() const override { return StaticTable(); }
 
+    // An adapter of exactly this class makes its property descriptions from the records of the
+    // first one's (each when it is first asked for): they depend on the class alone.
     void DefineZELProperties(TList* List) override {
-        Base::DefineZELProperties(List);
-        this->ReadZELProperties(StaticTable().Descriptors[0]);
+        const bool own = typeid(*this) == typeid(Self) && List == &this->GetPropertyListState() &&
+                         List->GetCount() == 0;
+        if (own) {
+            if (const TzelPropertyPrototype* prototype = FPropertyPrototype.load(std::memory_order_acquire)) {
+                this->UsePropertyPrototype(prototype);
+                return;
+            }
+        }
+        {
+            const TzelListSizing sizing(List, FListSizes[0]);
+            Base::DefineZELProperties(List);
+            this->ReadZELProperties(StaticTable().Descriptors[0]);
+        }
+        if (own && !FNoPrototype.load(std::memory_order_relaxed) && !FPropertyPrototype.load(std::memory_order_acquire))
+            RememberPrototype(*List);
     }
     void DefineZELMethods(TList* List) override {
+        const TzelListSizing sizing(List, FListSizes[1]);
         Base::DefineZELMethods(List);
         this->ReadZELMethods(StaticTable().Descriptors[1]);
     }
     void DefineZELConstructors(TList* List) override {
+        const TzelListSizing sizing(List, FListSizes[2]);
         Base::DefineZELConstructors(List);
         this->ReadZELConstructors(StaticTable().Descriptors[2]);
     }
     void DefineZELEvents(TList* List) override {
+        const TzelListSizing sizing(List, FListSizes[3]);
         Base::DefineZELEvents(List);
         this->SetLevelEventStart(StaticTable().ArenaStart, this->GetEventCount());
         this->ReadZELEvents(StaticTable().Descriptors[3]);
     }
 
+private:
+    // How many descriptions of each kind this class's lists ended with so far.
+    inline static std::atomic<Integer> FListSizes[4] = {};
+    // The records of this class's property descriptions, kept for the rest of the program; null
+    // until the first adapter of exactly this class has made its list.
+    inline static std::atomic<const TzelPropertyPrototype*> FPropertyPrototype{nullptr};
+    inline static std::atomic<bool> FNoPrototype{false};  // the list held what records cannot give
+    void RememberPrototype(const TList& List) {
+        const TzelPropertyPrototype* made = TzelPropertyPrototype::Take(this, List);
+        if (!made) FNoPrototype.store(true, std::memory_order_relaxed);
+        const TzelPropertyPrototype* none = nullptr;
+        if (made && !FPropertyPrototype.compare_exchange_strong(none, made, std::memory_order_acq_rel)) delete made;
+    }
+
+public:
     // The base adapter's interceptors first, then this class's, in table order.
     void ConnectEventHandlers() override {
         Base::ConnectEventHandlers();

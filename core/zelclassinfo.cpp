@@ -1,6 +1,7 @@
 #include "core/zelclassinfo.h"
 
 #include <atomic>
+#include <memory>
 
 namespace zel_detail {
 
@@ -131,8 +132,67 @@ String NameOf(const TzelFeature* Info) {
 }
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+
+const TzelPropertyPrototype* TzelPropertyPrototype::Take(const TzelClassInfo* Adapter, const TList& List) {
+    auto Made = std::make_unique<TzelPropertyPrototype>();
+    const Integer Count = List.GetCount();
+    Made->FRecords.reserve(static_cast<std::size_t>(Count));
+    for (Integer Position = 0; Position < Count; ++Position) {
+        const auto* Info = static_cast<const TzelPropertyInfo*>(List.GetItems(Position));
+        if (!Info || Info->GetAdapter() != Adapter || !Info->Is<TzelPropertyInfo>()) return nullptr;
+        TRecord R{Info->GetName(), Info->GetStyle(), Info->GetVisibility(), {}};
+        for (Integer Index = 0; Index < Info->GetIndexCount(); ++Index) {
+            const TzelParameterInfo* Parameter = Info->GetIndexes(Index);
+            if (!Parameter || Parameter->GetAdapter() != Adapter) return nullptr;
+            R.Indexes.push_back(Parameter->GetName());
+        }
+        Made->FRecords.push_back(std::move(R));
+    }
+    std::size_t Size = 8;
+    while (Size < static_cast<std::size_t>(Count) * 2 + 2) Size *= 2;
+    Made->FSlots.assign(Size, 0);
+    for (Integer Position = 0; Position < Count; ++Position) {
+        const String& Name = Made->FRecords[static_cast<std::size_t>(Position)].Name;
+        if (Made->Find(Name) >= 0) continue;  // the first description of a name is the one found
+        const std::size_t Hash = zel_detail::HashName(Name);
+        std::size_t Slot = Hash & (Size - 1);
+        while (Made->FSlots[Slot] != 0) Slot = (Slot + 1) & (Size - 1);
+        Made->FSlots[Slot] = zel_detail::SlotTag(Hash) | static_cast<std::uint64_t>(Position + 1);
+    }
+    return Made.release();
+}
+
+Integer TzelPropertyPrototype::Find(std::string_view Name) const {
+    const std::size_t Hash = zel_detail::HashName(Name);
+    const std::size_t Mask = FSlots.size() - 1;
+    for (std::size_t Slot = Hash & Mask;; Slot = (Slot + 1) & Mask) {
+        const std::uint64_t Entry = FSlots[Slot];
+        if (Entry == 0) return -1;
+        if ((Entry & ~0xFFFFFFFFull) != zel_detail::SlotTag(Hash)) continue;
+        const auto Position = static_cast<Integer>(Entry & 0xFFFFFFFFull) - 1;
+        if (zel_detail::SameName(FRecords[static_cast<std::size_t>(Position)].Name, Name)) return Position;
+    }
+}
+
+TzelPropertyInfo* TzelPropertyPrototype::Make(TzelClassInfo* Adapter, Integer Position) const {
+    const TRecord& R = FRecords[static_cast<std::size_t>(Position)];
+    std::vector<std::unique_ptr<TzelParameterInfo>> Indexes;
+    Indexes.reserve(R.Indexes.size());
+    for (const String& Name : R.Indexes) Indexes.push_back(std::make_unique<TzelParameterInfo>(Adapter, Name));
+    TzelArguments Items;
+    Items.reserve(Indexes.size());
+    for (const auto& Index : Indexes) Items.push_back(Index.get());
+    auto* Info = new TzelPropertyInfo(Adapter, R.Name, R.Style, R.Visibility, std::move(Items));
+    for (auto& Index : Indexes) Index.release();  // the description holds them now
+    return Info;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 TzelClassInfo::~TzelClassInfo() {
     for (TBroadcast* Running = FBroadcast; Running; Running = Running->Outer) Running->Destroyed = true;
+    DropPropertyPrototype();
     ClearFeatures(FPropertyList);
     ClearFeatures(FMethodList);
     ClearFeatures(FConstructorList);
@@ -172,14 +232,52 @@ void TzelClassInfo::ClearFeatures(zel_detail::TzelCountedList& List) {
 }
 
 void TzelClassInfo::InitMetaData() {
+    DropPropertyPrototype();
     ClearFeatures(FPropertyList);
     ClearFeatures(FMethodList);
     ClearFeatures(FConstructorList);
     ClearFeatures(FEventList);
+    FCallsPending = false;
     DefineZELProperties(&FPropertyList);
-    DefineZELMethods(&FMethodList);
-    DefineZELConstructors(&FConstructorList);
+    if (FDefersCalls) {
+        FCallsPending = true;
+    } else {
+        DefineZELMethods(&FMethodList);
+        DefineZELConstructors(&FConstructorList);
+    }
     DefineZELEvents(&FEventList);
+}
+
+void TzelClassInfo::DropPropertyPrototype() {
+    if (!FPropertyPrototype) return;
+    FPropertyPrototype = nullptr;
+    for (TzelPropertyInfo* Info : FMadeProperties) delete Info;
+    FMadeProperties.clear();
+    // Whoever remembered one of them (by the list's change number) asks again.
+    FPropertyList.Touch();
+}
+
+void TzelClassInfo::MakeProperties() const {
+    auto& self = const_cast<TzelClassInfo&>(*this);
+    const TzelPropertyPrototype* Prototype = FPropertyPrototype;
+    const Integer Count = Prototype->GetCount();
+    FMadeProperties.resize(static_cast<std::size_t>(Count));
+    if (self.FPropertyList.GetCapacity() < Count) self.FPropertyList.SetCapacity(Count);
+    // Made first, listed after: a failure leaves the list to be made again on the next use.
+    for (Integer Position = 0; Position < Count; ++Position) {
+        TzelPropertyInfo*& Made = FMadeProperties[static_cast<std::size_t>(Position)];
+        if (!Made) Made = Prototype->Make(&self, Position);
+    }
+    FPropertyPrototype = nullptr;
+    for (TzelPropertyInfo* Info : FMadeProperties) self.FPropertyList.Add(Info);
+    FMadeProperties.clear();
+}
+
+void TzelClassInfo::MakeCalls() const {
+    auto& self = const_cast<TzelClassInfo&>(*this);
+    self.FCallsPending = false;
+    self.DefineZELMethods(&self.FMethodList);
+    self.DefineZELConstructors(&self.FConstructorList);
 }
 
 void TzelClassInfo::SetOwner(TObject* AOwner) {
@@ -203,15 +301,24 @@ void TzelClassInfo::SetOwner(TObject* AOwner) {
 }
 
 TzelPropertyInfo* TzelClassInfo::FindProperty(std::string_view Name) const {
+    if (FPropertyPrototype) {
+        // Only the description asked for is made; the list is made when it is asked for.
+        const Integer Position = FPropertyPrototype->Find(Name);
+        if (Position < 0) return nullptr;
+        if (FMadeProperties.empty()) FMadeProperties.resize(static_cast<std::size_t>(FPropertyPrototype->GetCount()));
+        TzelPropertyInfo*& Made = FMadeProperties[static_cast<std::size_t>(Position)];
+        if (!Made) Made = FPropertyPrototype->Make(const_cast<TzelClassInfo*>(this), Position);
+        return Made;
+    }
     return static_cast<TzelPropertyInfo*>(FPropertyIndex.Find(FPropertyList, Name));
 }
 
 TzelMethodInfo* TzelClassInfo::FindMethod(std::string_view Name) const {
-    return static_cast<TzelMethodInfo*>(FMethodIndex.Find(FMethodList, Name));
+    return static_cast<TzelMethodInfo*>(FMethodIndex.Find(Calls().FMethodList, Name));
 }
 
 TzelConstructorInfo* TzelClassInfo::FindConstructor(std::string_view Name) const {
-    return static_cast<TzelConstructorInfo*>(FConstructorIndex.Find(FConstructorList, Name));
+    return static_cast<TzelConstructorInfo*>(FConstructorIndex.Find(Calls().FConstructorList, Name));
 }
 
 TzelEventInfo* TzelClassInfo::FindEvent(std::string_view Name) const {
@@ -219,15 +326,15 @@ TzelEventInfo* TzelClassInfo::FindEvent(std::string_view Name) const {
 }
 
 TzelPropertyInfo* TzelClassInfo::GetProperties(Integer Index) const {
-    return static_cast<TzelPropertyInfo*>(FPropertyList.GetItems(Index));
+    return static_cast<TzelPropertyInfo*>(Properties().FPropertyList.GetItems(Index));
 }
 
 TzelMethodInfo* TzelClassInfo::GetMethods(Integer Index) const {
-    return static_cast<TzelMethodInfo*>(FMethodList.GetItems(Index));
+    return static_cast<TzelMethodInfo*>(Calls().FMethodList.GetItems(Index));
 }
 
 TzelConstructorInfo* TzelClassInfo::GetConstructors(Integer Index) const {
-    return static_cast<TzelConstructorInfo*>(FConstructorList.GetItems(Index));
+    return static_cast<TzelConstructorInfo*>(Calls().FConstructorList.GetItems(Index));
 }
 
 TzelEventInfo* TzelClassInfo::GetEvents(Integer Index) const {

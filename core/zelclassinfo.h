@@ -142,6 +142,33 @@ private:
 
 }  // namespace zel_detail
 
+// The property descriptions of one adapter class as records, taken from the list of an adapter
+// of that class: the class's later adapters make each description from them when it is first
+// asked for (TzelClassInfo::UsePropertyPrototype).
+class TzelPropertyPrototype {
+public:
+    // The records of List's descriptions, or null when the list holds anything but descriptions
+    // Adapter made.
+    static const TzelPropertyPrototype* Take(const TzelClassInfo* Adapter, const TList& List);
+
+    Integer GetCount() const noexcept { return static_cast<Integer>(FRecords.size()); }
+    // The first position of that name (case-sensitive), or -1.
+    Integer Find(std::string_view Name) const;
+    // A new description, as Adapter's list would hold it at Position.
+    TzelPropertyInfo* Make(TzelClassInfo* Adapter, Integer Position) const;
+
+private:
+    struct TRecord {
+        String Name;
+        TzelPropertyStyle Style;
+        TzelPropertyVisibility Visibility;
+        std::vector<String> Indexes;
+    };
+    std::vector<TRecord> FRecords;
+    // Name -> first position: open addressing, (hash bits << 32) | (position + 1), 0 empty.
+    std::vector<std::uint64_t> FSlots;
+};
+
 // The base of every class adapter. An adapter is made unbound, filled by InitMetaData and then
 // bound to the object it wraps with SetOwner.
 class TzelClassInfo : public TObject {
@@ -163,7 +190,9 @@ public:
     virtual void InvokeMethod(TzelMethodInfo* Info);                         // "Method <name> not found!"
     virtual void InvokeConstructor(TzelConstructorInfo* Info);               // "Constructor <name> not found!"
 
-    // Empties the four member lists (the listeners stay) and fills them again.
+    // Empties the four member lists (the listeners stay) and fills them again. An adapter that
+    // defers its calls (DefersCalls) fills its method and constructor lists when they are first
+    // asked for instead: most adapters are only read, written and listened to.
     void InitMetaData();
 
     TObject* GetOwner() const noexcept { return FOwner; }
@@ -177,9 +206,9 @@ public:
     TzelConstructorInfo* FindConstructor(std::string_view Name) const;
     TzelEventInfo* FindEvent(std::string_view Name) const;
 
-    Integer GetPropertyCount() const noexcept { return FPropertyList.GetCount(); }
-    Integer GetMethodCount() const noexcept { return FMethodList.GetCount(); }
-    Integer GetConstructorCount() const noexcept { return FConstructorList.GetCount(); }
+    Integer GetPropertyCount() const { return Properties().FPropertyList.GetCount(); }
+    Integer GetMethodCount() const { return Calls().FMethodList.GetCount(); }
+    Integer GetConstructorCount() const { return Calls().FConstructorList.GetCount(); }
     Integer GetEventCount() const noexcept { return FEventList.GetCount(); }
     // EListError outside 0 … count-1.
     TzelPropertyInfo* GetProperties(Integer Index) const;
@@ -188,9 +217,12 @@ public:
     TzelEventInfo* GetEvents(Integer Index) const;
 
     // The member lists, as the Define operations receive them.
-    TList* GetPropertyList() noexcept { return &FPropertyList; }
-    TList* GetMethodList() noexcept { return &FMethodList; }
-    TList* GetConstructorList() noexcept { return &FConstructorList; }
+    TList* GetPropertyList() { return &Properties().FPropertyList; }
+    // The property list as it stands, without making the descriptions still to be made: whose
+    // change number stays the same while a description found here stays valid.
+    const zel_detail::TzelCountedList& GetPropertyListState() const noexcept { return FPropertyList; }
+    TList* GetMethodList() { return &Calls().FMethodList; }
+    TList* GetConstructorList() { return &Calls().FConstructorList; }
     TList* GetEventList() noexcept { return &FEventList; }
     // Changes whenever the event list does: a description taken from it is still listed while
     // this stays the same.
@@ -221,6 +253,13 @@ protected:
     virtual void OwnerChanging() noexcept {}
 
     bool FDispatchesByTable = false;
+    // Set by adapters whose method and constructor descriptions depend on their class alone (the
+    // toolkit's): InitMetaData leaves those two lists to their first use.
+    bool FDefersCalls = false;
+    // For DefineZELProperties of such an adapter: the list is to be made from Prototype (which
+    // outlives the adapter), each description when it is first found, all of them when the list
+    // itself is first asked for.
+    void UsePropertyPrototype(const TzelPropertyPrototype* Prototype) noexcept { FPropertyPrototype = Prototype; }
 
 private:
     // One running FireEvent; the destructor marks every running one, so that a callback that
@@ -232,6 +271,20 @@ private:
     class TBroadcastScope;
 
     void ClearFeatures(zel_detail::TzelCountedList& List);
+    // This adapter with its method and constructor lists made.
+    TzelClassInfo& Calls() const {
+        if (FCallsPending) MakeCalls();
+        return const_cast<TzelClassInfo&>(*this);
+    }
+    void MakeCalls() const;
+    // This adapter with its property list made.
+    TzelClassInfo& Properties() const {
+        if (FPropertyPrototype) MakeProperties();
+        return const_cast<TzelClassInfo&>(*this);
+    }
+    void MakeProperties() const;
+    // Frees the descriptions made from the prototype before the list was, and forgets it.
+    void DropPropertyPrototype();
     bool BroadcastToAll(TzelEventInfo* Event, Integer Count, TBroadcast& Frame);
     // The listener in a slot within the list's count when it carries the event's name, else null.
     const TzelListener* ListenerOf(Integer Index, const TzelEventInfo* Event) const;
@@ -249,4 +302,9 @@ private:
     zel_detail::TzelListenerIndex FListenerIndex;
     TBroadcast* FBroadcast = nullptr;  // the innermost running broadcast
     bool FListenerHoles = false;       // slots emptied during a broadcast, packed when it ends
+    mutable bool FCallsPending = false;  // the method and constructor lists are still to be made
+    // While the property list is still to be made: its records, and the descriptions made so far
+    // (by position; null for those not asked for).
+    mutable const TzelPropertyPrototype* FPropertyPrototype = nullptr;
+    mutable std::vector<TzelPropertyInfo*> FMadeProperties;
 };

@@ -243,6 +243,8 @@ void AppendNew(zel_detail::TzelFeatureIndex& Index, zel_detail::TzelCountedList&
 // the text is raised after the records before it.
 template <class Apply>
 void ReadDescriptor(TDescriptorKind Kind, std::string_view Descriptor, Apply ApplyRecord) {
+    // An empty text has no records (most class levels describe only some of the four kinds).
+    if (Descriptor.empty()) return;
     TParsedTexts& Texts = ParsedTexts();
     TParsedTexts::TRecords Kept = Texts.Find(Kind, Descriptor);
     if (!Kept) {
@@ -259,6 +261,7 @@ void ReadDescriptor(TDescriptorKind Kind, std::string_view Descriptor, Apply App
 }  // namespace
 
 void TzelClassInfo::ReadZELProperties(std::string_view Descriptor) {
+    Properties();  // after the class's own descriptions
     ReadDescriptor(TDescriptorKind::Properties, Descriptor, [this](const TRecord& R) {
         if (R.Kind == TRecordKind::Define) {
             TPendingArguments Indexes;
@@ -276,6 +279,7 @@ void TzelClassInfo::ReadZELProperties(std::string_view Descriptor) {
 }
 
 void TzelClassInfo::ReadZELMethods(std::string_view Descriptor) {
+    Calls();  // after the class's own descriptions, as when they were made at once
     ReadDescriptor(TDescriptorKind::Methods, Descriptor, [this](const TRecord& R) {
         TPendingArguments Args;
         Args.Make(this, R.Parameters);
@@ -285,6 +289,7 @@ void TzelClassInfo::ReadZELMethods(std::string_view Descriptor) {
 }
 
 void TzelClassInfo::ReadZELConstructors(std::string_view Descriptor) {
+    Calls();
     ReadDescriptor(TDescriptorKind::Constructors, Descriptor, [this](const TRecord& R) {
         TPendingArguments Args;
         Args.Make(this, R.Parameters);

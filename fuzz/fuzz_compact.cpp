@@ -1,25 +1,9 @@
 // The compact member notation from the fuzzer: the first byte chooses the kind, the rest is the
 // compact list. CompactToDescriptor refuses it with a library exception or makes a descriptor
-// that the descriptor parser of the same kind accepts, as long as the text keeps to the
-// notation's own characters: CompactToDescriptor does not check that names are identifiers, so a
-// name with "::" or a control character in it makes a descriptor of another shape (the adapters'
-// lists are constants, so that is only checked here).
-#include <algorithm>
-
+// that the descriptor parser of the same kind accepts (names must be identifiers, so no text can
+// give a descriptor of another shape).
 #include "core/zeladapter.h"
 #include "fuzz/fuzz_support.h"
-
-namespace {
-
-bool NotationCharacters(std::string_view Text) {
-    return std::all_of(Text.begin(), Text.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u >= 0x80 || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
-               std::string_view("_ ()[],/~->").find(c) != std::string_view::npos;
-    });
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     if (Size == 0) return 0;
@@ -32,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     } catch (const Exception&) {
         return 0;
     }
-    if (!NotationCharacters(fuzz::Text(Data + 1, Size - 1))) return 0;
     auto* info = new TzelClassInfo;
     try {
         switch (kind) {

@@ -11,7 +11,7 @@
 #include "connections/zele2m.h"
 #include "connections/zele2p.h"
 #include "connections/zelp2p.h"
-#include "core/zelpackage.h"
+#include "package/zelpackage.h"
 #include "platform/classreg.h"
 #include "platform/streams.h"
 

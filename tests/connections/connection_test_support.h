@@ -16,7 +16,7 @@
 #include "adapters/zelsystem.h"
 #include "connections/zelconlist.h"
 #include "connections/zelp2p.h"
-#include "core/zelpackage.h"
+#include "package/zelpackage.h"
 #include "platform/component.h"
 
 namespace conn_test {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "adapters/zelsystem.h"
-#include "core/zelpackage.h"
+#include "package/zelpackage.h"
 #include "platform/component.h"
 #include "test_support.h"
 
@@ -605,6 +605,81 @@ TEST(ToolkitCopy, OntoItselfTheSetterGetsACopy) {
     ASSERT_NE(TEchoClassInfo::StaticTable().FindGetter("Text")->Pass, nullptr);
     for (int round = 0; round < 2; ++round) zelCopyProperty(a.get(), text, a.get(), text);
     EXPECT_EQ(echo.FText, "kept");
+}
+
+// A toolkit adapter makes its method and constructor lists on first use: what it finds before
+// that is what the lists then hold, a descriptor read afterwards still follows the class's own
+// descriptions, and rebuilding starts over from the class alone.
+TEST(ToolkitLists, MethodsAndConstructorsAreMadeOnFirstUse) {
+    TGadget gadget(nullptr);
+    auto eager = Adapt<TGadgetClassInfo>(&gadget);
+    const Integer classMethods = eager->GetMethodCount();
+    ASSERT_GT(classMethods, 2);  // TObject's and the gadget's
+
+    TGadget other(nullptr);
+    auto a = Adapt<TGadgetClassInfo>(&other);
+    TzelMethodInfo* sum = a->FindMethod("Sum3");
+    TzelConstructorInfo* create = a->FindConstructor("Create");
+    ASSERT_NE(sum, nullptr);
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(a->GetMethodCount(), classMethods);
+    EXPECT_EQ(a->GetMethods(classMethods - 2), sum);  // the gadget's own come last, in their order
+    EXPECT_EQ(a->GetConstructorCount(), eager->GetConstructorCount());
+    EXPECT_EQ(a->FindConstructor("Create"), create);
+
+    TGadget third(nullptr);
+    auto b = Adapt<TGadgetClassInfo>(&third);
+    b->ReadZELMethods("Extra::msProcedure::0");
+    ASSERT_EQ(b->GetMethodCount(), classMethods + 1);
+    EXPECT_EQ(b->GetMethods(classMethods)->GetName(), "Extra");
+    EXPECT_EQ(b->GetMethods(0)->GetName(), eager->GetMethods(0)->GetName());
+
+    b->InitMetaData();
+    EXPECT_EQ(b->FindMethod("Extra"), nullptr);
+    EXPECT_EQ(b->GetMethodCount(), classMethods);
+    ASSERT_NE(b->FindMethod("Sum3"), nullptr);
+}
+
+// Adapters after the first of a class make each property description when it is first found,
+// from the first one's records: the same descriptions in the same order, the one found first
+// kept in the list, and rebuilding gives the list a new change number, so that nothing that
+// remembered a description by it is handed a freed one.
+TEST(ToolkitLists, PropertyDescriptionsAreMadeWhenFound) {
+    TGadget first(nullptr), second(nullptr);
+    auto eager = Adapt<TGadgetClassInfo>(&first);
+    auto a = Adapt<TGadgetClassInfo>(&second);
+    TzelPropertyInfo* items = a->FindProperty("Items");
+    TzelPropertyInfo* caption = a->FindProperty("Caption");
+    ASSERT_NE(items, nullptr);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(a->FindProperty("Caption"), caption);
+    EXPECT_EQ(a->FindProperty("NoSuchProperty"), nullptr);
+    EXPECT_EQ(a->GetPropertyListState().GetCount(), 0);  // nothing listed yet
+    a->SetProperty(caption, Variant("made late"));
+    EXPECT_EQ(second.FCaption, "made late");
+    ASSERT_EQ(items->GetIndexCount(), 1);
+    EXPECT_EQ(items->GetIndexes(0)->GetName(), eager->FindProperty("Items")->GetIndexes(0)->GetName());
+
+    ASSERT_EQ(a->GetPropertyCount(), eager->GetPropertyCount());
+    for (Integer i = 0; i < a->GetPropertyCount(); ++i) {
+        SCOPED_TRACE(eager->GetProperties(i)->GetName());
+        EXPECT_EQ(a->GetProperties(i)->GetName(), eager->GetProperties(i)->GetName());
+        EXPECT_EQ(a->GetProperties(i)->GetStyle(), eager->GetProperties(i)->GetStyle());
+        EXPECT_EQ(a->GetProperties(i)->GetVisibility(), eager->GetProperties(i)->GetVisibility());
+        EXPECT_EQ(a->GetProperties(i)->GetIndexCount(), eager->GetProperties(i)->GetIndexCount());
+        EXPECT_EQ(a->GetProperties(i)->GetAdapter(), a.get());
+    }
+    EXPECT_EQ(a->FindProperty("Caption"), caption);  // listed, not made again
+
+    TGadget third(nullptr);
+    auto b = Adapt<TGadgetClassInfo>(&third);
+    ASSERT_NE(b->FindProperty("Count"), nullptr);
+    const std::uint64_t before = b->GetPropertyListState().GetChangeCount();
+    b->InitMetaData();
+    EXPECT_NE(b->GetPropertyListState().GetChangeCount(), before);
+    b->ReadZELProperties("Define::Extra::psReadable::pvPublic::0");
+    ASSERT_EQ(b->GetPropertyCount(), eager->GetPropertyCount() + 1);
+    EXPECT_EQ(b->GetProperties(b->GetPropertyCount() - 1)->GetName(), "Extra");
 }
 
 // The fast path of a read never outlives the owner it was checked for.

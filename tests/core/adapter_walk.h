@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/zeladapter.h"
-#include "core/zelpackage.h"
+#include "package/zelpackage.h"
 #include "core/zelregistry.h"
 
 namespace adapter_walk {

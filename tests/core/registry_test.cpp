@@ -2,8 +2,8 @@
 #include <new>
 #include <type_traits>
 
-#include "core/zelpackage.h"
 #include "core_test_support.h"
+#include "package/zelpackage.h"
 
 using namespace core_test;
 

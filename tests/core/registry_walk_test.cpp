@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/zeladapter.h"
-#include "core/zelpackage.h"
 #include "core/zelregistry.h"
+#include "package/zelpackage.h"
 #include "platform/classreg.h"
 #include "platform/collections.h"
 #include "platform/component.h"

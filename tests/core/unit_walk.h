@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/zeladapter.h"
-#include "core/zelpackage.h"
+#include "package/zelpackage.h"
 #include "core/zelregistry.h"
 #include "platform/component.h"
 

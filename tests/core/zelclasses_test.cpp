@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "adapters/zelclasses.h"
-#include "core/zelpackage.h"
 #include "core/zelregistry.h"
+#include "package/zelpackage.h"
 #include "platform/classreg.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "adapters/zelsystem.h"
 #include "core/zeladapter.h"
-#include "core/zelpackage.h"
+#include "package/zelpackage.h"
 #include "platform/classreg.h"
 #include "platform/designer.h"
 

@@ -2,8 +2,8 @@
 // the class library all come from the installed tree.
 #include <iostream>
 
-#include "core/zelpackage.h"
 #include "core/zelregistry.h"
+#include "package/zelpackage.h"
 #include "platform/stringlist.h"
 
 int main() {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "adapters/zelclasses.h"
-#include "core/zelpackage.h"
+#include "package/zelpackage.h"
 #include "variables/zelvar.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "adapters/zelclasses.h"
 #include "connections/zelp2p.h"
-#include "core/zelpackage.h"
+#include "package/zelpackage.h"
 #include "platform/classreg.h"
 #include "platform/textform.h"
 #include "variables/zelvar.h"

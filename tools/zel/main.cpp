@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/zelpackage.h"
+#include "package/zelpackage.h"
 #include "tools/zel/zelhost.h"
 
 int main(int argc, char** argv) {

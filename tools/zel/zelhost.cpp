@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "connections/zeldiagnose.h"
-#include "core/zelpackage.h"
 #include "core/zelregistry.h"
+#include "package/zelpackage.h"
 #include "platform/basicaction.h"
 #include "platform/classreg.h"
 #include "platform/rtlconsts.h"

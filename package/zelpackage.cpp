@@ -1,4 +1,4 @@
-#include "core/zelpackage.h"
+#include "package/zelpackage.h"
 
 #include "adapters/zelactnlist.h"
 #include "adapters/zelclasses.h"
