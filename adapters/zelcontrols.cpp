@@ -65,8 +65,7 @@ void TDragObjectClassInfo::Members(TzelMembers<TDragObjectClassInfo, TDragObject
     m.Method<&TDragObject::ShowDragImage>("ShowDragImage");
 }
 
-void TBaseDragControlObjectClassInfo::Members(
-    TzelMembers<TBaseDragControlObjectClassInfo, TBaseDragControlObject>& m) {
+void TBaseDragControlObjectClassInfo::Members(TzelMembers<TBaseDragControlObjectClassInfo, TBaseDragControlObject>& m) {
     m.Property<&TBaseDragControlObject::GetControl, &TBaseDragControlObject::SetControl>("Control");
 }
 

@@ -14,8 +14,9 @@ class TDragObjectClassInfo : public TzelAdapter<TDragObjectClassInfo, TDragObjec
     ZEL_CLASS(TDragObjectClassInfo, TObjectClassInfo)
 public:
     static constexpr TzelCompact Descriptors{
-        .Properties = "Cancelling rw · DragHandle rw · DragPos rw · DragTargetPos rw · DragTarget rw · "
-                      "MouseDeltaX r · MouseDeltaY r",
+        .Properties =
+            "Cancelling rw · DragHandle rw · DragPos rw · DragTargetPos rw · DragTarget rw · "
+            "MouseDeltaX r · MouseDeltaY r",
         .Methods = "Assign(Source) · GetName()→ · HideDragImage() · Instance()→ · ShowDragImage()",
     };
     static void Members(TzelMembers<TDragObjectClassInfo, TDragObject>& m);
@@ -96,23 +97,25 @@ public:
             "LRDockWidth rw · Parent rw · ShowHint rw · TBDockHeight rw · UndockHeight rw · UndockWidth rw · "
             "Visible rw · Left rw/publ · Top rw/publ · Width rw/publ · Height rw/publ · Cursor rw/publ · "
             "Hint rw/publ",
-        .Methods = "BeginDrag(Immediate,Threshold) · BringToFront() · ClientToScreen(Point)→ · "
-                   "Dock(NewDockSite,ARect) · Dragging()→ · DragDrop(Source,X,Y) · DrawTextBiDiModeFlags(Flags)→ · "
-                   "DrawTextBiDiModeFlagsReadingOnly()→ · EndDrag(Drop) · GetControlsAlignment()→ · "
-                   "GetTextBuf(Buffer,BufSize)→ · GetTextLen()→ · Hide() · InitiateAction() · Invalidate() · "
-                   "IsRightToLeft()→ · ManualDock(NewDockSite,DropControl,ControlSide)→ · ManualFloat(ScreenPos)→ · "
-                   "Perform(Msg,WParam,LParam)→ · Refresh() · Repaint() · "
-                   "ReplaceDockedControl(Control,NewDockSite,DropControl,ControlSide)→ · ScreenToClient(Point)→ · "
-                   "SendToBack() · SetBounds(ALeft,ATop,AWidth,AHeight) · SetTextBuf(Buffer) · Show() · Update() · "
-                   "UseRightToLeftAlignment()→ · UseRightToLeftReading()→ · UseRightToLeftScrollBar()→",
-        .Events = "OnCanResize(Sender,NewWidth,NewHeight,Resize)/prot · OnClick(Sender)/prot · "
-                  "OnConstrainedResize(Sender,MinWidth,MinHeight,MaxWidth,MaxHeight)/prot · "
-                  "OnContextPopup(Sender,MousePos,Handled)/prot · OnDblClick(Sender)/prot · "
-                  "OnDragDrop(Sender,Source,X,Y)/prot · OnDragOver(Sender,Source,X,Y,State,Accept)/prot · "
-                  "OnEndDock(Sender,Target,X,Y)/prot · OnEndDrag(Sender,Target,X,Y)/prot · "
-                  "OnMouseDown(Sender,Button,Shift,X,Y)/prot · OnMouseMove(Sender,Shift,X,Y)/prot · "
-                  "OnMouseUp(Sender,Button,Shift,X,Y)/prot · OnResize(Sender)/prot · "
-                  "OnStartDock(Sender,DragObject)/prot · OnStartDrag(Sender,DragObject)/prot",
+        .Methods =
+            "BeginDrag(Immediate,Threshold) · BringToFront() · ClientToScreen(Point)→ · "
+            "Dock(NewDockSite,ARect) · Dragging()→ · DragDrop(Source,X,Y) · DrawTextBiDiModeFlags(Flags)→ · "
+            "DrawTextBiDiModeFlagsReadingOnly()→ · EndDrag(Drop) · GetControlsAlignment()→ · "
+            "GetTextBuf(Buffer,BufSize)→ · GetTextLen()→ · Hide() · InitiateAction() · Invalidate() · "
+            "IsRightToLeft()→ · ManualDock(NewDockSite,DropControl,ControlSide)→ · ManualFloat(ScreenPos)→ · "
+            "Perform(Msg,WParam,LParam)→ · Refresh() · Repaint() · "
+            "ReplaceDockedControl(Control,NewDockSite,DropControl,ControlSide)→ · ScreenToClient(Point)→ · "
+            "SendToBack() · SetBounds(ALeft,ATop,AWidth,AHeight) · SetTextBuf(Buffer) · Show() · Update() · "
+            "UseRightToLeftAlignment()→ · UseRightToLeftReading()→ · UseRightToLeftScrollBar()→",
+        .Events =
+            "OnCanResize(Sender,NewWidth,NewHeight,Resize)/prot · OnClick(Sender)/prot · "
+            "OnConstrainedResize(Sender,MinWidth,MinHeight,MaxWidth,MaxHeight)/prot · "
+            "OnContextPopup(Sender,MousePos,Handled)/prot · OnDblClick(Sender)/prot · "
+            "OnDragDrop(Sender,Source,X,Y)/prot · OnDragOver(Sender,Source,X,Y,State,Accept)/prot · "
+            "OnEndDock(Sender,Target,X,Y)/prot · OnEndDrag(Sender,Target,X,Y)/prot · "
+            "OnMouseDown(Sender,Button,Shift,X,Y)/prot · OnMouseMove(Sender,Shift,X,Y)/prot · "
+            "OnMouseUp(Sender,Button,Shift,X,Y)/prot · OnResize(Sender)/prot · "
+            "OnStartDock(Sender,DragObject)/prot · OnStartDrag(Sender,DragObject)/prot",
     };
     static void Members(TzelMembers<TControlClassInfo, TControl>& m);
 };
@@ -129,29 +132,32 @@ class TWinControlClassInfo : public TzelAdapter<TWinControlClassInfo, TWinContro
     ZEL_CLASS(TWinControlClassInfo, TControlClassInfo)
 public:
     static constexpr TzelCompact Descriptors{
-        .Properties = "BevelEdges rw/prot · BevelInner rw/prot · BevelOuter rw/prot · BevelKind rw/prot · "
-                      "BevelWidth rw/prot · BorderWidth rw/prot · Ctl3D rw/prot · DefWndProc rw/prot · "
-                      "DockSite rw/prot · DockManager rw/prot · ImeMode rw/prot · ImeName rw/prot · "
-                      "ParentCtl3D rw/prot · UseDockManager rw/prot · WheelAccumulator rw/prot · "
-                      "WindowHandle rw/prot · DockClientCount r · DockClients[Index] r · DoubleBuffered rw · "
-                      "VisibleDockClientCount r · Brush r · Controls[Index] r · ControlCount r · Handle r · "
-                      "ParentWindow rw · Showing r · TabOrder rw · TabStop rw · HelpContext rw/publ",
-        .Methods = "CreateParentedControl(ParentWindow)→ · Broadcast(Message) · CanFocus()→ · "
-                   "ContainsControl(Control)→ · ControlAtPos(Pos,AllowDisabled,AllowWinControls)→ · DisableAlign() · "
-                   "DockDrop(Source,X,Y) · EnableAlign() · FindChildControl(ControlName)→ · FlipChildren(AllLevels) · "
-                   "Focused()→ · GetTabOrderList(List) · HandleAllocated()→ · HandleNeeded() · "
-                   "InsertControl(AControl) · MouseWheelHandler(Message) · PaintTo(DC,X,Y) · "
-                   "RemoveControl(AControl) · Realign() · ScaleBy(M,D) · ScrollBy(DeltaX,DeltaY) · SetFocus() · "
-                   "UpdateControlState()",
+        .Properties =
+            "BevelEdges rw/prot · BevelInner rw/prot · BevelOuter rw/prot · BevelKind rw/prot · "
+            "BevelWidth rw/prot · BorderWidth rw/prot · Ctl3D rw/prot · DefWndProc rw/prot · "
+            "DockSite rw/prot · DockManager rw/prot · ImeMode rw/prot · ImeName rw/prot · "
+            "ParentCtl3D rw/prot · UseDockManager rw/prot · WheelAccumulator rw/prot · "
+            "WindowHandle rw/prot · DockClientCount r · DockClients[Index] r · DoubleBuffered rw · "
+            "VisibleDockClientCount r · Brush r · Controls[Index] r · ControlCount r · Handle r · "
+            "ParentWindow rw · Showing r · TabOrder rw · TabStop rw · HelpContext rw/publ",
+        .Methods =
+            "CreateParentedControl(ParentWindow)→ · Broadcast(Message) · CanFocus()→ · "
+            "ContainsControl(Control)→ · ControlAtPos(Pos,AllowDisabled,AllowWinControls)→ · DisableAlign() · "
+            "DockDrop(Source,X,Y) · EnableAlign() · FindChildControl(ControlName)→ · FlipChildren(AllLevels) · "
+            "Focused()→ · GetTabOrderList(List) · HandleAllocated()→ · HandleNeeded() · "
+            "InsertControl(AControl) · MouseWheelHandler(Message) · PaintTo(DC,X,Y) · "
+            "RemoveControl(AControl) · Realign() · ScaleBy(M,D) · ScrollBy(DeltaX,DeltaY) · SetFocus() · "
+            "UpdateControlState()",
         .Constructors = "CreateParented(ParentWindow)",
-        .Events = "OnDockDrop(Sender,Source,X,Y)/prot · OnDockOver(Sender,Source,X,Y,State,Accept)/prot · "
-                  "OnEnter(Sender)/prot · OnExit(Sender)/prot · "
-                  "OnGetSiteInfo(Sender,DockClient,InfluenceRect,MousePos,CanDock)/prot · "
-                  "OnKeyDown(Sender,Key,Shift)/prot · OnKeyPress(Sender,Key)/prot · OnKeyUp(Sender,Key,Shift)/prot · "
-                  "OnMouseWheel(Sender,Shift,WheelDelta,MousePos,Handled)/prot · "
-                  "OnMouseWheelDown(Sender,Shift,MousePos,Handled)/prot · "
-                  "OnMouseWheelUp(Sender,Shift,MousePos,Handled)/prot · "
-                  "OnUnDock(Sender,Client,NewTarget,Allow)/prot",
+        .Events =
+            "OnDockDrop(Sender,Source,X,Y)/prot · OnDockOver(Sender,Source,X,Y,State,Accept)/prot · "
+            "OnEnter(Sender)/prot · OnExit(Sender)/prot · "
+            "OnGetSiteInfo(Sender,DockClient,InfluenceRect,MousePos,CanDock)/prot · "
+            "OnKeyDown(Sender,Key,Shift)/prot · OnKeyPress(Sender,Key)/prot · OnKeyUp(Sender,Key,Shift)/prot · "
+            "OnMouseWheel(Sender,Shift,WheelDelta,MousePos,Handled)/prot · "
+            "OnMouseWheelDown(Sender,Shift,MousePos,Handled)/prot · "
+            "OnMouseWheelUp(Sender,Shift,MousePos,Handled)/prot · "
+            "OnUnDock(Sender,Client,NewTarget,Allow)/prot",
     };
     static void Members(TzelMembers<TWinControlClassInfo, TWinControl>& m);
 };
@@ -174,22 +180,24 @@ class THintWindowClassInfo : public TzelAdapter<THintWindowClassInfo, THintWindo
     ZEL_CLASS(THintWindowClassInfo, TCustomControlClassInfo)
 public:
     static constexpr TzelCompact Descriptors{
-        .Properties = "~BiDiMode -> public · ~Caption -> public · ~Color -> public · ~Canvas -> public · "
-                      "~Font -> public",
-        .Methods = "ActivateHint(Rect,AHint) · ActivateHintData(Rect,AHint,AData) · "
-                   "CalcHintRect(MaxWidth,AHint,AData)→ · IsHintMsg(Msg)→ · ReleaseHandle()",
+        .Properties =
+            "~BiDiMode -> public · ~Caption -> public · ~Color -> public · ~Canvas -> public · "
+            "~Font -> public",
+        .Methods =
+            "ActivateHint(Rect,AHint) · ActivateHintData(Rect,AHint,AData) · "
+            "CalcHintRect(MaxWidth,AHint,AData)→ · IsHintMsg(Msg)→ · ReleaseHandle()",
     };
     static void Members(TzelMembers<THintWindowClassInfo, THintWindow>& m);
 };
 
-class TDragImageListClassInfo
-    : public TzelAdapter<TDragImageListClassInfo, TDragImageList, TCustomImageListClassInfo> {
+class TDragImageListClassInfo : public TzelAdapter<TDragImageListClassInfo, TDragImageList, TCustomImageListClassInfo> {
     ZEL_CLASS(TDragImageListClassInfo, TCustomImageListClassInfo)
 public:
     static constexpr TzelCompact Descriptors{
         .Properties = "DragCursor rw · Dragging r",
-        .Methods = "BeginDrag(Window,X,Y)→ · DragLock(Window,XPos,YPos)→ · DragMove(X,Y)→ · DragUnlock() · "
-                   "EndDrag()→ · HideDragImage() · SetDragImage(Index,HotSpotX,HotSpotY)→ · ShowDragImage()",
+        .Methods =
+            "BeginDrag(Window,X,Y)→ · DragLock(Window,XPos,YPos)→ · DragMove(X,Y)→ · DragUnlock() · "
+            "EndDrag()→ · HideDragImage() · SetDragImage(Index,HotSpotX,HotSpotY)→ · ShowDragImage()",
     };
     static void Members(TzelMembers<TDragImageListClassInfo, TDragImageList>& m);
 };
@@ -198,9 +206,10 @@ class TImageListClassInfo : public TzelAdapter<TImageListClassInfo, TImageList, 
     ZEL_CLASS(TImageListClassInfo, TDragImageListClassInfo)
 public:
     static constexpr TzelCompact Descriptors{
-        .Properties = "~BlendColor -> publ · ~BkColor -> publ · ~AllocBy -> publ · ~DrawingStyle -> publ · "
-                      "~Height -> publ · ~ImageType -> publ · ~Masked -> publ · ~ShareImages -> publ · "
-                      "~Width -> publ",
+        .Properties =
+            "~BlendColor -> publ · ~BkColor -> publ · ~AllocBy -> publ · ~DrawingStyle -> publ · "
+            "~Height -> publ · ~ImageType -> publ · ~Masked -> publ · ~ShareImages -> publ · "
+            "~Width -> publ",
         .Events = "~OnChange -> publ",
     };
     static void Members(TzelMembers<TImageListClassInfo, TImageList>&) {}
@@ -232,8 +241,9 @@ class TMouseClassInfo : public TzelAdapter<TMouseClassInfo, TMouse, TObjectClass
     ZEL_CLASS(TMouseClassInfo, TObjectClassInfo)
 public:
     static constexpr TzelCompact Descriptors{
-        .Properties = "Capture rw · CursorPos rw · DragImmediate rw · DragThreshold rw · MousePresent r · "
-                      "RegWheelMessage r · WheelPresent r · WheelScrollLines r",
+        .Properties =
+            "Capture rw · CursorPos rw · DragImmediate rw · DragThreshold rw · MousePresent r · "
+            "RegWheelMessage r · WheelPresent r · WheelScrollLines r",
         .Methods = "SettingChanged(Setting)",
         .Constructors = "Create()",
     };

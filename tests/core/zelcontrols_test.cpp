@@ -230,7 +230,10 @@ const TWalkCase WalkCases[] = {
     {"TControlActionLink", "TActionLinkClassInfo", {0, 0, 0, 0}, MakeControlActionLink<TControlActionLink, TControl>},
     {"TSizeConstraints", "TPersistentClassInfo", {5, 0, 1, 1}, MakeSizeConstraints},
     {"TControl", "TComponentClassInfo", {49, 31, 0, 15}, MakeControl},
-    {"TWinControlActionLink", "TControlActionLinkClassInfo", {0, 0, 0, 0}, MakeControlActionLink<TWinControlActionLink, TWinControl>},
+    {"TWinControlActionLink",
+     "TControlActionLinkClassInfo",
+     {0, 0, 0, 0},
+     MakeControlActionLink<TWinControlActionLink, TWinControl>},
     {"TWinControl", "TControlClassInfo", {29, 23, 1, 12}, MakeWinControl<TWinControl>},
     {"TGraphicControl", "TControlClassInfo", {1, 0, 0, 0}, MakeGraphicControl},
     {"TCustomControl", "TWinControlClassInfo", {1, 0, 0, 0}, MakeWinControl<TCustomControl>},
@@ -312,10 +315,12 @@ TEST_F(ControlsUnit, PropertiesWrittenThroughTheAdapterReachTheControlAndReadBac
         {"Visible", Variant(false), [](TRecordingControl* x) { return Variant(x->GetVisible()); }},
         {"Enabled", Variant(false), [](TRecordingControl* x) { return Variant(x->GetEnabled()); }},
         {"Align", Variant(Integer(alClient)), [](TRecordingControl* x) { return Variant(Integer(x->GetAlign())); }},
-        {"Cursor", Variant(Integer(crHandPoint)), [](TRecordingControl* x) { return Variant(Integer(x->GetCursor())); }},
+        {"Cursor", Variant(Integer(crHandPoint)),
+         [](TRecordingControl* x) { return Variant(Integer(x->GetCursor())); }},
         {"TabOrder", Variant(Integer(0)), [](TRecordingControl* x) { return Variant(Integer(x->GetTabOrder())); }},
         {"TabStop", Variant(false), [](TRecordingControl* x) { return Variant(x->GetTabStop()); }},
-        {"BevelKind", Variant(Integer(bkFlat)), [](TRecordingControl* x) { return Variant(Integer(x->GetBevelKind())); }},
+        {"BevelKind", Variant(Integer(bkFlat)),
+         [](TRecordingControl* x) { return Variant(Integer(x->GetBevelKind())); }},
         {"HelpContext", Variant(Integer(17)), [](TRecordingControl* x) { return Variant(x->GetHelpContext()); }},
     };
     for (const Case& k : cases) {
@@ -374,8 +379,8 @@ TEST_F(ControlsUnit, ByAddressMembersReadTheirWidthFromLiveMemoryOnly) {
     struct Case {
         const char* Name;
         std::size_t Width;
-    } const cases[] = {{"ScalingFlags", 1}, {"Anchors", 1},       {"ControlState", 2}, {"ControlStyle", 4},
-                       {"BoundsRect", 16},  {"BevelEdges", 1},    {"ParentWindow", 4}};
+    } const cases[] = {{"ScalingFlags", 1}, {"Anchors", 1},    {"ControlState", 2}, {"ControlStyle", 4},
+                       {"BoundsRect", 16},  {"BevelEdges", 1}, {"ParentWindow", 4}};
     auto& a = AdapterOf(c);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Name);
@@ -444,8 +449,7 @@ TEST_F(ControlsUnit, GetTextBufWritesAtMostBufSizeIntoCheckedMemory) {
         bool Refused;
         Integer Copied;
         const char* Text;
-    } const cases[] = {{8, 8, false, 6, "abcdef"}, {8, 4, false, 3, "abc"}, {8, 1, false, 0, ""},
-                       {4, 8, true, 0, ""}};
+    } const cases[] = {{8, 8, false, 6, "abcdef"}, {8, 4, false, 3, "abc"}, {8, 1, false, 0, ""}, {4, 8, true, 0, ""}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.BufSize);
         buffer.fill('#');
@@ -460,7 +464,8 @@ TEST_F(ControlsUnit, GetTextBufWritesAtMostBufSizeIntoCheckedMemory) {
         }
         EXPECT_EQ(call(), Variant(k.Copied));
         EXPECT_STREQ(buffer.data(), k.Text);
-        for (std::size_t i = static_cast<std::size_t>(k.BufSize); i < buffer.size(); ++i) EXPECT_EQ(buffer[i], '#') << i;
+        for (std::size_t i = static_cast<std::size_t>(k.BufSize); i < buffer.size(); ++i)
+            EXPECT_EQ(buffer[i], '#') << i;
     }
     EXPECT_THROW(Invoke(a, "GetTextBuf", {Variant(Integer(4242)), Variant(Integer(4))}), EInvalidPointer);
 }
@@ -484,9 +489,8 @@ TEST_F(ControlsUnit, ClassesAndInterfacesFromAddressesAreChecked) {
     auto& a = AdapterOf(c);
     Write(a, "FloatingDockSiteClass", {}, Variant::FromAddress(TCustomControl::StaticClass()));
     EXPECT_EQ(c->GetFloatingDockSiteClass(), TCustomControl::StaticClass());
-    EXPECT_EQ(MessageOf<EInvalidOperation>([&] {
-                  Write(a, "FloatingDockSiteClass", {}, Variant::FromAddress(TGraphicControl::StaticClass()));
-              }),
+    EXPECT_EQ(MessageOf<EInvalidOperation>(
+                  [&] { Write(a, "FloatingDockSiteClass", {}, Variant::FromAddress(TGraphicControl::StaticClass())); }),
               "TGraphicControl is not a windowed control class");
     EXPECT_THROW(Write(a, "FloatingDockSiteClass", {}, AddressOf(c)), EInvalidPointer);  // no class
     EXPECT_EQ(c->GetFloatingDockSiteClass(), TCustomControl::StaticClass());
@@ -595,21 +599,83 @@ TEST_F(ControlsUnit, ResizeAndDockParametersComeBackFromListeners) {
         EXPECT_EQ(c->GetWidth(), 200);
     }
     TRect other{7, 8, 9, 10};
-    TEar siteInfo(a, "OnGetSiteInfo", [&](TzelEventInfo* e) {
-        e->GetArgs(2)->SetValue(Variant::FromAddress(&other));
-        e->GetArgs(4)->SetValue(Variant(true));
-    });
     const TRegisteredBlock block(&other, sizeof other);
     TRect influence{0, 0, 1, 1};
     bool canDock = false;
-    c->GetSiteInfo(nullptr, influence, {1, 1}, canDock);
-    EXPECT_EQ(influence, other);
-    EXPECT_TRUE(canDock);
+    {
+        TEar siteInfo(a, "OnGetSiteInfo", [&](TzelEventInfo* e) {
+            e->GetArgs(2)->SetValue(Variant::FromAddress(&other));
+            e->GetArgs(4)->SetValue(Variant(true));
+        });
+        c->GetSiteInfo(nullptr, influence, {1, 1}, canDock);
+        EXPECT_EQ(influence, other);
+        EXPECT_TRUE(canDock);
+    }
+    // An integer that is no live rectangle: the write-back refuses it and the caller's rectangle stays.
+    TEar bad(a, "OnGetSiteInfo", [](TzelEventInfo* e) { e->GetArgs(2)->SetValue(Variant(Integer(4242))); });
+    influence = {0, 0, 1, 1};
+    EXPECT_THROW(c->GetSiteInfo(nullptr, influence, {1, 1}, canDock), EInvalidPointer);
+    EXPECT_EQ(influence, (TRect{0, 0, 1, 1}));
+}
 
-    TEar over(a, "OnDragOver", [](TzelEventInfo* e) { e->GetArgs(5)->SetValue(Variant(true)); });
-    bool accept = false;
-    c->DragOver(Site, 1, 1, dsDragMove, accept);
-    EXPECT_TRUE(accept);
+// A listener's answer in a var parameter is what the library's step sees after the event.
+TEST_F(ControlsUnit, AnswersOfListenersInVarParametersReachTheLibrary) {
+    TRecordingControl* c = Child();
+    auto* client = new TControl(&Owner);
+    TDragDockObject dock(client);
+    struct Case {
+        const char* Event;
+        Integer Arg;
+        Variant Answer;
+        std::function<bool()> Step;  // what the library's step ends with
+    } const cases[] = {
+        // A control with a handler accepts a drag unless the handler refuses it.
+        {"OnDragOver", 5, Variant(false),
+         [&] {
+             bool v = false;
+             c->DragOver(Site, 1, 1, dsDragMove, v);
+             return !v;
+         }},
+        {"OnDockOver", 5, Variant(true),
+         [&] {
+             bool v = false;
+             c->DockOver(&dock, 1, 1, dsDragMove, v);
+             return v;
+         }},
+        {"OnContextPopup", 2, Variant(true),
+         [&] {
+             bool v = false;
+             c->DoContextPopup({1, 1}, v);
+             return v;
+         }},
+        {"OnMouseWheel", 4, Variant(true),
+         [&] {
+             return c->DoMouseWheel({}, 30, {1, 1});
+         }},
+        {"OnMouseWheelDown", 3, Variant(true),
+         [&] {
+             return c->DoMouseWheelDown({}, {1, 1});
+         }},
+        {"OnMouseWheelUp", 3, Variant(true),
+         [&] {
+             return c->DoMouseWheelUp({}, {1, 1});
+         }},
+        {"OnUnDock", 3, Variant(false), [&] { return !c->DoUnDock(nullptr, client); }},
+        {"OnStartDrag", 1, AddressOf(&dock),
+         [&] {
+             TDragObject* d = nullptr;
+             c->DoStartDrag(d);
+             return d == &dock;
+         }},
+    };
+    auto& a = AdapterOf(c);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Event);
+        EXPECT_FALSE(k.Step());  // nobody answers
+        TEar ear(a, k.Event, [&k](TzelEventInfo* e) { e->GetArgs(k.Arg)->SetValue(k.Answer); });
+        EXPECT_TRUE(k.Step());
+        EXPECT_EQ(ear.Heard, 1);
+    }
 }
 
 TEST_F(ControlsUnit, AClickFromInputIsHeardWithItsMouseEvents) {
@@ -617,16 +683,21 @@ TEST_F(ControlsUnit, AClickFromInputIsHeardWithItsMouseEvents) {
     auto& a = AdapterOf(c);
     std::vector<String> order;
     std::vector<std::unique_ptr<TEar>> ears;
+    std::uintptr_t shift = 0;
     for (const char* name : {"OnMouseDown", "OnMouseUp", "OnClick"})
-        ears.push_back(std::make_unique<TEar>(a, name, [&order, name](TzelEventInfo* e) {
+        ears.push_back(std::make_unique<TEar>(a, name, [&order, &shift, name](TzelEventInfo* e) {
             order.push_back(name);
             if (e->GetArgCount() == 5) {
                 EXPECT_EQ(e->GetArgs(3)->GetValue(), Variant(Integer(4)));
+                shift = e->GetArgs(2)->GetValue().AsAddress();  // the Shift set, by address
+                EXPECT_EQ(*static_cast<const Byte*>(MemoryFromAddress(shift, 1)) & (1 << ssShift), 1 << ssShift);
             }
         }));
-    InputClick(c->GetHandle(), {4, 5});
+    InputClick(c->GetHandle(), {4, 5}, TInputButton::Left, imShift);
     ProcessPendingMessages();
     EXPECT_EQ(order, (std::vector<String>{"OnMouseDown", "OnClick", "OnMouseUp"}));  // the click comes with the release
+    // The set's address was the event's own and ended with it.
+    EXPECT_THROW(MemoryFromAddress(shift, 1), EInvalidPointer);
 }
 
 }  // namespace
