@@ -1,5 +1,7 @@
 #include "adapters/zelcontrols.h"
 
+#include <cstdint>
+
 #include "core/zelregistry.h"
 
 namespace {
@@ -23,10 +25,12 @@ void SetOwnActionLink(TControl& C, TControlActionLink* Value) {
     if (Value != C.GetActionLink()) throw EInvalidOperation(Fmt(SActionLinkWrite, {ControlName(C)}));
 }
 
-// The message numbers and parameters of the library's messages are 32-bit numbers for callers of
-// the adapters.
-Integer PerformMessage(TControl& C, Cardinal Msg, Integer WParam, Integer LParam) {
-    return static_cast<Integer>(C.Perform(Msg, WParam, LParam));
+// The parameters travel at full width, as a message carries them (an address of a text buffer
+// fits), and the result comes back as an integer, a 64-bit one only when it needs the width.
+Variant PerformMessage(TControl& C, Cardinal Msg, const Variant& WParam, const Variant& LParam) {
+    const LRESULT result = C.Perform(Msg, static_cast<WPARAM>(WParam.AsInt64()), static_cast<LPARAM>(LParam.AsInt64()));
+    if (result >= INT32_MIN && result <= INT32_MAX) return Variant(static_cast<Integer>(result));
+    return Variant(static_cast<Int64>(result));
 }
 
 // The buffer is written, so it is checked to be BufSize bytes of library memory before the

@@ -437,6 +437,12 @@ TEST_F(ControlsUnit, ClientToScreenAndPerformThroughBuffers) {
               Variant(Integer(4)));
     EXPECT_THROW(Invoke(a, "Perform", {Variant(Integer(WM_GETTEXTLENGTH)), Variant(Integer(0)), Variant(Integer(0))}),
                  EInvalidPointer);
+    // The parameters keep their full width: the address of a text goes in LParam.
+    char text[] = "through Perform";
+    const TRegisteredBlock textBlock(text, sizeof text);
+    msg = WM_SETTEXT;
+    Invoke(a, "Perform", {Variant::FromAddress(&msg), Variant(Integer(0)), Variant::FromAddress(text)});
+    EXPECT_EQ(c->GetText(), "through Perform");
 }
 
 TEST_F(ControlsUnit, GetTextBufWritesAtMostBufSizeIntoCheckedMemory) {
