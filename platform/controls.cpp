@@ -140,27 +140,17 @@ TCustomAction* CustomActionOf(TBasicAction* Action) {
 }
 }  // namespace
 
-bool TControlActionLink::IsCaptionLinked() {
-    auto* A = CustomActionOf(FAction);
-    return TActionLink::IsCaptionLinked() && A && FClient && FClient->GetCaption() == A->GetCaption();
-}
-bool TControlActionLink::IsCheckedLinked() { return TActionLink::IsCheckedLinked(); }
-bool TControlActionLink::IsEnabledLinked() {
-    auto* A = CustomActionOf(FAction);
-    return TActionLink::IsEnabledLinked() && A && FClient && FClient->GetEnabled() == A->GetEnabled();
-}
-bool TControlActionLink::IsHintLinked() {
-    auto* A = CustomActionOf(FAction);
-    return TActionLink::IsHintLinked() && A && FClient && FClient->GetHint() == A->GetHint();
-}
-bool TControlActionLink::IsVisibleLinked() {
-    auto* A = CustomActionOf(FAction);
-    return TActionLink::IsVisibleLinked() && A && FClient && FClient->GetVisible() == A->GetVisible();
-}
+// A client follows every property of a TCustomAction it is linked to; the action has its new
+// value already when it asks, so a comparison with the client's value could not tell.
+bool TControlActionLink::IsCaptionLinked() { return TActionLink::IsCaptionLinked() && FClient; }
+bool TControlActionLink::IsCheckedLinked() { return TActionLink::IsCheckedLinked() && FClient; }
+bool TControlActionLink::IsEnabledLinked() { return TActionLink::IsEnabledLinked() && FClient; }
+bool TControlActionLink::IsHintLinked() { return TActionLink::IsHintLinked() && FClient; }
+bool TControlActionLink::IsVisibleLinked() { return TActionLink::IsVisibleLinked() && FClient; }
 bool TControlActionLink::IsOnExecuteLinked() { return TActionLink::IsOnExecuteLinked() && FClient; }
 
 void TControlActionLink::SetCaption(const String& Value) {
-    if (IsCaptionLinked() || (FClient && CustomActionOf(FAction))) FClient->SetCaption(Value);
+    if (FClient) FClient->SetCaption(Value);
 }
 // A plain control has no check mark; the links of the controls that have one override this.
 void TControlActionLink::SetChecked(bool) {}
@@ -189,9 +179,9 @@ void TWinControlActionLink::SetHelpContext(Integer Value) {
 TControlCanvas::~TControlCanvas() { FreeHandle(); }
 
 void TControlCanvas::SetControl(TControl* AControl) {
-    if (FControl == AControl) return;
+    if (FControl.Get() == AControl) return;
     FreeHandle();
-    FControl = AControl;
+    FControl.Set(AControl);
 }
 
 void TControlCanvas::FreeHandle() {
@@ -204,19 +194,20 @@ void TControlCanvas::FreeHandle() {
 }
 
 void TControlCanvas::CreateHandle() {
-    if (!FControl) return TCanvas::CreateHandle();
-    if (FControl->Is<TWinControl>()) {
-        FWindowHandle = static_cast<TWinControl*>(FControl)->GetHandle();
+    TControl* Control = FControl.Get();
+    if (!Control) return TCanvas::CreateHandle();
+    if (Control->Is<TWinControl>()) {
+        FWindowHandle = static_cast<TWinControl*>(Control)->GetHandle();
         FDeviceContext = GetDC(FWindowHandle);
     } else {
-        TWinControl* Parent = FControl->GetParent();
-        if (!Parent) throw EInvalidOperation(Fmt(rtl::SControlParentRequired, {NameOf(FControl)}));
+        TWinControl* Parent = Control->GetParent();
+        if (!Parent) throw EInvalidOperation(Fmt(rtl::SControlParentRequired, {NameOf(Control)}));
         FWindowHandle = Parent->GetHandle();
         FDeviceContext = GetDC(FWindowHandle);
         // The graphic control's part of its parent: its corner is the origin and it clips there.
         const TPoint Origin = DCOrigin(FDeviceContext);
         const TRect Client = OffsetRect(Parent->GetClientRect(), Origin.X, Origin.Y);
-        const TRect Own = OffsetRect(FControl->GetBoundsRect(), Origin.X, Origin.Y);
+        const TRect Own = OffsetRect(Control->GetBoundsRect(), Origin.X, Origin.Y);
         SetSurfaceDCClip(FDeviceContext, Own.TopLeft(), TRegionData(IntersectRect(Client, Own)));
     }
     SetHandle(FDeviceContext);
@@ -224,8 +215,9 @@ void TControlCanvas::CreateHandle() {
 }
 
 void TControlCanvas::UpdateTextFlags() {
-    if (!FControl) return;
-    if (FControl->UseRightToLeftReading())
+    TControl* Control = FControl.Get();
+    if (!Control) return;
+    if (Control->UseRightToLeftReading())
         SetTextFlags(GetTextFlags() | ETO_RTLREADING);
     else
         SetTextFlags(GetTextFlags() & ~ETO_RTLREADING);
@@ -262,6 +254,8 @@ TControl::~TControl() {
 void TControl::BeforeDestruction() {
     Destroying();
     TComponent::BeforeDestruction();
+    // The window goes while the whole object still answers its messages.
+    if (FWindowed) static_cast<TWinControl*>(this)->DestroyHandle();
 }
 
 void TControl::Publish(TClassBuilder<TControl>& c) {
@@ -766,9 +760,7 @@ void TControl::SetAlign(TAlign Value) {
     FAlign = Value;
     // An aligned control takes the anchors of its side; back to none, the usual ones.
     FAnchors = AnchorAlign[Value];
-    if (Old != alNone || Value != alNone) {
-        if (FParent) FParent->Realign();
-    }
+    if (FParent && (Old != alNone || Value != alNone)) FParent->AlignControl(this);
     UpdateAnchorRules();
 }
 
@@ -951,10 +943,28 @@ void TControl::InitiateAction() {
     if (FActionLink) FActionLink->Update();
 }
 
-bool TControl::IsCaptionStored() { return !FActionLink || !FActionLink->IsCaptionLinked(); }
-bool TControl::IsEnabledStored() { return !FActionLink || !FActionLink->IsEnabledLinked(); }
-bool TControl::IsHintStored() { return !FHint.empty() && (!FActionLink || !FActionLink->IsHintLinked()); }
-bool TControl::IsVisibleStored() { return !FActionLink || !FActionLink->IsVisibleLinked(); }
+// A property that shows what the action gives is the action's, and the form does not store it.
+namespace {
+TCustomAction* LinkedAction(TControlActionLink* Link) {
+    return Link ? CustomActionOf(Link->GetAction()) : nullptr;
+}
+}  // namespace
+bool TControl::IsCaptionStored() {
+    auto* A = LinkedAction(FActionLink);
+    return !A || GetCaption() != A->GetCaption();
+}
+bool TControl::IsEnabledStored() {
+    auto* A = LinkedAction(FActionLink);
+    return !A || FEnabled != A->GetEnabled();
+}
+bool TControl::IsHintStored() {
+    auto* A = LinkedAction(FActionLink);
+    return !FHint.empty() && (!A || FHint != A->GetHint());
+}
+bool TControl::IsVisibleStored() {
+    auto* A = LinkedAction(FActionLink);
+    return !A || FVisible != A->GetVisible();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Unit start-up

@@ -114,6 +114,29 @@ struct TDragRec {
     bool Docking = false;
 };
 
+// A reference to an object that becomes nil when the object is destroyed (a destroy watcher),
+// for the references that can be written from outside (an adapter writes any live object).
+template <class T>
+class TWatchedRef {
+public:
+    TWatchedRef() = default;
+    TWatchedRef(const TWatchedRef&) = delete;
+    TWatchedRef& operator=(const TWatchedRef&) = delete;
+    ~TWatchedRef() { Set(nullptr); }
+    T* Get() const noexcept { return FObject; }
+    void Set(T* Object) {
+        if (Object == FObject) return;
+        if (FObject) static_cast<TObject*>(FObject)->RemoveDestroyWatcher(Watcher());
+        FObject = Object;
+        if (Object) static_cast<TObject*>(Object)->AddDestroyWatcher(Watcher());
+    }
+
+private:
+    TClosure<void(TObject*)> Watcher() { return TClosure<void(TObject*)>::template Bind<&TWatchedRef::Forget>(this); }
+    void Forget(TObject*) { FObject = nullptr; }
+    T* FObject = nullptr;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Size constraints: 0 is no limit.
 
@@ -193,14 +216,15 @@ public:
     ~TControlCanvas() override;
     void FreeHandle();
     void UpdateTextFlags();  // right-to-left reading when the control reads so
-    TControl* GetControl() const noexcept { return FControl; }
+    TControl* GetControl() const noexcept { return FControl.Get(); }
+    // Watched: a control that goes leaves the canvas without one.
     void SetControl(TControl* AControl);
 
 protected:
     void CreateHandle() override;
 
 private:
-    TControl* FControl = nullptr;
+    TWatchedRef<TControl> FControl;
     HDC FDeviceContext = 0;
     HWND FWindowHandle = 0;
 };
@@ -958,8 +982,8 @@ public:
     void SetDragPos(TPoint Value) noexcept { FDragPos = Value; }
     TPoint GetDragTargetPos() const noexcept { return FDragTargetPos; }
     void SetDragTargetPos(TPoint Value) noexcept { FDragTargetPos = Value; }
-    TObject* GetDragTarget() const noexcept { return FDragTarget; }
-    void SetDragTarget(TObject* Value) noexcept { FDragTarget = Value; }
+    TObject* GetDragTarget() const noexcept { return FDragTarget.Get(); }
+    void SetDragTarget(TObject* Value) { FDragTarget.Set(Value); }
     double GetMouseDeltaX() const noexcept { return FMouseDeltaX; }
     double GetMouseDeltaY() const noexcept { return FMouseDeltaY; }
     virtual void Finished(TObject* /*Target*/, Integer /*X*/, Integer /*Y*/, bool /*Accepted*/) {}
@@ -970,7 +994,7 @@ protected:
     HWND FDragHandle = 0;
     TPoint FDragPos;
     TPoint FDragTargetPos;
-    TObject* FDragTarget = nullptr;
+    TWatchedRef<TObject> FDragTarget;
     double FMouseDeltaX = 0;
     double FMouseDeltaY = 0;
 };
@@ -980,12 +1004,12 @@ class TBaseDragControlObject : public TDragObject {
 public:
     explicit TBaseDragControlObject(TControl* AControl);
     void Assign(TDragObject* Source) override;
-    TControl* GetControl() const noexcept { return FControl; }
-    void SetControl(TControl* Value) noexcept { FControl = Value; }
+    TControl* GetControl() const noexcept { return FControl.Get(); }
+    void SetControl(TControl* Value) { FControl.Set(Value); }
 
 protected:
     void EndDrag(TObject* Target, Integer X, Integer Y);
-    TControl* FControl;
+    TWatchedRef<TControl> FControl;
 };
 
 class TDragControlObject : public TBaseDragControlObject {
@@ -1122,15 +1146,15 @@ public:
     void SetReplacingControl(TControl* Control) override { FReplacingControl = Control; }
     TDockZone* GetTopZone() const noexcept { return FTopZone; }
     TDockZone* FindControlZone(TControl* Control) const;
-    TWinControl* GetDockSite() const noexcept { return FDockSite; }
-    void SetDockSite(TWinControl* Value) noexcept { FDockSite = Value; }
+    TWinControl* GetDockSite() const noexcept { return FDockSite.Get(); }
+    void SetDockSite(TWinControl* Value) { FDockSite.Set(Value); }
     HRESULT QueryInterface(const TGUID& iid, void** obj) override { return TInterfacedObject::QueryInterface(iid, obj); }
     Integer _AddRef() override { return TInterfacedObject::_AddRef(); }
     Integer _Release() override { return TInterfacedObject::_Release(); }
 
 private:
     TDockZone* FindZone(TDockZone* Zone, TControl* Control) const;
-    TWinControl* FDockSite;
+    TWatchedRef<TWinControl> FDockSite;
     TDockZone* FTopZone;
     TControl* FReplacingControl = nullptr;
     Integer FUpdateCount = 0;

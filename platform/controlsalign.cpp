@@ -44,7 +44,6 @@ void TWinControl::AnchorChildren() {
         const TRect B = C->FAnchorBounds;
         const TSize Original = C->FOriginalParentSize;
         const Integer DW = Client.Width() - Original.cx, DH = Client.Height() - Original.cy;
-        if (DW == 0 && DH == 0) continue;
         Integer L = B.Left, W = B.Width(), T = B.Top, H = B.Height();
         if (A.Contains(akRight)) {
             if (A.Contains(akLeft))

@@ -372,7 +372,7 @@ void TDragObject::Assign(TDragObject* Source) {
     FDragHandle = Source->FDragHandle;
     FDragPos = Source->FDragPos;
     FDragTargetPos = Source->FDragTargetPos;
-    FDragTarget = Source->FDragTarget;
+    FDragTarget.Set(Source->FDragTarget.Get());
     FMouseDeltaX = Source->FMouseDeltaX;
     FMouseDeltaY = Source->FMouseDeltaY;
 }
@@ -381,19 +381,19 @@ String TDragObject::GetName() { return ClassName(); }
 
 TCursor TDragObject::GetDragCursor(bool Accepted, Integer, Integer) { return Accepted ? crDrag : crNoDrop; }
 
-TBaseDragControlObject::TBaseDragControlObject(TControl* AControl) : FControl(AControl) {}
+TBaseDragControlObject::TBaseDragControlObject(TControl* AControl) { FControl.Set(AControl); }
 
 void TBaseDragControlObject::Assign(TDragObject* Source) {
     TDragObject::Assign(Source);
-    if (Source && Source->Is<TBaseDragControlObject>()) FControl = static_cast<TBaseDragControlObject*>(Source)->FControl;
+    if (Source && Source->Is<TBaseDragControlObject>()) FControl.Set(static_cast<TBaseDragControlObject*>(Source)->GetControl());
 }
 
 void TBaseDragControlObject::EndDrag(TObject* Target, Integer X, Integer Y) {
-    if (FControl) FControl->DoEndDrag(Target, X, Y);
+    if (TControl* C = FControl.Get()) C->DoEndDrag(Target, X, Y);
 }
 
 TCursor TDragControlObject::GetDragCursor(bool Accepted, Integer X, Integer Y) {
-    return Accepted && FControl ? FControl->GetDragCursor() : TDragObject::GetDragCursor(Accepted, X, Y);
+    return Accepted && GetControl() ? GetControl()->GetDragCursor() : TDragObject::GetDragCursor(Accepted, X, Y);
 }
 
 void TDragControlObject::Finished(TObject* Target, Integer X, Integer Y, bool) { EndDrag(Target, X, Y); }
@@ -415,7 +415,7 @@ void TDragDockObject::Assign(TDragObject* Source) {
 }
 
 void TDragDockObject::Finished(TObject* Target, Integer X, Integer Y, bool) {
-    if (FControl) FControl->DoEndDock(Target, X, Y);
+    if (TControl* C = GetControl()) C->DoEndDock(Target, X, Y);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -520,7 +520,15 @@ void TDockZone::Update() {
     }
 }
 
-TDockTree::TDockTree(TWinControl* DockSite) : FDockSite(DockSite), FTopZone(new TDockZone(this)) {}
+namespace {
+// Puts Zone at Pos of the list (by rotation, which also keeps GCC's flow analysis quiet).
+void InsertZone(std::vector<TDockZone*>& Zones, std::size_t Pos, TDockZone* Zone) {
+    Zones.push_back(Zone);
+    std::rotate(Zones.begin() + static_cast<std::ptrdiff_t>(Pos), Zones.end() - 1, Zones.end());
+}
+}  // namespace
+
+TDockTree::TDockTree(TWinControl* DockSite) : FTopZone(new TDockZone(this)) { FDockSite.Set(DockSite); }
 
 TDockTree::~TDockTree() { delete FTopZone; }
 
@@ -567,13 +575,11 @@ void TDockTree::InsertControl(TControl* Control, TAlign InsertAt, TControl* Drop
         if (Parent && Parent->FOrientation == Orientation) {
             auto It = std::find(Parent->FChildZones.begin(), Parent->FChildZones.end(), Beside);
             Zone->FParentZone = Parent;
-            Parent->FChildZones.insert(Before ? It : It + 1, Zone);
+            const auto Pos = static_cast<std::size_t>(It - Parent->FChildZones.begin()) + (Before ? 0 : 1);
+            InsertZone(Parent->FChildZones, Pos, Zone);
         } else if (!Parent && Beside->FOrientation == Orientation && !Beside->FChildControl) {
             Zone->FParentZone = Beside;
-            if (Before)
-                Beside->FChildZones.insert(Beside->FChildZones.begin(), Zone);
-            else
-                Beside->FChildZones.push_back(Zone);
+            InsertZone(Beside->FChildZones, Before ? 0 : Beside->FChildZones.size(), Zone);
         } else {
             // Beside becomes a zone of two: its old content and the new one.
             auto* Old = new TDockZone(this);
@@ -586,7 +592,8 @@ void TDockTree::InsertControl(TControl* Control, TAlign InsertAt, TControl* Drop
             Beside->FChildControl = nullptr;
             Beside->FChildZones.clear();
             Beside->FOrientation = Orientation;
-            Beside->FChildZones = Before ? std::vector<TDockZone*>{Zone, Old} : std::vector<TDockZone*>{Old, Zone};
+            Beside->FChildZones.push_back(Before ? Zone : Old);
+            Beside->FChildZones.push_back(Before ? Old : Zone);
         }
     }
     ResetBounds(true);
@@ -601,23 +608,25 @@ void TDockTree::RemoveControl(TControl* Control) {
 }
 
 void TDockTree::ResetBounds(bool) {
-    if (FUpdateCount > 0 || !FDockSite) return;
-    TRect R = FDockSite->GetClientRect();
-    FDockSite->AdjustClientRect(R);
+    TWinControl* Site = FDockSite.Get();
+    if (FUpdateCount > 0 || !Site) return;
+    TRect R = Site->GetClientRect();
+    Site->AdjustClientRect(R);
     FTopZone->FBounds = R;
-    FDockSite->DisableAlign();
+    Site->DisableAlign();
     try {
         FTopZone->Update();
     } catch (...) {
-        FDockSite->EnableAlign();
+        Site->EnableAlign();
         throw;
     }
-    FDockSite->EnableAlign();
+    Site->EnableAlign();
 }
 
 void TDockTree::PositionDockRect(TControl*, TControl* DropCtl, TAlign DropAlign, TRect& DockRect) {
-    if (!FDockSite) return;
-    TRect R = FDockSite->GetClientRect();
+    TWinControl* Site = FDockSite.Get();
+    if (!Site) return;
+    TRect R = Site->GetClientRect();
     if (TDockZone* Z = FindControlZone(DropCtl)) R = Z->FBounds;
     switch (DropAlign) {
         case alLeft: R.Right = R.Left + R.Width() / 2; break;
@@ -626,7 +635,7 @@ void TDockTree::PositionDockRect(TControl*, TControl* DropCtl, TAlign DropAlign,
         case alBottom: R.Top = R.Top + R.Height() / 2; break;
         default: break;
     }
-    const TPoint O = FDockSite->GetClientOrigin();
+    const TPoint O = Site->GetClientOrigin();
     DockRect = OffsetRect(R, O.X, O.Y);
 }
 

@@ -910,6 +910,7 @@ constexpr Integer CheckColumn = 24;   // check mark, radio dot or image
 constexpr Integer ShortCutGap = 24;   // between the caption and the shortcut
 constexpr Integer ArrowColumn = 18;   // the sub-menu arrow
 constexpr Integer SeparatorHeight = 9;
+constexpr Integer TextGap = 4;       // between the left column and the caption
 
 Integer ImageColumn(const TCustomImageList* Images) {
     return Images ? std::max(CheckColumn, Images->GetWidth() + 8) : CheckColumn;
@@ -990,7 +991,7 @@ void DrawStandardItem(TMenuItem* Item, TCanvas* Canvas, const TRect& R, TOwnerDr
             DrawCheckMark(Canvas, box, text, Item->GetRadioItem());
         }
     }
-    TRect textRect{box.Right, R.Top, R.Right - ArrowColumn, R.Bottom};
+    TRect textRect{box.Right + TextGap, R.Top, R.Right - ArrowColumn, R.Bottom};
     DrawCaption(Canvas, Item->GetCaption(), textRect, text, DT_LEFT);
     if (Item->GetShortCut() != scNone)
         DrawCaption(Canvas, ShortCutToText(Item->GetShortCut()), textRect, text, DT_RIGHT | DT_NOPREFIX);
@@ -1073,7 +1074,7 @@ TPopupLayout LayoutPopup(TMenu* Menu, TMenuItem* Parent) {
         widths.push_back(width);
         captionWidth = std::max(captionWidth, width);
     }
-    Integer inner = column + captionWidth + (shortCutWidth ? ShortCutGap + shortCutWidth : 0) + ArrowColumn;
+    Integer inner = column + TextGap + captionWidth + (shortCutWidth ? ShortCutGap + shortCutWidth : 0) + ArrowColumn;
     inner = std::max(inner, 120);
     const Integer left = PopupFrame + PopupPadding;
     Integer y = PopupFrame + PopupPadding;

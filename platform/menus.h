@@ -358,6 +358,9 @@ public:
     // WM_SYSCHAR (Alt+character): the top-level item of that accelerator drops down or is
     // clicked; false when no item has it.
     bool MenuBarKey(HWND Wnd, TMessage& Message);
+    // Item Index of MenuBarItems drops its sub-menu down (ByKey: its first item highlighted) or,
+    // without children, is chosen; false for an index off the bar.
+    bool MenuBarSelect(HWND Wnd, Integer Index, bool ByKey);
 
     bool ContainsItem(const TMenuItem* Item) const override;
 
@@ -368,7 +371,6 @@ public:
 
 private:
     friend class TMenu;
-    bool Choose(HWND Wnd, Integer Index, bool ByKey);
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
     bool FAutoMerge = false;

@@ -161,7 +161,9 @@ void Activate(std::size_t LevelIndex, bool ByKey) {
         if (LevelIndex + 1 < Open()->Levels.size() && Open()->Levels[LevelIndex + 1].Parent == item) return;
         CloseLevels(LevelIndex + 1);
         const TRect window = GetWindowRect(level.Wnd);
+        // The children's actions update first; a change of the tree on the way closes the menu.
         Open()->Menu->DispatchPopup(item->GetHandle());
+        if (!Open() || Open()->Levels.size() != LevelIndex + 1) return;
         AddLevel(item, TPoint{window.Right - 2, window.Top + r.Top - 3}, ByKey);
         return;
     }
@@ -184,10 +186,32 @@ bool HitTest(TPoint ScreenPos, std::size_t& LevelIndex, Integer& Item) {
     return false;
 }
 
+// The bar item under a screen point while a menu drops down from a bar, -1 for none.
+Integer BarItemAt(TPoint ScreenPos) {
+    const TOpenMenu& open = *Open();
+    if (!open.BarWnd || !IsWindow(open.BarWnd) || !open.Menu->Is<TMainMenu>()) return -1;
+    return static_cast<TMainMenu*>(open.Menu)->MenuBarHitTest(open.BarWnd, ScreenToClient(open.BarWnd, ScreenPos));
+}
+
+// The bar takes the press (or the move to another of its items) as if the menu were closed.
+bool HandToBar(TPoint ScreenPos, bool Press) {
+    const Integer index = BarItemAt(ScreenPos);
+    if (index < 0 || (!Press && index == Open()->BarIndex)) return false;
+    auto* menu = static_cast<TMainMenu*>(Open()->Menu);
+    const HWND bar = Open()->BarWnd;
+    const std::vector<TMenuItem*> items = menu->MenuBarItems();
+    if (!Press && items[static_cast<std::size_t>(index)]->GetCount() == 0) return false;  // moving never clicks
+    menu->MenuBarClick(bar, ScreenToClient(bar, ScreenPos));
+    return true;
+}
+
 void MouseMoved(TPoint ScreenPos) {
     std::size_t levelIndex;
     Integer item;
-    if (!HitTest(ScreenPos, levelIndex, item)) return;
+    if (!HitTest(ScreenPos, levelIndex, item)) {
+        HandToBar(ScreenPos, false);
+        return;
+    }
     const TLevel& level = Open()->Levels[levelIndex];
     const bool selectable = item >= 0 && MenuDetail::Selectable(level.Layout.Items[static_cast<std::size_t>(item)]);
     SetHot(levelIndex, selectable ? item : -1);
@@ -212,7 +236,8 @@ void ButtonUp(TPoint ScreenPos) {
 void ButtonDown(TPoint ScreenPos) {
     std::size_t levelIndex;
     Integer item;
-    if (!HitTest(ScreenPos, levelIndex, item)) CloseLevels(0);  // a press elsewhere closes the menu
+    if (HitTest(ScreenPos, levelIndex, item) || HandToBar(ScreenPos, true)) return;
+    CloseLevels(0);  // a press elsewhere closes the menu
 }
 
 void MoveHot(std::size_t LevelIndex, Integer Step) {
@@ -228,14 +253,39 @@ void MoveHot(std::size_t LevelIndex, Integer Step) {
     }
 }
 
+// Left and Right beyond the levels move to the bar's neighbouring item that has a sub-menu.
+bool StepOnBar(Integer Step) {
+    const TOpenMenu& open = *Open();
+    if (!open.BarWnd || !IsWindow(open.BarWnd) || !open.Menu->Is<TMainMenu>()) return false;
+    auto* menu = static_cast<TMainMenu*>(open.Menu);
+    const std::vector<TMenuItem*> items = menu->MenuBarItems();
+    const auto count = static_cast<Integer>(items.size());
+    for (Integer k = 1; k < count; ++k) {
+        const Integer index = ((open.BarIndex + Step * k) % count + count) % count;
+        if (items[static_cast<std::size_t>(index)]->GetCount() > 0 && items[static_cast<std::size_t>(index)]->GetEnabled())
+            return menu->MenuBarSelect(open.BarWnd, index, true);
+    }
+    return false;
+}
+
+bool HotOpensSubMenu(std::size_t LevelIndex) {
+    const TLevel& level = Open()->Levels[LevelIndex];
+    return level.Hot >= 0 && level.Layout.Items[static_cast<std::size_t>(level.Hot)]->GetCount() > 0;
+}
+
 void KeyDown(Word Key) {
     const std::size_t last = Open()->Levels.size() - 1;
     switch (Key) {
         case VK_DOWN: MoveHot(last, 1); break;
         case VK_UP: MoveHot(last, -1); break;
-        case VK_RIGHT: Activate(last, true); break;
+        case VK_RIGHT:
+            if (HotOpensSubMenu(last) || !StepOnBar(1)) Activate(last, true);
+            break;
         case VK_LEFT:
-            if (last > 0) CloseLevels(last);
+            if (last > 0)
+                CloseLevels(last);
+            else
+                StepOnBar(-1);
             break;
         case VK_RETURN: Activate(last, true); break;
         case VK_ESCAPE: CloseLevels(last); break;
@@ -280,8 +330,13 @@ void MenuWindowProc(HWND Wnd, TMessage& Message) {
         case WM_RBUTTONDOWN:
             ButtonDown(ClientToScreen(Wnd, PointFromLParam(Message.LParam)));
             return;
-        case WM_LBUTTONUP:
         case WM_RBUTTONUP:
+            // With TrackButton tbLeftButton only the left button chooses from a pop-up menu.
+            if (Open()->Menu->Is<TPopupMenu>() &&
+                static_cast<TPopupMenu*>(Open()->Menu)->GetTrackButton() == tbLeftButton)
+                return;
+            [[fallthrough]];
+        case WM_LBUTTONUP:
             ButtonUp(ClientToScreen(Wnd, PointFromLParam(Message.LParam)));
             return;
         case WM_KEYDOWN:
@@ -311,6 +366,7 @@ void MenuGoing(TMenu* Menu) {
 void OpenPopup(TMenu* Menu, TMenuItem* Parent, TPoint ScreenPos, HWND Target, HWND BarWnd, Integer BarIndex,
                bool HotFirst) {
     CloseLevels(0);
+    Menu->DispatchPopup(Parent->GetHandle());  // the actions update before anything shows
     auto open = std::make_unique<TOpenMenu>();
     open->Menu = Menu;
     open->Target = Target;
@@ -319,7 +375,6 @@ void OpenPopup(TMenu* Menu, TMenuItem* Parent, TPoint ScreenPos, HWND Target, HW
     open->PreviousFocus = GetFocus();
     Open() = std::move(open);
     try {
-        Menu->DispatchPopup(Parent->GetHandle());
         AddLevel(Parent, ScreenPos, HotFirst);
     } catch (...) {
         CloseLevels(0);
@@ -363,7 +418,7 @@ void TMainMenu::PaintMenuBar(HWND Wnd) const {
     ReleaseDC(Wnd, dc);
 }
 
-bool TMainMenu::Choose(HWND Wnd, Integer Index, bool ByKey) {
+bool TMainMenu::MenuBarSelect(HWND Wnd, Integer Index, bool ByKey) {
     const std::vector<TMenuItem*> items = MenuBarItems();
     if (Index < 0 || Index >= static_cast<Integer>(items.size())) return false;
     TMenuItem* item = items[static_cast<std::size_t>(Index)];
@@ -385,7 +440,7 @@ bool TMainMenu::MenuBarClick(HWND Wnd, TPoint ClientPos) {
         CloseLevels(0);
         return true;
     }
-    return Choose(Wnd, index, false);
+    return MenuBarSelect(Wnd, index, false);
 }
 
 bool TMainMenu::MenuBarKey(HWND Wnd, TMessage& Message) {
@@ -395,7 +450,7 @@ bool TMainMenu::MenuBarKey(HWND Wnd, TMessage& Message) {
     for (std::size_t i = 0; i < items.size(); ++i)
         if (GetHotkey(items[i]->GetCaption()) == key) {
             Message.Result = 0;
-            return Choose(Wnd, static_cast<Integer>(i), true);
+            return MenuBarSelect(Wnd, static_cast<Integer>(i), true);
         }
     return false;
 }
@@ -420,8 +475,9 @@ void TPopupMenu::Popup(Integer X, Integer Y) {
     FPopupPoint = TPoint{X, Y};
     DoPopup(this);
     for (Integer i = 0; i < FItems->GetCount(); ++i) FItems->GetItems(i)->InitiateAction();
-    if (FItems->GetCount() == 0) return;
-    const TSize size = MenuDetail::LayoutPopup(this, FItems).Size;
+    const MenuDetail::TPopupLayout layout = MenuDetail::LayoutPopup(this, FItems);
+    if (layout.Items.empty()) return;  // nothing visible to show
+    const TSize size = layout.Size;
     TPoint at{X, Y};
     if (FAlignment == paRight) at.X -= size.cx;
     if (FAlignment == paCenter) at.X -= size.cx / 2;
@@ -476,7 +532,8 @@ void TPopupList::Remove(TPopupMenu* Popup) {
 }
 
 HWND TPopupList::GetWindow() {
-    if (!FWindow || !IsWindow(FWindow)) {  // the window system may have been reset
+    // The window system may have been reset since, and the number given to another window.
+    if (!FWindow || !IsWindow(FWindow) || GetClassName(FWindow) != PopupListWindowClass) {
         EnsureClass(PopupListWindowClass, TWindowProc::Bind<&TPopupList::WndProc>(this));
         FWindow = CreateWindowEx(0, PopupListWindowClass, "", WS_POPUP, 0, 0, 0, 0, 0);
     }

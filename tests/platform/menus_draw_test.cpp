@@ -1,6 +1,7 @@
 // The owner drawing that the menu tests give an item: a size of its own, a disc and a caption
 // in colours of its own, the highlight drawn in navy.
 #include "platform/graphics.h"
+#include "platform/imglist.h"
 #include "platform/menus.h"
 
 namespace {
@@ -31,4 +32,24 @@ void GiveOwnerDrawing(TMenuItem* Item) {
     static TOwnerPainter painter;
     Item->SetOnMeasureItem(TMenuMeasureItemEvent::Bind<&TOwnerPainter::Measure>(&painter));
     Item->SetOnAdvancedDrawItem(TAdvancedMenuDrawItemEvent::Bind<&TOwnerPainter::Draw>(&painter));
+}
+
+// An image list of two 16 x 16 images for the menu: a green square with a white (transparent)
+// corner, and a blue disc.
+void GiveImages(TMenu* Menu) {
+    auto* images = new TCustomImageList(Menu, 16, 16);
+    TBitmap strip;
+    strip.SetWidth(32);
+    strip.SetHeight(16);
+    TCanvas* c = strip.GetCanvas();
+    c->GetBrush()->SetColor(clWhite);
+    c->FillRect(TRect{0, 0, 32, 16});
+    c->GetBrush()->SetColor(clGreen);
+    c->GetPen()->SetColor(clGreen);
+    c->Polygon({{2, 2}, {14, 2}, {14, 14}, {6, 14}, {2, 10}});
+    c->GetBrush()->SetColor(clBlue);
+    c->GetPen()->SetColor(clNavy);
+    c->Ellipse(18, 2, 31, 15);
+    images->AddMasked(&strip, clWhite);
+    Menu->SetImages(images);
 }

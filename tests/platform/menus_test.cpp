@@ -16,6 +16,8 @@
 // Gives the item a measure and a draw handler of its own (menus_draw_test.cpp: the Graphics unit's
 // header is kept apart from the window system's).
 void GiveOwnerDrawing(TMenuItem* Item);
+// Gives the menu two images (a green square, a blue disc).
+void GiveImages(TMenu* Menu);
 
 namespace {
 
@@ -75,18 +77,15 @@ protected:
         WinsysTest::TearDown();
     }
 
-    // The centre of item Index of the open pop-up's deepest level, in screen coordinates.
-    TPoint ItemCentre(Integer Index) {
-        const HWND w = Popup->IsShowing() ? Popup->GetPopupWindow() : OpenLevel;
-        const TMenuItem* parent = Popup->IsShowing() ? Popup->GetItems() : OpenParent;
-        const MenuDetail::TPopupLayout layout = MenuDetail::LayoutPopup(Popup.get(), const_cast<TMenuItem*>(parent));
+    // The centre of item Index of Parent's children, shown in the open pop-up's deepest level,
+    // in screen coordinates.
+    TPoint ItemCentre(Integer Index, TMenuItem* Parent = nullptr) {
+        const MenuDetail::TPopupLayout layout = MenuDetail::LayoutPopup(Popup.get(), Parent ? Parent : Popup->GetItems());
         const TRect r = layout.Rects[static_cast<std::size_t>(Index)];
-        return ClientToScreen(w, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        return ClientToScreen(Popup->GetPopupWindow(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
     }
 
     HWND Wnd = 0;
-    HWND OpenLevel = 0;
-    TMenuItem* OpenParent = nullptr;
     TMenuLog Clicks;
     std::unique_ptr<TMainMenu> Main = std::make_unique<TMainMenu>(nullptr);
     std::unique_ptr<TPopupMenu> Popup = std::make_unique<TPopupMenu>(nullptr);
@@ -174,6 +173,44 @@ TEST(MenuItems, ARadioItemUnchecksTheOthersOfItsGroupAmongItsSiblings) {
         s.Do();
         EXPECT_EQ(checked(), s.Expected);
     }
+}
+
+TEST(MenuItems, AcceleratorsAndLinesAreRethoughtAmongTheChildren) {
+    struct TCase {
+        const char* Name;
+        std::vector<const char*> Captions;  // "!" before a caption: hidden
+        const char* Hotkeys;                 // the captions after RethinkHotkeys, joined by |
+        const char* Lines;                   // 1 visible, 0 hidden after RethinkLines
+    } cases[] = {
+        {"unique letters given", {"Open", "Options", "&Save"}, "&Open|O&ptions|&Save", "111"},
+        {"doubled and end lines hidden", {"-", "Cut", "-", "-", "Paste", "-"}, "-|&Cut|-|-|&Paste|-", "011010"},
+        {"a line before a hidden item at the end", {"Cut", "-", "!Paste"}, "&Cut|-|&Paste", "100"},
+        {"&& is no accelerator", {"Save && Close"}, "&Save && Close", "1"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPopupMenu menu(nullptr);
+        for (const char* caption : c.Captions) {
+            auto* item = new TMenuItem(nullptr);
+            item->SetCaption(caption[0] == '!' ? caption + 1 : caption);
+            item->SetVisible(caption[0] != '!');
+            menu.GetItems()->Add(item);
+        }
+        menu.GetItems()->RethinkHotkeys();
+        menu.GetItems()->RethinkLines();
+        std::string captions, lines;
+        for (Integer i = 0; i < menu.GetItems()->GetCount(); ++i) {
+            captions += (i ? "|" : "") + menu.GetItems()->GetItems(i)->GetCaption();
+            lines += menu.GetItems()->GetItems(i)->GetVisible() ? '1' : '0';
+        }
+        EXPECT_EQ(captions, c.Hotkeys);
+        EXPECT_EQ(lines, c.Lines);
+    }
+    TPopupMenu manual(nullptr);
+    manual.SetAutoHotkeys(maManual);
+    Item(manual.GetItems(), "Open");
+    EXPECT_FALSE(manual.GetItems()->RethinkHotkeys());
+    EXPECT_EQ(manual.GetItems()->GetItems(0)->GetCaption(), "Open");
 }
 
 TEST(MenuItems, AShortcutTextThatDoesNotParseChangesNothing) {
@@ -276,6 +313,77 @@ TEST_F(MenusTest, ARightClickPopsTheMenuUpAndTheMouseChoosesAnItem) {
     EXPECT_FALSE(Popup->IsShowing());
 }
 
+TEST_F(MenusTest, AlignmentPlacesThePopupAndTheScreenKeepsIt) {
+    Item(Popup->GetItems(), "&Cut", &Clicks);
+    Item(Popup->GetItems(), "&Paste", &Clicks);
+    const TSize size = MenuDetail::LayoutPopup(Popup.get(), Popup->GetItems()).Size;
+    const TSize screen = GetScreenSize();
+    struct TCase {
+        TPopupAlignment Alignment;
+        TPoint At;
+        TPoint Expected;
+    } cases[] = {
+        {paLeft, {300, 200}, {300, 200}},
+        {paRight, {300, 200}, {300 - size.cx, 200}},
+        {paCenter, {300, 200}, {300 - size.cx / 2, 200}},
+        {paLeft, {screen.cx - 5, screen.cy - 5}, {screen.cx - size.cx, screen.cy - size.cy}},
+        {paRight, {5, 5}, {0, 5}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Alignment) + " at " + std::to_string(c.At.X) + "," + std::to_string(c.At.Y));
+        Popup->SetAlignment(c.Alignment);
+        Popup->Popup(c.At.X, c.At.Y);
+        const TRect r = GetWindowRect(Popup->GetPopupWindow());
+        EXPECT_EQ((TPoint{r.Left, r.Top}), c.Expected);
+        EXPECT_EQ(r.Width(), size.cx);
+        Popup->CloseMenu();
+    }
+    // With TrackButton tbLeftButton the right button chooses nothing.
+    Popup->SetTrackButton(tbLeftButton);
+    Popup->SetAlignment(paLeft);
+    Popup->Popup(300, 200);
+    Pump();
+    InputClick(ItemCentre(0), TInputButton::Right);
+    Pump();
+    EXPECT_TRUE(Popup->IsShowing());
+    InputClick(ItemCentre(0));
+    Pump();
+    EXPECT_EQ(Clicks.Events, (std::vector<std::string>{"popup", "popup", "popup", "popup", "popup", "popup", "Cut"}));
+}
+
+TEST_F(MenusTest, HoveringOpensASubMenuBesideItsItemAndAClickThereChooses) {
+    TMenuItem* view = Item(Popup->GetItems(), "&View");
+    Item(view, "&Icons", &Clicks);
+    Item(view, "&List", &Clicks);
+    Item(Popup->GetItems(), "&Refresh", &Clicks);
+    Popup->Popup(200, 120);
+    Pump();
+    const HWND first = Popup->GetPopupWindow();
+    InputMouseMove(ItemCentre(0));
+    Pump();
+    const HWND second = Popup->GetPopupWindow();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(GetWindowRect(second).Left, GetWindowRect(first).Right - 2);
+    InputClick(ItemCentre(1, view));
+    Pump();
+    EXPECT_FALSE(Popup->IsShowing());
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_FALSE(IsWindow(second));
+    EXPECT_EQ(Clicks.Events, (std::vector<std::string>{"popup", "List"}));
+
+    // Moving on to an item without children closes the sub-menu again.
+    Popup->Popup(200, 120);
+    Pump();
+    InputMouseMove(ItemCentre(0));
+    Pump();
+    const HWND sub = Popup->GetPopupWindow();
+    const TRect firstRect = GetWindowRect(GetWindow(sub, GW_OWNER));
+    InputMouseMove(TPoint{firstRect.Left + 20, ItemCentre(0).Y + 25});
+    Pump();
+    EXPECT_FALSE(IsWindow(sub));
+    EXPECT_TRUE(Popup->IsShowing());
+}
+
 TEST_F(MenusTest, TheKeysNavigateChooseAndCloseAPopup) {
     TMenuItem* edit = Item(Popup->GetItems(), "&Edit", &Clicks);
     Item(Popup->GetItems(), "-");
@@ -323,11 +431,13 @@ TEST_F(MenusTest, TheMenuBarDropsDownOnAClickAndOnAltWithTheAccelerator) {
     TMenuItem* file = Item(Main->GetItems(), "&File");
     Item(file, "&Open", &Clicks);
     TMenuItem* help = Item(Main->GetItems(), "&Help", &Clicks);
+    TMenuItem* edit = Item(Main->GetItems(), "&Edit");
+    Item(edit, "&Undo", &Clicks);
     UpdateWindow(Wnd);
     const std::vector<TRect> rects = Main->MenuBarItemRects(TMainMenu::MenuBarRect(Wnd));
-    ASSERT_EQ(rects.size(), 2u);
+    ASSERT_EQ(rects.size(), 3u);
     EXPECT_EQ(Main->MenuBarHitTest(Wnd, TPoint{rects[1].Left + 2, 4}), 1);
-    EXPECT_EQ(Main->MenuBarHitTest(Wnd, TPoint{rects[1].Right + 5, 4}), -1);
+    EXPECT_EQ(Main->MenuBarHitTest(Wnd, TPoint{rects[2].Right + 5, 4}), -1);
     EXPECT_EQ(Main->MenuBarHitTest(Wnd, TPoint{rects[0].Left + 2, TMainMenu::MenuBarHeight() + 1}), -1);
 
     // A click on an item without children clicks it.
@@ -365,6 +475,60 @@ TEST_F(MenusTest, TheMenuBarDropsDownOnAClickAndOnAltWithTheAccelerator) {
     InputKeyPress(VK_RETURN);
     Pump();
     EXPECT_EQ(Clicks.Events, std::vector<std::string>{"Open"});
+
+    // While File is dropped down, the mouse moving over Help leaves it, over Edit drops Edit down;
+    // a second press on Edit closes it.
+    auto droppedRects = [] {
+        std::vector<TRect> out;
+        for (HWND w : GetTopLevelWindows())
+            if (GetClassName(w) == "ZelMenuPopup" && IsWindowVisible(w)) out.push_back(GetWindowRect(w));
+        return out;
+    };
+    InputClick(Wnd, TPoint{rects[0].Left + 4, 6});
+    InputMouseMove(Wnd, TPoint{rects[1].Left + 4, 6});
+    Pump();
+    ASSERT_EQ(droppedRects().size(), 1u);
+    EXPECT_EQ(droppedRects()[0].Left, 100 + rects[0].Left);
+    InputMouseMove(Wnd, TPoint{rects[2].Left + 4, 6});
+    Pump();
+    ASSERT_EQ(droppedRects().size(), 1u);
+    EXPECT_EQ(droppedRects()[0].Left, 100 + rects[2].Left);
+    InputClick(Wnd, TPoint{rects[2].Left + 4, 6});
+    Pump();
+    EXPECT_TRUE(droppedRects().empty());
+
+    // Left and Right walk the bar's items that have sub-menus, Help has none.
+    struct TStep {
+        Word Key;
+        Integer DroppedFrom;
+    } steps[] = {{VK_RIGHT, 2}, {VK_RIGHT, 0}, {VK_LEFT, 2}};
+    InputKeyPress('F', imAlt);
+    for (const TStep& step : steps) {
+        InputKeyPress(step.Key);
+        Pump();
+        ASSERT_EQ(droppedRects().size(), 1u);
+        EXPECT_EQ(droppedRects()[0].Left, 100 + rects[static_cast<std::size_t>(step.DroppedFrom)].Left);
+    }
+    InputKeyPress(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Clicks.Events, (std::vector<std::string>{"Open", "Undo"}));
+}
+
+TEST_F(MenusTest, TheBarAndItsDroppedMenuOnTheScreen) {
+    SetScreenSize(320, 220);
+    MoveWindow(Wnd, 0, 0, 320, 220);
+    TMenuItem* file = Item(Main->GetItems(), "&File");
+    Item(file, "&New", nullptr, TextToShortCut("Ctrl+N"));
+    Item(file, "&Open...", nullptr, TextToShortCut("Ctrl+O"));
+    Item(file, "-");
+    Item(file, "E&xit");
+    Item(Main->GetItems(), "&Edit");
+    Item(Main->GetItems(), "&Help");
+    InputKeyPress('F', imAlt);
+    InputKeyPress(VK_DOWN);  // New is ready; Open is highlighted
+    Pump();
+    UpdateAllWindows();
+    EXPECT_TRUE(MatchesGolden(ComposeScreen(), "menus_bar"));
 }
 
 TEST_F(MenusTest, MergingShowsTheMergedGroupsInsteadOfTheOwnAndUnmergingPutsThemBack) {
@@ -412,6 +576,12 @@ TEST_F(MenusTest, OwnerDrawnItemsAreMeasuredAndPaintedBesideTheStandardLook) {
     Item(sub, "Name");
     TMenuItem* bold = Item(root, "&Properties");
     bold->SetDefault(true);
+    TMenuItem* pictured = Item(root, "&Green");
+    pictured->SetImageIndex(0);
+    TMenuItem* checkedPicture = Item(root, "&Blue");
+    checkedPicture->SetImageIndex(1);
+    checkedPicture->SetChecked(true);
+    GiveImages(Popup.get());
     Popup->SetOwnerDraw(true);
 
     Popup->Popup(120, 130);
