@@ -374,7 +374,6 @@ using TProgressEvent = TClosure<void(TObject* Sender, TProgressStage Stage, Byte
                                      const TRect& R, const String& Msg)>;
 
 // Clipboard formats of the graphics.
-enum : Word { CF_BITMAP = 2, CF_METAFILEPICT = 3, CF_DIB = 8, CF_PALETTE = 9, CF_ENHMETAFILE = 14 };
 
 using TGraphicClass = TClass;
 

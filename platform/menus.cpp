@@ -556,19 +556,24 @@ TComponent* TMenuItem::GetParentComponent() {
 }
 
 void TMenuItem::SetParentComponent(TComponent* AParent) {
+    TMenuItem* target = nullptr;
+    if (AParent && AParent->Is<TMenu>())
+        target = static_cast<TMenu*>(AParent)->GetItems();
+    else if (AParent && AParent->Is<TMenuItem>())
+        target = static_cast<TMenuItem*>(AParent);
+    else if (AParent)
+        return;  // no menu: the item stays where it is
+    if (target == FParent) return;
+    // Checked before the item leaves its parent, so a refusal leaves it where it was.
+    if (target && IsAncestorOrSelf(this, target))
+        throw EMenuError(Fmt(rtl::SMenuInsertCycle, {DisplayName(), target->DisplayName()}));
     if (FParent) FParent->Remove(this);
-    if (!AParent) return;
-    if (AParent->Is<TMenu>())
-        static_cast<TMenu*>(AParent)->GetItems()->Add(this);
-    else if (AParent->Is<TMenuItem>())
-        static_cast<TMenuItem*>(AParent)->Add(this);
+    if (target) target->Add(this);
 }
 
 void TMenuItem::ReadState(TReader* Reader) {
     inherited::ReadState(Reader);
-    TComponent* parent = Reader->GetParent();
-    if (parent && parent != GetParentComponent() && (parent->Is<TMenu>() || parent->Is<TMenuItem>()))
-        SetParentComponent(parent);
+    if (TComponent* parent = Reader->GetParent()) SetParentComponent(parent);
 }
 
 void TMenuItem::GetChildren(TGetChildProc Proc, TComponent* Root) {
@@ -618,7 +623,10 @@ TMenuItem* TMenu::FindItem(Integer Value, TFindItemKind Kind) const {
         }
         case fkShortCut: {
             // Depth first, visible items only, as they are shown.
-            std::vector<TMenuItem*> stack(FItems->FItems.rbegin(), FItems->FItems.rend());
+            std::vector<TMenuItem*> stack;
+            const std::vector<TMenuItem*> roots = ShortCutRoots();
+            for (auto root = roots.rbegin(); root != roots.rend(); ++root)
+                stack.insert(stack.end(), (*root)->FItems.rbegin(), (*root)->FItems.rend());
             while (!stack.empty()) {
                 TMenuItem* item = stack.back();
                 stack.pop_back();
@@ -630,6 +638,10 @@ TMenuItem* TMenu::FindItem(Integer Value, TFindItemKind Kind) const {
         }
     }
     return nullptr;
+}
+
+std::vector<TMenuItem*> TMenu::ShortCutRoots() const {
+    return {FItems};
 }
 
 bool TMenu::DispatchCommand(Word ACommand) {
@@ -662,8 +674,8 @@ bool TMenu::IsShortCut(TMessage& Message) {
     if (shortCut == scNone) return false;
     TMenuItem* item = FindItem(shortCut, fkShortCut);
     if (!item) return false;
-    for (TMenuItem* p = item; p && p != FItems; p = p->GetParent()) p->InitiateAction();
-    for (TMenuItem* p = item; p && p != FItems; p = p->GetParent())
+    for (TMenuItem* p = item; p && p->GetParent(); p = p->GetParent()) p->InitiateAction();
+    for (TMenuItem* p = item; p && p->GetParent(); p = p->GetParent())
         if (!p->GetEnabled()) return false;
     item->Click();
     return true;
@@ -801,6 +813,15 @@ void TMainMenu::SetOle2MenuHandle(HMENU Handle) {
 
 void TMainMenu::SetAutoMerge(bool Value) {
     FAutoMerge = Value;
+}
+
+std::vector<TMenuItem*> TMainMenu::ShortCutRoots() const {
+    std::vector<TMenuItem*> roots = TMenu::ShortCutRoots();
+    for (const TMainMenu* merged : FMerged) {
+        const std::vector<TMenuItem*> theirs = merged->ShortCutRoots();
+        roots.insert(roots.end(), theirs.begin(), theirs.end());
+    }
+    return roots;
 }
 
 bool TMainMenu::ContainsItem(const TMenuItem* Item) const {

@@ -301,6 +301,8 @@ protected:
     void SetChildOrder(TComponent* Child, Integer Order) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     virtual void MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild);
+    // The roots whose items shortcuts are looked for under: Items, and merged menus' Items.
+    virtual std::vector<TMenuItem*> ShortCutRoots() const;
 
     TMenuChangeEvent GetOnChange() const noexcept { return FOnChange; }
     void SetOnChange(TMenuChangeEvent Value) noexcept { FOnChange = Value; }
@@ -371,6 +373,7 @@ public:
 
 private:
     friend class TMenu;
+    std::vector<TMenuItem*> ShortCutRoots() const override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
     bool FAutoMerge = false;

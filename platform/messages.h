@@ -393,11 +393,6 @@ inline constexpr Integer DLGC_WANTALLKEYS = 0x0004;
 inline constexpr Integer DLGC_HASSETSEL = 0x0008;
 inline constexpr Integer DLGC_WANTCHARS = 0x0080;
 
-// Clipboard formats
-inline constexpr Cardinal CF_TEXT = 1;
-// CF_BITMAP (2) and the other picture formats are the Graphics unit's.
-inline constexpr Cardinal CF_UNICODETEXT = 13;
-
 // ---------------------------------------------------------------------------------------------
 // Virtual keys
 

@@ -86,3 +86,9 @@ using HENHMETAFILE = THandle;
 using HINSTANCE = THandle;
 
 using TColorRef = Cardinal;  // $00BBGGRR
+
+// The standard clipboard formats, shared by the clipboard and the graphics that travel through it.
+enum : Word {
+    CF_TEXT = 1, CF_BITMAP = 2, CF_METAFILEPICT = 3, CF_DIB = 8, CF_PALETTE = 9, CF_UNICODETEXT = 13,
+    CF_ENHMETAFILE = 14,
+};

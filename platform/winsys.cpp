@@ -599,8 +599,11 @@ HWND SetParent(HWND Wnd, HWND NewParent) {
         w.Owner = 0;
         w.Parent = NewParent;
         w.Style = (w.Style | WS_CHILD) & ~WS_POPUP;
+        // At the top of its new siblings (push and rotate: the optimiser's null warning on insert
+        // at the front of a vector is a false alarm).
         auto& siblings = Linked(NewParent).Children;
-        siblings.insert(siblings.begin(), Wnd);
+        siblings.push_back(Wnd);
+        std::rotate(siblings.begin(), siblings.end() - 1, siblings.end());
     } else {
         w.Parent = 0;
         w.Style &= ~WS_CHILD;

@@ -53,3 +53,17 @@ void GiveImages(TMenu* Menu) {
     images->AddMasked(&strip, clWhite);
     Menu->SetImages(images);
 }
+
+// A picture of the item's own: an orange diamond on white, 14 x 14.
+void GiveBitmap(TMenuItem* Item) {
+    TBitmap picture;
+    picture.SetWidth(14);
+    picture.SetHeight(14);
+    TCanvas* c = picture.GetCanvas();
+    c->GetBrush()->SetColor(clWhite);
+    c->FillRect(TRect{0, 0, 14, 14});
+    c->GetBrush()->SetColor(static_cast<TColor>(0x000080FF));
+    c->GetPen()->SetColor(static_cast<TColor>(0x000060C0));
+    c->Polygon({{7, 0}, {13, 7}, {7, 13}, {0, 7}});
+    Item->SetBitmap(&picture);
+}

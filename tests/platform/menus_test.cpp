@@ -18,6 +18,8 @@
 void GiveOwnerDrawing(TMenuItem* Item);
 // Gives the menu two images (a green square, a blue disc).
 void GiveImages(TMenu* Menu);
+// Gives the item a picture of its own (an orange diamond).
+void GiveBitmap(TMenuItem* Item);
 
 namespace {
 
@@ -211,6 +213,28 @@ TEST(MenuItems, AcceleratorsAndLinesAreRethoughtAmongTheChildren) {
     Item(manual.GetItems(), "Open");
     EXPECT_FALSE(manual.GetItems()->RethinkHotkeys());
     EXPECT_EQ(manual.GetItems()->GetItems(0)->GetCaption(), "Open");
+}
+
+TEST(PopupMenus, PopupComponentAndHelpContextsFollowWhatTheyName) {
+    TPopupMenu menu(nullptr);
+    auto* control = new TComponent(nullptr);
+    menu.SetPopupComponent(control);
+    EXPECT_EQ(menu.GetPopupComponent(), control);
+    delete control;
+    EXPECT_EQ(menu.GetPopupComponent(), nullptr);
+
+    TMenuItem* file = Item(menu.GetItems(), "&File");
+    file->SetHelpContext(40);
+    TMenuItem* open = Item(file, "&Open");
+    TMenuItem* save = Item(file, "&Save");
+    save->SetHelpContext(41);
+    EXPECT_EQ(menu.GetHelpContext(open->GetCommand(), true), 40);  // the nearest parent's
+    EXPECT_EQ(menu.GetHelpContext(save->GetCommand(), true), 41);
+    EXPECT_EQ(menu.GetHelpContext(static_cast<Integer>(file->GetHandle()), false), 40);
+    TPopupMenu other(nullptr);
+    EXPECT_EQ(other.GetHelpContext(save->GetCommand(), true), 0);  // not its item
+    EXPECT_EQ(other.FindItem(save->GetCommand(), fkCommand), nullptr);
+    EXPECT_EQ(menu.FindItem(save->GetCommand(), fkCommand), save);
 }
 
 TEST(MenuItems, AShortcutTextThatDoesNotParseChangesNothing) {
@@ -542,7 +566,7 @@ TEST_F(MenusTest, MergingShowsTheMergedGroupsInsteadOfTheOwnAndUnmergingPutsThem
     group(Item(Main->GetItems(), "&Window"), 5);
     group(Item(Main->GetItems(), "&Help"), 9);
     group(Item(child.GetItems(), "&Edit Text"), 1);
-    group(Item(child.GetItems(), "&Format", &Clicks), 3);
+    group(Item(child.GetItems(), "&Format", &Clicks, TextToShortCut("Ctrl+M")), 3);
     auto captions = [this] {
         std::string out;
         for (TMenuItem* item : Main->MenuBarItems()) out += StripHotkey(item->GetCaption()) + "|";
@@ -555,9 +579,17 @@ TEST_F(MenusTest, MergingShowsTheMergedGroupsInsteadOfTheOwnAndUnmergingPutsThem
     const Word format = child.GetItems()->GetItems(1)->GetCommand();
     EXPECT_TRUE(Main->DispatchCommand(format));
     EXPECT_EQ(Clicks.Events, std::vector<std::string>{"Format"});
+    TMessage ctrlM{.Msg = WM_KEYDOWN, .WParam = 'M'};
+    InputKeyDown(VK_CONTROL);
+    Pump();
+    EXPECT_TRUE(Main->IsShortCut(ctrlM));  // and their shortcuts
+    EXPECT_EQ(Clicks.Events, (std::vector<std::string>{"Format", "Format"}));
     Main->Unmerge(&child);
     EXPECT_EQ(captions(), "File|Edit|Window|Help|");
     EXPECT_FALSE(Main->DispatchCommand(format));
+    EXPECT_FALSE(Main->IsShortCut(ctrlM));
+    InputKeyUp(VK_CONTROL);
+    Pump();
 }
 
 TEST_F(MenusTest, OwnerDrawnItemsAreMeasuredAndPaintedBesideTheStandardLook) {
@@ -581,6 +613,7 @@ TEST_F(MenusTest, OwnerDrawnItemsAreMeasuredAndPaintedBesideTheStandardLook) {
     TMenuItem* checkedPicture = Item(root, "&Blue");
     checkedPicture->SetImageIndex(1);
     checkedPicture->SetChecked(true);
+    GiveBitmap(Item(root, "&Orange"));
     GiveImages(Popup.get());
     Popup->SetOwnerDraw(true);
 
