@@ -1,5 +1,5 @@
 // A property-to-property connection between two controls: the second control's Left follows the
-// first one while a person drags the first one with the mouse.
+// first one while a person drags the first one with the mouse, or docks it elsewhere.
 #include "adapters/zelcontrols.h"
 #include "connection_test_support.h"
 #include "platform/input.h"
@@ -83,6 +83,27 @@ TEST_F(ControlsConnectionTest, TheFollowersLeftStaysEqualWhileTheSourceIsDragged
     ProcessPendingMessages();
     EXPECT_EQ(Panel1->GetLeft(), 140);
     EXPECT_EQ(Panel2->GetLeft(), 130);
+}
+
+// The library's own dragging: the source is docked into another site by the mouse, and the
+// follower hears of it through the end of the dock.
+TEST_F(ControlsConnectionTest, TheFollowersLeftFollowsADockDrag) {
+    auto* dockSite = Make<TWinControl>("DockSite");
+    dockSite->SetParent(Site);
+    dockSite->SetBounds(250, 0, 100, 200);
+    dockSite->SetDockSite(true);
+    dockSite->SetUseDockManager(true);  // the dock tree lays the docked control out
+    Panel1->SetDragKind(dkDock);
+    Panel1->SetDragMode(dmAutomatic);
+    auto* c = Link("FollowDock", Panel1, "Left", Panel2, "Left", "OnEndDock");
+    ASSERT_TRUE(c->Connect());
+    ASSERT_EQ(Panel2->GetLeft(), 10);
+
+    InputDrag(Panel1->ClientToScreen({5, 5}), dockSite->ClientToScreen({40, 20}), 4);
+    ProcessPendingMessages();
+    EXPECT_EQ(Panel1->GetParent(), dockSite);
+    EXPECT_NE(Panel1->GetLeft(), 10);
+    EXPECT_EQ(Panel2->GetLeft(), Panel1->GetLeft());
 }
 
 }  // namespace
