@@ -476,6 +476,37 @@ TEST_F(ControlsUnit, GetTextBufWritesAtMostBufSizeIntoCheckedMemory) {
     EXPECT_THROW(Invoke(a, "GetTextBuf", {Variant(Integer(4242)), Variant(Integer(4))}), EInvalidPointer);
 }
 
+// The message methods take the address of a whole record, which the library reads and writes in
+// place; a shorter block or no block is refused before anything runs.
+TEST_F(ControlsUnit, MessageRecordsGoByTheAddressOfAWholeRecord) {
+    TRecordingControl* c = Child();
+    auto& a = AdapterOf(c);
+    TEar wheel(a, "OnMouseWheel", [](TzelEventInfo* e) { e->GetArgs(4)->SetValue(Variant(true)); });
+    TMessage m;
+    m.WParam = WPARAM(WHEEL_DELTA) << 16;
+    {
+        const TRegisteredBlock shorter(&m, sizeof m - 1);
+        EXPECT_THROW(Invoke(a, "MouseWheelHandler", {Variant::FromAddress(&m)}), EInvalidPointer);
+    }
+    EXPECT_EQ(wheel.Heard, 0);
+    const TRegisteredBlock block(&m, sizeof m);
+    const TzelMethodInfo* call = Invoke(a, "MouseWheelHandler", {Variant::FromAddress(&m)});
+    EXPECT_EQ(wheel.Heard, 1);
+    EXPECT_EQ(m.Result, 1);  // handled, written into the caller's record
+    EXPECT_EQ(call->GetArgs(0)->GetValue().AsAddress(), reinterpret_cast<std::uintptr_t>(&m));
+
+    auto* hint = new THintWindow(&Owner);
+    auto& h = AdapterOf(hint);
+    TMsg msg;
+    const TRegisteredBlock msgBlock(&msg, sizeof msg);
+    for (const auto& [number, ends] : {std::pair{WM_KEYDOWN, true}, std::pair{WM_MOUSEMOVE, false}}) {
+        SCOPED_TRACE(number);
+        msg.message = number;
+        EXPECT_EQ(Invoke(h, "IsHintMsg", {Variant::FromAddress(&msg)})->GetResult(), Variant(ends));
+    }
+    EXPECT_THROW(Invoke(h, "IsHintMsg", {Variant(Integer(4242))}), EInvalidPointer);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Members that check what they are given
 
