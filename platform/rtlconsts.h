@@ -224,6 +224,15 @@ inline constexpr std::string_view SInvalidOverlay = "Invalid overlay %s: overlay
 inline constexpr std::string_view SInvalidImageListHandle = "Invalid image list handle $%s";
 inline constexpr std::string_view SImageListData = "Invalid image data for image list %s of %s x %s";
 
+// Menus
+inline constexpr std::string_view SMenuNilItem = "Cannot insert nil into menu item %s";
+inline constexpr std::string_view SMenuReinserted = "Menu item %s is already in %s; remove it there first";
+inline constexpr std::string_view SMenuInsertCycle = "Menu item %s cannot be inserted into %s, which it contains";
+inline constexpr std::string_view SMenuItemsRoot = "Menu item %s is the Items of menu %s and cannot be inserted";
+inline constexpr std::string_view SMenuIndexError = "Menu index %s is out of range: %s has %s items";
+inline constexpr std::string_view SMenuNotChild = "Menu item %s is not an item of %s";
+inline constexpr std::string_view SNotPopupMenu = "The pop-up list accepts only pop-up menus, not %s";
+
 // Controls
 inline constexpr std::string_view SControlParentSelf = "Control %s cannot be its own parent";
 inline constexpr std::string_view SControlParentCycle = "Control %s cannot be put into %s, which lies inside it";
@@ -238,14 +247,6 @@ inline constexpr std::string_view SWindowHandleTaken = "Control %s cannot take t
 inline constexpr std::string_view SInvalidConstraint = "Invalid size constraint %s for %s";
 inline constexpr std::string_view SControlIndexError = "Control index %s is out of range: %s has %s";
 inline constexpr std::string_view SParentWindowWithParent = "Control %s has a parent control, so it takes no parent window";
-// Menus
-inline constexpr std::string_view SMenuNilItem = "Cannot insert nil into menu item %s";
-inline constexpr std::string_view SMenuReinserted = "Menu item %s is already in %s; remove it there first";
-inline constexpr std::string_view SMenuInsertCycle = "Menu item %s cannot be inserted into %s, which it contains";
-inline constexpr std::string_view SMenuItemsRoot = "Menu item %s is the Items of menu %s and cannot be inserted";
-inline constexpr std::string_view SMenuIndexError = "Menu index %s is out of range: %s has %s items";
-inline constexpr std::string_view SMenuNotChild = "Menu item %s is not an item of %s";
-inline constexpr std::string_view SNotPopupMenu = "The pop-up list accepts only pop-up menus, not %s";
 
 // The designer and its property editors (designintf, designer)
 inline constexpr std::string_view SPropertyReadOnly = "Property %s is read-only";
