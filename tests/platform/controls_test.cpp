@@ -963,7 +963,9 @@ TEST_F(ControlsTest, InvalidateMarksAndRepaintPaintsAtOnce) {
         SCOPED_TRACE(Case.Name);
         Case.Act();
         EXPECT_EQ(GetUpdateRect(Panel->GetHandle(), R, false), Case.Pending);
-        if (Case.Pending) EXPECT_EQ(R, Case.Update);
+        if (Case.Pending) {
+            EXPECT_EQ(R, Case.Update);
+        }
         UpdateAllWindows();
     }
 }
