@@ -43,15 +43,7 @@ Integer TContainedAction::GetIndex() const {
 
 void TContainedAction::SetIndex(Integer Value) {
     if (!FActionList) return;
-    std::vector<TContainedAction*>& actions = FActionList->FActions;
-    const Integer current = GetIndex();
-    Value = std::clamp<Integer>(Value, 0, static_cast<Integer>(actions.size()) - 1);
-    if (Value == current) return;
-    const auto from = actions.begin() + current, to = actions.begin() + Value;
-    if (current < Value)
-        std::rotate(from, from + 1, to + 1);
-    else
-        std::rotate(to, from, from + 1);
+    if (!MoveVectorItem(FActionList->FActions, GetIndex(), Value)) return;
     FActionList->Change();
 }
 

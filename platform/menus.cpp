@@ -375,15 +375,7 @@ Integer TMenuItem::GetMenuIndex() const {
 
 void TMenuItem::SetMenuIndex(Integer Value) {
     if (!FParent) return;
-    std::vector<TMenuItem*>& items = FParent->FItems;
-    const Integer current = GetMenuIndex();
-    Value = std::clamp<Integer>(Value, 0, static_cast<Integer>(items.size()) - 1);
-    if (Value == current) return;
-    const auto from = items.begin() + current, to = items.begin() + Value;
-    if (current < Value)
-        std::rotate(from, from + 1, to + 1);
-    else
-        std::rotate(to, from, from + 1);
+    if (!MoveVectorItem(FParent->FItems, GetMenuIndex(), Value)) return;
     FParent->MenuChanged(true);
 }
 

@@ -1,6 +1,7 @@
 // Basic types, the exception hierarchy and the string helpers of the class library.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 // The library's scalar type names, used on its public surface.
 using Integer = std::int32_t;
@@ -154,3 +156,18 @@ String WideToUtf8(std::u16string_view s);
 
 // Quotes `s` with `quote`, doubling embedded quotes.
 String AnsiQuotedStr(std::string_view s, char quote);
+
+// Moves the item at From to position To (clamped to the vector), the others keeping their order;
+// false when nothing moved. Child lists (actions of a list, items of a menu) reorder this way.
+template <class T>
+bool MoveVectorItem(std::vector<T>& Items, Integer From, Integer To) {
+    if (Items.empty() || From < 0 || From >= static_cast<Integer>(Items.size())) return false;
+    To = std::clamp<Integer>(To, 0, static_cast<Integer>(Items.size()) - 1);
+    if (To == From) return false;
+    const auto from = Items.begin() + From, to = Items.begin() + To;
+    if (From < To)
+        std::rotate(from, from + 1, to + 1);
+    else
+        std::rotate(to, from, from + 1);
+    return true;
+}
