@@ -283,6 +283,9 @@ public:
     void DefaultHandler(TMessage& Message) override;
     virtual void WndProc(TMessage& Message);
     void ReadState(TReader* Reader) override;
+    // A control whose caption still reads as its name (csSetCaption) takes the new name as its
+    // caption too; not while it or its parent control is being loaded.
+    void SetName(const String& NewName) override;
 
     // Public properties.
     bool GetEnabled() const noexcept { return FEnabled; }

@@ -812,6 +812,36 @@ TEST_F(ControlsTest, TextTravelsThroughTheTextMessages) {
     W->SetWindowProc(Counter.Old);
 }
 
+TEST_F(ControlsTest, ACaptionThatReadsAsTheNameFollowsARename) {
+    struct TCase {
+        const char* Name;
+        const char* Caption;  // nullptr: left as the first name gave it
+        bool SetCaptionStyle;
+        const char* NewName;
+        const char* ExpectedCaption;
+    };
+    const TCase Cases[] = {
+        {"still the name", nullptr, true, "Renamed", "Renamed"},
+        {"set apart from the name", "Other", true, "Renamed", "Other"},
+        {"without csSetCaption", nullptr, false, "Renamed", "First"},
+        {"a refused name", nullptr, true, "9 bad", "First"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto* C = Add<TKeyWindow>("First", Bounds(0, 0, 10, 10));
+        EXPECT_EQ(C->GetCaption(), "First") << "a new control's empty caption follows its first name";
+        if (Case.Caption) C->SetCaption(Case.Caption);
+        if (!Case.SetCaptionStyle) C->SetControlStyle(C->GetControlStyle() - TControlStyle{csSetCaption});
+        try {
+            C->SetName(Case.NewName);
+        } catch (const EComponentError&) {
+            EXPECT_EQ(C->GetName(), "First");
+        }
+        EXPECT_EQ(C->GetCaption(), Case.ExpectedCaption);
+        C->Free();
+    }
+}
+
 TEST_F(ControlsTest, BadParentsAndHandlesAreRefusedLeavingEverythingAsItWas) {
     auto* Outer = Add<TKeyWindow>("Outer", Bounds(0, 0, 100, 100));
     auto* Inner = Add<TKeyWindow>("Inner", Bounds(0, 0, 50, 50), Outer);
@@ -989,6 +1019,7 @@ public:
 TEST_F(ControlsTest, ControlsStreamAsChildrenOfTheirParentWithOnlyWhatDiffers) {
     RegisterClasses({TStreamPanel::StaticClass(), TWinControl::StaticClass()});
     auto* Outer = Add<TStreamPanel>("Outer", Bounds(1, 2, 100, 50));
+    Outer->SetCaption("");  // so that reading it back cannot take its name for a caption
     Outer->SetColor(clRed);
     auto* Inner = Add<TStreamPanel>("Inner", Bounds(3, 4, 20, 10), Outer);
     Inner->SetCaption("Hi");
@@ -1017,6 +1048,7 @@ TEST_F(ControlsTest, ControlsStreamAsChildrenOfTheirParentWithOnlyWhatDiffers) {
     EXPECT_EQ(ReadOuter->GetParent(), Read);
     EXPECT_EQ(ReadInner->GetParent(), ReadOuter);
     EXPECT_EQ(ReadInner->GetCaption(), "Hi");
+    EXPECT_EQ(ReadOuter->GetCaption(), "") << "a name read while loading leaves the caption alone";
     EXPECT_EQ(ReadOuter->GetColor(), clRed);
     EXPECT_EQ(ReadInner->GetColor(), clRed) << "the parent's colour";
     UnRegisterClasses({TStreamPanel::StaticClass(), TWinControl::StaticClass()});
