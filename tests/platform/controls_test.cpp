@@ -178,9 +178,26 @@ struct TAlignCase {
         TAlign Align;
         TRect Bounds;
         bool Visible = true;
+        Integer Tag = 0;  // the order TCustomAligner places its alCustom children in
     };
     std::vector<TChild> Children;
     std::vector<TRect> Expected;
+};
+
+// Places its alCustom children by ascending Tag, side by side along the bottom from the left
+// of what the other alignments left over.
+class TCustomAligner : public TWinControl {
+    ZEL_CLASS(TCustomAligner, TWinControl)
+public:
+    explicit TCustomAligner(TComponent* AOwner) : TWinControl(AOwner) {}
+    bool CustomAlignInsertBefore(TControl* C1, TControl* C2) override { return C1->GetTag() < C2->GetTag(); }
+    void CustomAlignPosition(TControl*, Integer& NewLeft, Integer& NewTop, Integer& NewWidth, Integer& NewHeight,
+                             TRect& AlignRect, TAlignInfo& Info) override {
+        EXPECT_EQ((*Info.AlignList)[static_cast<std::size_t>(Info.ControlIndex)]->GetWidth(), NewWidth);
+        NewLeft = AlignRect.Left + Info.Scratch;
+        NewTop = AlignRect.Bottom - NewHeight;
+        Info.Scratch += NewWidth;
+    }
 };
 
 TEST_F(ControlsTest, AlignPlacesChildrenInTheLibrarysOrder) {
@@ -199,20 +216,28 @@ TEST_F(ControlsTest, AlignPlacesChildrenInTheLibrarysOrder) {
          {Bounds(0, 0, 10, 20), Rect(0, 0, 300, 200)}},
         {"rights from the right edge", {{alRight, Bounds(0, 0, 30, 10)}, {alRight, Bounds(0, 0, 20, 10)}},
          {Rect(270, 0, 300, 200), Rect(250, 0, 270, 200)}},
+        {"custom last, by the parent's order and positions",
+         {{alCustom, Bounds(5, 5, 30, 10), true, 2}, {alCustom, Bounds(5, 5, 20, 15), true, 1},
+          {alBottom, Bounds(0, 0, 10, 50)}, {alCustom, Bounds(7, 7, 40, 40), false, 0}},
+         {Rect(20, 140, 50, 150), Rect(0, 135, 20, 150), Rect(0, 150, 300, 200), Bounds(7, 7, 40, 40)}},
     };
+    auto* Parent = new TCustomAligner(Root);
+    Parent->SetBounds(0, 0, 300, 200);
+    Parent->SetParent(Root);
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         std::vector<TControl*> Made;
-        Root->DisableAlign();
+        Parent->DisableAlign();
         for (const auto& C : Case.Children) {
             auto* W = new TKeyWindow(Root);
             W->SetBoundsRect(C.Bounds);
             W->SetVisible(C.Visible);
             W->SetAlign(C.Align);
-            W->SetParent(Root);
+            W->SetTag(C.Tag);
+            W->SetParent(Parent);
             Made.push_back(W);
         }
-        Root->EnableAlign();
+        Parent->EnableAlign();
         for (std::size_t I = 0; I < Made.size(); ++I) EXPECT_EQ(Made[I]->GetBoundsRect(), Case.Expected[I]) << I;
         for (TControl* C : Made) C->Free();
     }
