@@ -777,6 +777,45 @@ TEST_F(ControlsTest, DockDragDropsIntoASiteWithEndDock) {
     }
 }
 
+class TFloatSite : public TWinControl {
+    ZEL_CLASS(TFloatSite, TWinControl)
+public:
+    explicit TFloatSite(TComponent* AOwner) : TWinControl(AOwner) {}
+};
+
+TEST_F(ControlsTest, ADockedControlDroppedOutsideAnySiteFloatsWhenThereIsASiteClass) {
+    for (const bool WithSiteClass : {false, true}) {
+        SCOPED_TRACE(WithSiteClass ? "floats in a new site" : "no site class: stays");
+        Sink->Log.clear();
+        auto* Tool = Add<TKeyWindow>("Tool", Bounds(10, 10, 30, 30));
+        Tool->SetDragKind(dkDock);
+        Tool->SetDragMode(dmAutomatic);
+        Tool->SetOnEndDock(On<&TEventSink::EndDrag>());
+        if (WithSiteClass) Tool->SetFloatingDockSiteClass(TFloatSite::StaticClass());
+        const TPoint From = Tool->ClientToScreen({5, 5}), To = Root->ClientToScreen({200, 100});
+        const TPoint ToolOrigin = Tool->ClientToScreen({0, 0});
+        InputDrag(From, To, 4);
+        Pump();
+        if (WithSiteClass) {
+            TWinControl* Site = Tool->GetHostDockSite();
+            ASSERT_NE(Site, nullptr);
+            EXPECT_TRUE(Site->Is<TFloatSite>());
+            EXPECT_EQ(Tool->GetParent(), Site);
+            EXPECT_EQ(Site->GetParent(), nullptr);
+            EXPECT_EQ(Site->GetBoundsRect(), Bounds(ToolOrigin.X + To.X - From.X, ToolOrigin.Y + To.Y - From.Y, 30, 30));
+            EXPECT_EQ(Sink->Log, (std::vector<std::string>{"enddrag Tool on "})) << "the end heard the new site";
+            Tool->Free();
+            Site->Free();
+        } else {
+            EXPECT_EQ(Tool->GetParent(), Root);
+            EXPECT_EQ(Tool->GetBoundsRect(), Bounds(10, 10, 30, 30));
+            EXPECT_EQ(Sink->Log, (std::vector<std::string>{"enddrag Tool on nil"}));
+            Tool->Free();
+        }
+        Wait();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Handles, text, bad input
 
