@@ -192,7 +192,6 @@ void TIconClassInfo::Members(TzelMembers<TIconClassInfo, TIcon>& m) {
 }
 
 void zelgraphics_Initialization() {
-    InitGraphics();
     const std::pair<const char*, TClass> Adapters[] = {
         {"TGraphicsObject", TGraphicsObjectClassInfo::StaticClass()},
         {"TFont", TFontClassInfo::StaticClass()},

@@ -1,9 +1,12 @@
 // The Controls unit's hot paths beside direct C++ baselines: realigning a thousand aligned
-// children, and making (and freeing) a thousand controls in a parent.
+// children, making (and freeing) a thousand controls in a parent, and making them with their
+// adapters as a script first touching each control does.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "core/zelregistry.h"
+#include "package/zelpackage.h"
 #include "platform/controls.h"
 
 namespace {
@@ -81,5 +84,30 @@ void BM_CreateThousandControls(benchmark::State& state) {
     ResetWindowSystem();
 }
 BENCHMARK(BM_CreateThousandControls);
+
+// The same thousand controls, each with its adapter from the registry (a class lookup, a new
+// adapter filled and bound, released again with the control). The baseline is the run above.
+void BM_CreateThousandControlsWithAdapters(benchmark::State& state) {
+    LoadZELPackage();
+    ResetWindowSystem();
+    auto* Root = new TWinControl(nullptr);
+    Root->SetBounds(0, 0, 800, 600);
+    Root->HandleNeeded();
+    const Integer LiveBefore = TzelClassRegistry::LiveAdapterCount();
+    for (auto _ : state) {
+        for (Integer I = 0; I < ChildCount; ++I) {
+            auto* C = new TGraphicControl(Root);
+            C->SetBounds(I % 700, I % 500, 20, 10);
+            C->SetParent(Root);
+            benchmark::DoNotOptimize(TzelClassRegistry::GetClassInfo(C));
+        }
+        Root->DestroyComponents();
+    }
+    if (TzelClassRegistry::LiveAdapterCount() != LiveBefore) state.SkipWithError("adapters outlived their controls");
+    state.SetItemsProcessed(state.iterations() * ChildCount);
+    Root->Free();
+    ResetWindowSystem();
+}
+BENCHMARK(BM_CreateThousandControlsWithAdapters);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "connections/zele2m.h"
 #include "connections/zele2p.h"
 #include "core/zelregistry.h"
+#include "platform/visualunits.h"
 #include "variables/zelvar.h"
 
 namespace {
@@ -43,6 +44,7 @@ bool Loaded = false;
 void LoadZELPackage() {
     if (Loaded) return;
     Loaded = true;
+    InitializeVisualUnits();  // the class library's units first: the adapters' classes are theirs
     for (const TUnit& unit : Units) unit.Initialization();
 }
 

@@ -69,7 +69,7 @@ public:
     const String& GetName() const noexcept { return FName; }
     // Validates the name (an identifier, unique among the owner's components without regard to
     // case) and leaves the old name in place when it fails.
-    void SetName(const String& NewName);
+    virtual void SetName(const String& NewName);
     Integer GetTag() const noexcept { return FTag; }
     void SetTag(Integer Value) noexcept { FTag = Value; }
 

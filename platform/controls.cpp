@@ -393,6 +393,15 @@ void TControl::SetText(const String& Value) {
     SetTextBuf(Value.c_str());
 }
 
+void TControl::SetName(const String& NewName) {
+    const auto* OwnerControl = dynamic_cast<TControl*>(GetOwner());
+    const bool CaptionFollows = FControlStyle.Contains(csSetCaption) && !FComponentState.Contains(csLoading) &&
+                                (!OwnerControl || !OwnerControl->GetComponentState().Contains(csLoading)) &&
+                                GetName() == GetText();
+    TComponent::SetName(NewName);
+    if (CaptionFollows) SetText(NewName);
+}
+
 char* TControl::GetWindowText() {
     const String Text = GetText();
     FTextBuffer.assign(Text.begin(), Text.end());

@@ -283,6 +283,9 @@ public:
     void DefaultHandler(TMessage& Message) override;
     virtual void WndProc(TMessage& Message);
     void ReadState(TReader* Reader) override;
+    // A control whose caption still reads as its name (csSetCaption) takes the new name as its
+    // caption too; not while it or its parent control is being loaded.
+    void SetName(const String& NewName) override;
 
     // Public properties.
     bool GetEnabled() const noexcept { return FEnabled; }
@@ -594,6 +597,16 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // TWinControl
 
+// What a parent's CustomAlignPosition hears about the alCustom control it places: the custom
+// controls in the order they are placed, this one's index among them, and a value the parent may
+// keep from one control to the next while one realignment lasts.
+struct TAlignInfo {
+    const std::vector<TControl*>* AlignList = nullptr;
+    Integer ControlIndex = 0;
+    TAlign Align = alNone;
+    Integer Scratch = 0;
+};
+
 struct TCreateParams {
     String Caption;
     Cardinal Style = 0;
@@ -761,6 +774,12 @@ public:
     virtual void PaintWindow(HDC DC);
     virtual void AlignControls(TControl* AControl, TRect& Rect);
     virtual void AdjustClientRect(TRect& Rect);
+    // The alCustom children are placed last, each where CustomAlignPosition puts it (by default
+    // where it is), in the order CustomAlignInsertBefore gives (true: C1 goes before C2; by
+    // default none does, so they keep their order with the control being placed first).
+    virtual bool CustomAlignInsertBefore(TControl* C1, TControl* C2);
+    virtual void CustomAlignPosition(TControl* Control, Integer& NewLeft, Integer& NewTop, Integer& NewWidth,
+                                     Integer& NewHeight, TRect& AlignRect, TAlignInfo& AlignInfo);
     virtual void KeyDown(Word& Key, TShiftState Shift);
     virtual void KeyPress(char& Key);
     virtual void KeyUp(Word& Key, TShiftState Shift);
@@ -857,6 +876,7 @@ private:
     bool DoKeyUp(TMessage& Message);
     bool DoKeyPress(TMessage& Message);
     void AnchorChildren();
+    void AlignCustomControls(TControl* AControl, TRect& Rect);
     TPoint FSizeBeforeChange;
     bool FSettingBounds = false;
     bool FRealigning = false;

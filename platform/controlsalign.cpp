@@ -72,6 +72,32 @@ void TWinControl::AnchorChildren() {
     }
 }
 
+bool TWinControl::CustomAlignInsertBefore(TControl*, TControl*) { return false; }
+
+void TWinControl::CustomAlignPosition(TControl*, Integer&, Integer&, Integer&, Integer&, TRect&, TAlignInfo&) {}
+
+// Each custom child goes before the first one the parent says it precedes, the control being
+// placed (AControl) first: an insertion, since the parent's answer need not be an ordering a
+// sort could rely on. Custom alignment is rare and the lists short.
+void TWinControl::AlignCustomControls(TControl* AControl, TRect& Rect) {
+    std::vector<TControl*> List;
+    auto Takes = [&](TControl* C) { return C->FAlign == alCustom && (C->FVisible || FComponentState.Contains(csDesigning)); };
+    if (AControl && AControl->FParent == this && Takes(AControl)) List.push_back(AControl);
+    for (TControl* C : FControls) {
+        if (C == AControl || !Takes(C)) continue;
+        auto At = std::find_if(List.begin(), List.end(), [&](TControl* Other) { return CustomAlignInsertBefore(C, Other); });
+        List.insert(At, C);
+    }
+    TAlignInfo Info{&List, 0, alCustom, 0};
+    for (std::size_t I = 0; I < List.size(); ++I) {
+        TControl* C = List[I];
+        Integer Left = C->FLeft, Top = C->FTop, Width = C->FWidth, Height = C->FHeight;
+        Info.ControlIndex = static_cast<Integer>(I);
+        CustomAlignPosition(C, Left, Top, Width, Height, Rect, Info);
+        C->SetBounds(Left, Top, Width, Height);
+    }
+}
+
 // The library's order: top, bottom, left, right, then the client, then custom; within one
 // alignment by position, the control being placed (AControl) first among equals at its side.
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
@@ -131,6 +157,7 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
             }
         }
     }
+    AlignCustomControls(AControl, Rect);
 }
 
 // The smallest size that holds the visible children (an aligned child keeps its own extent).

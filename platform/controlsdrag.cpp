@@ -97,6 +97,20 @@ void StartDragging(TDragSession& S, TPoint Screen) {
     if (ActiveDrag == &S) DragTo(S, Screen);
 }
 
+// A docked control let go outside any dock site floats where it was dropped, in a new floating
+// dock site of its class (FloatingDockSiteClass, else the dock form the Forms unit installs).
+// Before any such class is installed there is nothing to float in, and the control stays where
+// it was, as a drop refused.
+bool FloatsOnDrop(TDragSession& S, TPoint Screen) {
+    TControl* C = S.Control;
+    if (!C->GetFloatingDockSiteClass() && !DefaultDockFormClass) return false;
+    TPoint Origin = C->GetParent() ? C->GetParent()->ClientToScreen({C->GetLeft(), C->GetTop()}) : C->GetBoundsRect().TopLeft();
+    Origin.X += Screen.X - S.StartPos.X;
+    Origin.Y += Screen.Y - S.StartPos.Y;
+    static_cast<TDragDockObject*>(S.Object)->SetFloating(true);
+    return C->ManualFloat(Bounds(Origin.X, Origin.Y, C->GetWidth(), C->GetHeight()));
+}
+
 // Ends the drag: the drop (when Drop and the target accepted), then the end event at the source.
 void DragDone(bool Drop, TPoint Screen) {
     TDragSession* S = ActiveDrag;
@@ -113,8 +127,16 @@ void DragDone(bool Drop, TPoint Screen) {
     try {
         if (Target && !Accepted) SendDragOver(*S, Target, Screen, dsDragLeave);
         if (S->Docking) {
-            if (Accepted) S->Control->ManualDock(static_cast<TWinControl*>(Target), nullptr, alNone);
-            S->Object->Finished(Accepted ? Target : nullptr, P.X, P.Y, Accepted);
+            if (Accepted) {
+                S->Control->ManualDock(static_cast<TWinControl*>(Target), nullptr, alNone);
+                S->Object->Finished(Target, P.X, P.Y, true);
+            } else if (Drop && !Target && FloatsOnDrop(*S, Screen)) {
+                TWinControl* FloatSite = S->Control->GetHostDockSite();
+                const TPoint At = TargetPoint(FloatSite, Screen);
+                S->Object->Finished(FloatSite, At.X, At.Y, true);
+            } else {
+                S->Object->Finished(nullptr, P.X, P.Y, false);
+            }
         } else {
             if (Accepted) Target->DragDrop(S->Source(), P.X, P.Y);
             S->Object->Finished(Accepted ? Target : nullptr, P.X, P.Y, Accepted);

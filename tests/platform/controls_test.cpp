@@ -178,9 +178,26 @@ struct TAlignCase {
         TAlign Align;
         TRect Bounds;
         bool Visible = true;
+        Integer Tag = 0;  // the order TCustomAligner places its alCustom children in
     };
     std::vector<TChild> Children;
     std::vector<TRect> Expected;
+};
+
+// Places its alCustom children by ascending Tag, side by side along the bottom from the left
+// of what the other alignments left over.
+class TCustomAligner : public TWinControl {
+    ZEL_CLASS(TCustomAligner, TWinControl)
+public:
+    explicit TCustomAligner(TComponent* AOwner) : TWinControl(AOwner) {}
+    bool CustomAlignInsertBefore(TControl* C1, TControl* C2) override { return C1->GetTag() < C2->GetTag(); }
+    void CustomAlignPosition(TControl*, Integer& NewLeft, Integer& NewTop, Integer& NewWidth, Integer& NewHeight,
+                             TRect& AlignRect, TAlignInfo& Info) override {
+        EXPECT_EQ((*Info.AlignList)[static_cast<std::size_t>(Info.ControlIndex)]->GetWidth(), NewWidth);
+        NewLeft = AlignRect.Left + Info.Scratch;
+        NewTop = AlignRect.Bottom - NewHeight;
+        Info.Scratch += NewWidth;
+    }
 };
 
 TEST_F(ControlsTest, AlignPlacesChildrenInTheLibrarysOrder) {
@@ -199,20 +216,28 @@ TEST_F(ControlsTest, AlignPlacesChildrenInTheLibrarysOrder) {
          {Bounds(0, 0, 10, 20), Rect(0, 0, 300, 200)}},
         {"rights from the right edge", {{alRight, Bounds(0, 0, 30, 10)}, {alRight, Bounds(0, 0, 20, 10)}},
          {Rect(270, 0, 300, 200), Rect(250, 0, 270, 200)}},
+        {"custom last, by the parent's order and positions",
+         {{alCustom, Bounds(5, 5, 30, 10), true, 2}, {alCustom, Bounds(5, 5, 20, 15), true, 1},
+          {alBottom, Bounds(0, 0, 10, 50)}, {alCustom, Bounds(7, 7, 40, 40), false, 0}},
+         {Rect(20, 140, 50, 150), Rect(0, 135, 20, 150), Rect(0, 150, 300, 200), Bounds(7, 7, 40, 40)}},
     };
+    auto* Parent = new TCustomAligner(Root);
+    Parent->SetBounds(0, 0, 300, 200);
+    Parent->SetParent(Root);
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         std::vector<TControl*> Made;
-        Root->DisableAlign();
+        Parent->DisableAlign();
         for (const auto& C : Case.Children) {
             auto* W = new TKeyWindow(Root);
             W->SetBoundsRect(C.Bounds);
             W->SetVisible(C.Visible);
             W->SetAlign(C.Align);
-            W->SetParent(Root);
+            W->SetTag(C.Tag);
+            W->SetParent(Parent);
             Made.push_back(W);
         }
-        Root->EnableAlign();
+        Parent->EnableAlign();
         for (std::size_t I = 0; I < Made.size(); ++I) EXPECT_EQ(Made[I]->GetBoundsRect(), Case.Expected[I]) << I;
         for (TControl* C : Made) C->Free();
     }
@@ -752,6 +777,45 @@ TEST_F(ControlsTest, DockDragDropsIntoASiteWithEndDock) {
     }
 }
 
+class TFloatSite : public TWinControl {
+    ZEL_CLASS(TFloatSite, TWinControl)
+public:
+    explicit TFloatSite(TComponent* AOwner) : TWinControl(AOwner) {}
+};
+
+TEST_F(ControlsTest, ADockedControlDroppedOutsideAnySiteFloatsWhenThereIsASiteClass) {
+    for (const bool WithSiteClass : {false, true}) {
+        SCOPED_TRACE(WithSiteClass ? "floats in a new site" : "no site class: stays");
+        Sink->Log.clear();
+        auto* Tool = Add<TKeyWindow>("Tool", Bounds(10, 10, 30, 30));
+        Tool->SetDragKind(dkDock);
+        Tool->SetDragMode(dmAutomatic);
+        Tool->SetOnEndDock(On<&TEventSink::EndDrag>());
+        if (WithSiteClass) Tool->SetFloatingDockSiteClass(TFloatSite::StaticClass());
+        const TPoint From = Tool->ClientToScreen({5, 5}), To = Root->ClientToScreen({200, 100});
+        const TPoint ToolOrigin = Tool->ClientToScreen({0, 0});
+        InputDrag(From, To, 4);
+        Pump();
+        if (WithSiteClass) {
+            TWinControl* Site = Tool->GetHostDockSite();
+            ASSERT_NE(Site, nullptr);
+            EXPECT_TRUE(Site->Is<TFloatSite>());
+            EXPECT_EQ(Tool->GetParent(), Site);
+            EXPECT_EQ(Site->GetParent(), nullptr);
+            EXPECT_EQ(Site->GetBoundsRect(), Bounds(ToolOrigin.X + To.X - From.X, ToolOrigin.Y + To.Y - From.Y, 30, 30));
+            EXPECT_EQ(Sink->Log, (std::vector<std::string>{"enddrag Tool on "})) << "the end heard the new site";
+            Tool->Free();
+            Site->Free();
+        } else {
+            EXPECT_EQ(Tool->GetParent(), Root);
+            EXPECT_EQ(Tool->GetBoundsRect(), Bounds(10, 10, 30, 30));
+            EXPECT_EQ(Sink->Log, (std::vector<std::string>{"enddrag Tool on nil"}));
+            Tool->Free();
+        }
+        Wait();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Handles, text, bad input
 
@@ -810,6 +874,36 @@ TEST_F(ControlsTest, TextTravelsThroughTheTextMessages) {
     EXPECT_EQ(W->GetTextLen(), 3);
     EXPECT_EQ(Seen, 1);
     W->SetWindowProc(Counter.Old);
+}
+
+TEST_F(ControlsTest, ACaptionThatReadsAsTheNameFollowsARename) {
+    struct TCase {
+        const char* Name;
+        const char* Caption;  // nullptr: left as the first name gave it
+        bool SetCaptionStyle;
+        const char* NewName;
+        const char* ExpectedCaption;
+    };
+    const TCase Cases[] = {
+        {"still the name", nullptr, true, "Renamed", "Renamed"},
+        {"set apart from the name", "Other", true, "Renamed", "Other"},
+        {"without csSetCaption", nullptr, false, "Renamed", "First"},
+        {"a refused name", nullptr, true, "9 bad", "First"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto* C = Add<TKeyWindow>("First", Bounds(0, 0, 10, 10));
+        EXPECT_EQ(C->GetCaption(), "First") << "a new control's empty caption follows its first name";
+        if (Case.Caption) C->SetCaption(Case.Caption);
+        if (!Case.SetCaptionStyle) C->SetControlStyle(C->GetControlStyle() - TControlStyle{csSetCaption});
+        try {
+            C->SetName(Case.NewName);
+        } catch (const EComponentError&) {
+            EXPECT_EQ(C->GetName(), "First");
+        }
+        EXPECT_EQ(C->GetCaption(), Case.ExpectedCaption);
+        C->Free();
+    }
 }
 
 TEST_F(ControlsTest, BadParentsAndHandlesAreRefusedLeavingEverythingAsItWas) {
@@ -989,6 +1083,7 @@ public:
 TEST_F(ControlsTest, ControlsStreamAsChildrenOfTheirParentWithOnlyWhatDiffers) {
     RegisterClasses({TStreamPanel::StaticClass(), TWinControl::StaticClass()});
     auto* Outer = Add<TStreamPanel>("Outer", Bounds(1, 2, 100, 50));
+    Outer->SetCaption("");  // so that reading it back cannot take its name for a caption
     Outer->SetColor(clRed);
     auto* Inner = Add<TStreamPanel>("Inner", Bounds(3, 4, 20, 10), Outer);
     Inner->SetCaption("Hi");
@@ -1017,6 +1112,7 @@ TEST_F(ControlsTest, ControlsStreamAsChildrenOfTheirParentWithOnlyWhatDiffers) {
     EXPECT_EQ(ReadOuter->GetParent(), Read);
     EXPECT_EQ(ReadInner->GetParent(), ReadOuter);
     EXPECT_EQ(ReadInner->GetCaption(), "Hi");
+    EXPECT_EQ(ReadOuter->GetCaption(), "") << "a name read while loading leaves the caption alone";
     EXPECT_EQ(ReadOuter->GetColor(), clRed);
     EXPECT_EQ(ReadInner->GetColor(), clRed) << "the parent's colour";
     UnRegisterClasses({TStreamPanel::StaticClass(), TWinControl::StaticClass()});

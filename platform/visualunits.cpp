@@ -1,0 +1,15 @@
+#include "platform/visualunits.h"
+
+#include "platform/controls.h"
+#include "platform/graphics.h"
+#include "platform/theme.h"
+
+void InitializeVisualUnits() {
+    static const bool Done = [] {
+        InitGraphics();
+        (void)Theme();  // the system colours and metrics, built before the first window asks
+        ControlsInitialization();
+        return true;
+    }();
+    (void)Done;
+}
