@@ -307,6 +307,7 @@ TEST_F(ActionTest, AKeyMessageExecutesTheFirstEnabledActionWithThatShortCut) {
     for (TAction* a : {disabled, save, quit}) a->SetOnExecute(TNotifyEvent::Bind<&TRecorder::Executed>(&recorder));
 
     static TShiftState held;
+    const TKeyboardShiftState installed = KeyboardShiftState;  // the window system's, put back below
     KeyboardShiftState = [] { return held; };
     constexpr std::intptr_t AltDown = 0x20000000;
     struct Case {
@@ -330,7 +331,7 @@ TEST_F(ActionTest, AKeyMessageExecutesTheFirstEnabledActionWithThatShortCut) {
         EXPECT_EQ(list.IsShortCut(message), c.Handled);
         EXPECT_EQ(executed, c.Executed);
     }
-    KeyboardShiftState = nullptr;
+    KeyboardShiftState = installed;
 }
 
 TEST_F(ActionTest, DoHintLetsTheHandlerChangeTheHintAndRefuseIt) {
