@@ -534,8 +534,11 @@ void TPopupList::Remove(TPopupMenu* Popup) {
 HWND TPopupList::GetWindow() {
     // The window system may have been reset since, and the number given to another window.
     if (!FWindow || !IsWindow(FWindow) || GetClassName(FWindow) != PopupListWindowClass) {
-        EnsureClass(PopupListWindowClass, TWindowProc::Bind<&TPopupList::WndProc>(this));
+        // The class is shared by every pop-up list (the adapters can make more than the global
+        // one), so it has no procedure of its own; each list binds its own window to itself.
+        EnsureClass(PopupListWindowClass, TWindowProc());
         FWindow = CreateWindowEx(0, PopupListWindowClass, "", WS_POPUP, 0, 0, 0, 0, 0);
+        SetWindowProc(FWindow, TWindowProc::Bind<&TPopupList::WndProc>(this));
     }
     return FWindow;
 }

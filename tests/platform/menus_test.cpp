@@ -629,3 +629,20 @@ TEST_F(MenusTest, OwnerDrawnItemsAreMeasuredAndPaintedBesideTheStandardLook) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every pop-up list binds its own window: a list made and freed before another must not leave
+// the next list's window calling into it.
+TEST_F(MenusTest, APopupListsWindowCallsThatListEvenAfterAnEarlierListIsFreed) {
+    auto* first = new TPopupList;
+    ASSERT_NE(first->GetWindow(), HWND(0));
+    first->Free();
+    auto* second = new TPopupList;
+    const HWND wnd = second->GetWindow();
+    ASSERT_TRUE(IsWindow(wnd));
+    EXPECT_EQ(SendMessage(wnd, WM_COMMAND, 12345, 0), 0);  // no item of that number: nothing runs
+    second->Free();
+}
+
+}  // namespace
