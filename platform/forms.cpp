@@ -1,0 +1,178 @@
+// The Forms unit: forms (TCustomForm, TForm) and the scrolling controls beneath them.
+#include "platform/forms.h"
+
+#include "platform/menus.h"
+#include "platform/rtlconsts.h"
+#include "platform/theme.h"
+
+namespace {
+// A control as messages name it: its name, else its class.
+String NameOf(const TComponent* Component) {
+    return Component->GetName().empty() ? Component->ClassName() : Component->GetName();
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TScrollingWinControl
+
+TScrollingWinControl::TScrollingWinControl(TComponent* AOwner) : TWinControl(AOwner) {}
+TScrollingWinControl::~TScrollingWinControl() = default;
+
+// ---------------------------------------------------------------------------------------------
+// TCustomForm
+
+void TCustomForm::Publish(TClassBuilder<TCustomForm>& c) {
+    c.Message<WM_ACTIVATE, &TCustomForm::WMActivate>();
+    c.Message<WM_CLOSE, &TCustomForm::WMClose>();
+    c.Message<CM_VISIBLECHANGED, &TCustomForm::CMVisibleChanged>();
+    c.Message<CM_RELEASE, &TCustomForm::CMRelease>();
+}
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
+    FVisible = false;
+    SetBounds(0, 0, 320, 240);
+}
+
+void TCustomForm::AfterConstruction() {
+    inherited::AfterConstruction();
+    Fire(FOnCreate, this);
+}
+
+void TCustomForm::BeforeDestruction() {
+    // OnDestroy while the whole form still answers, before its window and children go.
+    if (FOnDestroy.Assigned()) FOnDestroy(this);
+    inherited::BeforeDestruction();
+}
+
+TCustomForm::~TCustomForm() = default;
+
+void TCustomForm::CreateParams(TCreateParams& Params) {
+    inherited::CreateParams(Params);
+    Params.Style &= ~(WS_CHILD | WS_POPUP);
+    switch (FBorderStyle) {
+        case bsNone: Params.Style |= WS_POPUP; break;
+        case bsSingle:
+        case bsToolWindow: Params.Style |= WS_CAPTION | WS_SYSMENU; break;
+        case bsDialog: Params.Style |= WS_POPUP | WS_CAPTION | WS_SYSMENU; break;
+        case bsSizeable:
+        case bsSizeToolWin: Params.Style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME; break;
+    }
+    if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) Params.ExStyle |= WS_EX_TOOLWINDOW;
+}
+
+void TCustomForm::Show() {
+    SetVisible(true);
+    if (HandleAllocated()) SetActiveWindow(GetHandle());
+}
+
+void TCustomForm::Hide() { SetVisible(false); }
+
+void TCustomForm::CMVisibleChanged(TMessage& Message) {
+    if (Message.WParam) {
+        if (FPosition == poScreenCenter || FPosition == poDesktopCenter) {
+            const TSize screen = GetScreenSize();
+            SetBounds((screen.cx - FWidth) / 2, (screen.cy - FHeight) / 2, FWidth, FHeight);
+        }
+        Fire(FOnShow, this);
+    } else {
+        Fire(FOnHide, this);
+    }
+    DefaultHandler(Message);
+}
+
+bool TCustomForm::CloseQuery() {
+    bool CanClose = true;
+    Fire(FOnCloseQuery, this, CanClose);
+    return CanClose;
+}
+
+void TCustomForm::Close() {
+    if (!CloseQuery()) return;
+    TCloseAction Action = caHide;
+    Fire(FOnClose, this, Action);
+    switch (Action) {
+        case caNone: break;
+        case caHide: Hide(); break;
+        case caMinimize: SetWindowState(wsMinimized); break;
+        case caFree: Release(); break;
+    }
+}
+
+void TCustomForm::WMClose(TMessage&) { Close(); }
+
+void TCustomForm::Release() {
+    // Posted, so the handler that asked for it returns before the form goes.
+    PostMessage(GetHandle(), CM_RELEASE);
+}
+
+void TCustomForm::CMRelease(TMessage&) { Free(); }
+
+void TCustomForm::WMActivate(TMessage& Message) {
+    DefaultHandler(Message);
+    const bool NowActive = LoWord(Message.WParam) != WA_INACTIVE;
+    if (NowActive == FActive) return;
+    FActive = NowActive;
+    if (FActive) {
+        if (FActiveControl && FActiveControl->CanFocus()) FActiveControl->SetFocus();
+        Fire(FOnActivate, this);
+    } else {
+        Fire(FOnDeactivate, this);
+    }
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Value) {
+    if (Value == FActiveControl) return;
+    if (Value && GetParentForm(Value) != this)
+        throw EInvalidOperation(Fmt(rtl::SActiveControlElsewhere, {NameOf(Value), NameOf(this)}));
+    FActiveControl = Value;
+    if (Value && FActive && Value->CanFocus()) Value->SetFocus();
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+    if (Value == FBorderStyle) return;
+    FBorderStyle = Value;
+    if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomForm::SetMenu(TMainMenu* Value) { FMenu = Value; }
+
+void TCustomForm::SetPosition(TPosition Value) { FPosition = Value; }
+
+void TCustomForm::SetWindowState(TWindowState Value) {
+    if (Value == FWindowState) return;
+    FWindowState = Value;
+    if (HandleAllocated() && FVisible)
+        ShowWindow(GetHandle(), Value == wsMinimized ? SW_MINIMIZE : Value == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
+}
+
+TModalResult TCustomForm::ShowModal() {
+    if (FVisible || !FEnabled) throw EInvalidOperation(Fmt(rtl::SCannotShowModal, {NameOf(this)}));
+    FModalResult = mrNone;
+    Show();
+    while (FModalResult == mrNone) {
+        TMsg Msg;
+        try {
+            if (!GetMessage(Msg)) break;
+        } catch (const EWindowError&) {
+            Hide();
+            throw EInvalidOperation(Fmt(rtl::SModalNoInput, {NameOf(this)}));
+        }
+        TranslateMessage(Msg);
+        DispatchMessage(Msg);
+        if (FModalResult != mrNone) {
+            if (!CloseQuery()) FModalResult = mrNone;
+        }
+    }
+    Hide();
+    return FModalResult;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TForm
+
+TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+
+TCustomForm* GetParentForm(TControl* Control) {
+    TWinControl* Root = GetRootParent(Control);
+    return Root && Root->Is<TCustomForm>() ? static_cast<TCustomForm*>(Root) : nullptr;
+}

@@ -1,0 +1,128 @@
+// The Forms unit: top-level windows that hold controls (forms), and the ways they open, become
+// active and close. A form is a TWinControl whose window is a top-level window with a caption
+// bar drawn by the window system; its life is told through OnCreate, OnShow, OnActivate,
+// OnDeactivate, OnHide, OnCloseQuery, OnClose and OnDestroy.
+#pragma once
+
+#include "platform/controls.h"
+
+class TCustomForm;
+class TMainMenu;
+
+// ---------------------------------------------------------------------------------------------
+// Enumerations
+
+// The answer a modal form gives: 0 keeps it open, anything else ends its ShowModal.
+using TModalResult = Integer;
+inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+                              mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
+
+ZEL_ENUM(TCloseAction, Byte, caNone, caHide, caFree, caMinimize)
+ZEL_ENUM(TFormBorderStyle, Byte, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
+ZEL_ENUM(TPosition, Byte, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
+         poDesktopCenter, poMainFormCenter, poOwnerFormCenter)
+ZEL_ENUM(TWindowState, Byte, wsNormal, wsMinimized, wsMaximized)
+
+using TCloseEvent = TClosure<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = TClosure<void(TObject* Sender, bool& CanClose)>;
+
+// ---------------------------------------------------------------------------------------------
+// TScrollingWinControl: a windowed control whose contents may be larger than it.
+
+class TScrollingWinControl : public TWinControl {
+    ZEL_CLASS(TScrollingWinControl, TWinControl)
+public:
+    explicit TScrollingWinControl(TComponent* AOwner);
+    ~TScrollingWinControl() override;
+};
+
+// ---------------------------------------------------------------------------------------------
+// TCustomForm
+
+class TCustomForm : public TScrollingWinControl {
+    ZEL_CLASS(TCustomForm, TScrollingWinControl)
+public:
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+    static void Publish(TClassBuilder<TCustomForm>& c);
+    // OnCreate once the whole form is made; OnDestroy while it still is whole.
+    void AfterConstruction() override;
+    void BeforeDestruction() override;
+
+    // Shows the form and makes it active (Visible := True, then to the front).
+    void Show() override;
+    void Hide() override;
+    // Asks OnCloseQuery, then OnClose with the action that follows (hide, free, minimise, none).
+    void Close();
+    bool CloseQuery();
+    // Frees the form once the messages now waiting have been handled: safe from its own handlers.
+    void Release();
+    // Shows the form modally: a nested message loop until ModalResult is set; gives ModalResult.
+    TModalResult ShowModal();
+
+    bool GetActive() const noexcept { return FActive; }
+    TWinControl* GetActiveControl() const noexcept { return FActiveControl; }
+    void SetActiveControl(TWinControl* Value);
+    TFormBorderStyle GetBorderStyle() const noexcept { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    bool GetKeyPreview() const noexcept { return FKeyPreview; }
+    void SetKeyPreview(bool Value) noexcept { FKeyPreview = Value; }
+    TMainMenu* GetMenu() const noexcept { return FMenu; }
+    void SetMenu(TMainMenu* Value);
+    TModalResult GetModalResult() const noexcept { return FModalResult; }
+    void SetModalResult(TModalResult Value) noexcept { FModalResult = Value; }
+    TPosition GetPosition() const noexcept { return FPosition; }
+    void SetPosition(TPosition Value);
+    TWindowState GetWindowState() const noexcept { return FWindowState; }
+    void SetWindowState(TWindowState Value);
+
+    TNotifyEvent GetOnActivate() const { return FOnActivate; }
+    void SetOnActivate(TNotifyEvent Value) { FOnActivate = Value; }
+    TCloseEvent GetOnClose() const { return FOnClose; }
+    void SetOnClose(TCloseEvent Value) { FOnClose = Value; }
+    TCloseQueryEvent GetOnCloseQuery() const { return FOnCloseQuery; }
+    void SetOnCloseQuery(TCloseQueryEvent Value) { FOnCloseQuery = Value; }
+    TNotifyEvent GetOnCreate() const { return FOnCreate; }
+    void SetOnCreate(TNotifyEvent Value) { FOnCreate = Value; }
+    TNotifyEvent GetOnDeactivate() const { return FOnDeactivate; }
+    void SetOnDeactivate(TNotifyEvent Value) { FOnDeactivate = Value; }
+    TNotifyEvent GetOnDestroy() const { return FOnDestroy; }
+    void SetOnDestroy(TNotifyEvent Value) { FOnDestroy = Value; }
+    TNotifyEvent GetOnHide() const { return FOnHide; }
+    void SetOnHide(TNotifyEvent Value) { FOnHide = Value; }
+    TNotifyEvent GetOnShow() const { return FOnShow; }
+    void SetOnShow(TNotifyEvent Value) { FOnShow = Value; }
+
+    using TControl::GetCaption;
+    using TControl::SetCaption;
+    using TControl::GetColor;
+    using TControl::SetColor;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void WMActivate(TMessage& Message);
+    void WMClose(TMessage& Message);
+    void CMVisibleChanged(TMessage& Message);
+    void CMRelease(TMessage& Message);
+
+    TWinControl* FActiveControl = nullptr;
+    TMainMenu* FMenu = nullptr;
+    TModalResult FModalResult = mrNone;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TPosition FPosition = poScreenCenter;
+    TWindowState FWindowState = wsNormal;
+    bool FActive = false;
+    bool FKeyPreview = false;
+    TNotifyEvent FOnActivate, FOnCreate, FOnDeactivate, FOnDestroy, FOnHide, FOnShow;
+    TCloseEvent FOnClose;
+    TCloseQueryEvent FOnCloseQuery;
+};
+
+class TForm : public TCustomForm {
+    ZEL_CLASS(TForm, TCustomForm)
+public:
+    explicit TForm(TComponent* AOwner);
+};
+
+// The form a control lies on (its topmost parent, when that is a form); nil for none.
+TCustomForm* GetParentForm(TControl* Control);
