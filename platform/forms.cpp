@@ -62,7 +62,8 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 
 void TCustomForm::Show() {
     SetVisible(true);
-    if (HandleAllocated()) SetActiveWindow(GetHandle());
+    HandleNeeded();  // a parentless control shows once it has its window
+    SetActiveWindow(GetHandle());
 }
 
 void TCustomForm::Hide() { SetVisible(false); }
@@ -92,7 +93,12 @@ void TCustomForm::Close() {
     Fire(FOnClose, this, Action);
     switch (Action) {
         case caNone: break;
-        case caHide: Hide(); break;
+        case caHide:
+            if (FModal)
+                FModalResult = mrCancel;
+            else
+                Hide();
+            break;
         case caMinimize: SetWindowState(wsMinimized); break;
         case caFree: Release(); break;
     }
@@ -147,23 +153,40 @@ void TCustomForm::SetWindowState(TWindowState Value) {
 
 TModalResult TCustomForm::ShowModal() {
     if (FVisible || !FEnabled) throw EInvalidOperation(Fmt(rtl::SCannotShowModal, {NameOf(this)}));
+    const HWND Previous = GetActiveWindow();
     FModalResult = mrNone;
-    Show();
-    while (FModalResult == mrNone) {
-        TMsg Msg;
-        try {
-            if (!GetMessage(Msg)) break;
-        } catch (const EWindowError&) {
-            Hide();
-            throw EInvalidOperation(Fmt(rtl::SModalNoInput, {NameOf(this)}));
+    FModal = true;
+    // The loop ends when ModalResult is set and OnCloseQuery agrees; the form hides and the window
+    // that was active before becomes active again, whatever ended the loop.
+    auto EndModal = [&] {
+        FModal = false;
+        Hide();
+        if (Previous && IsWindow(Previous) && IsWindowVisible(Previous)) SetActiveWindow(Previous);
+    };
+    try {
+        Show();
+        while (true) {
+            TMsg Msg;
+            try {
+                if (!GetMessage(Msg)) {
+                    PostQuitMessage(static_cast<Integer>(Msg.wParam));  // the outer loop ends too
+                    break;
+                }
+            } catch (const EWindowError&) {
+                throw EInvalidOperation(Fmt(rtl::SModalNoInput, {NameOf(this)}));
+            }
+            TranslateMessage(Msg);
+            DispatchMessage(Msg);
+            if (FModalResult != mrNone) {
+                if (CloseQuery()) break;
+                FModalResult = mrNone;
+            }
         }
-        TranslateMessage(Msg);
-        DispatchMessage(Msg);
-        if (FModalResult != mrNone) {
-            if (!CloseQuery()) FModalResult = mrNone;
-        }
+    } catch (...) {
+        EndModal();
+        throw;
     }
-    Hide();
+    EndModal();
     return FModalResult;
 }
 

@@ -113,6 +113,7 @@ protected:
     TWindowState FWindowState = wsNormal;
     bool FActive = false;
     bool FKeyPreview = false;
+    bool FModal = false;  // inside ShowModal: closing ends the modal loop
     TNotifyEvent FOnActivate, FOnCreate, FOnDeactivate, FOnDestroy, FOnHide, FOnShow;
     TCloseEvent FOnClose;
     TCloseQueryEvent FOnCloseQuery;
