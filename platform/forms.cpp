@@ -26,6 +26,7 @@ void TCustomForm::Publish(TClassBuilder<TCustomForm>& c) {
     c.Message<WM_CLOSE, &TCustomForm::WMClose>();
     c.Message<CM_VISIBLECHANGED, &TCustomForm::CMVisibleChanged>();
     c.Message<CM_RELEASE, &TCustomForm::CMRelease>();
+    c.Message<WM_PAINT, &TCustomForm::WMPaint>();
 }
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
@@ -140,7 +141,60 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
     if (HandleAllocated()) RecreateWnd();
 }
 
-void TCustomForm::SetMenu(TMainMenu* Value) { FMenu = Value; }
+void TCustomForm::SetMenu(TMainMenu* Value) {
+    if (Value == FMenu) return;
+    if (FMenu) FMenu->RemoveFreeNotification(this);
+    FMenu = Value;
+    if (FMenu) FMenu->FreeNotification(this);
+    Realign();
+    if (HandleAllocated()) InvalidateRect(GetHandle(), nullptr, true);
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+    inherited::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    if (AComponent == FMenu) {
+        FMenu = nullptr;
+        if (!Destroying()) Realign();
+    }
+    if (AComponent == FActiveControl) FActiveControl = nullptr;
+}
+
+void TCustomForm::AdjustClientRect(TRect& Rect) {
+    inherited::AdjustClientRect(Rect);
+    if (FMenu) Rect.Top += TMainMenu::MenuBarHeight();
+}
+
+void TCustomForm::WMPaint(TMessage& Message) {
+    TWinControl::WMPaint(Message);
+    if (FMenu) FMenu->PaintMenuBar(GetHandle());
+}
+
+void TCustomForm::WndProc(TMessage& Message) {
+    if (FMenu && !Destroying()) {
+        switch (Message.Msg) {
+            case WM_LBUTTONDOWN: {
+                const TPoint Pos = PointFromLParam(Message.LParam);
+                if (PtInRect(TMainMenu::MenuBarRect(GetHandle()), Pos)) {
+                    FMenu->MenuBarClick(GetHandle(), Pos);
+                    return;
+                }
+                break;
+            }
+            case WM_COMMAND:
+                if (FMenu->DispatchCommand(LoWord(Message.WParam))) return;
+                break;
+            case WM_SYSCHAR:
+                if (FMenu->MenuBarKey(GetHandle(), Message)) return;
+                break;
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+                if (FMenu->IsShortCut(Message)) return;
+                break;
+        }
+    }
+    inherited::WndProc(Message);
+}
 
 void TCustomForm::SetPosition(TPosition Value) { FPosition = Value; }
 

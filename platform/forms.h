@@ -100,6 +100,12 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
+    // The menu bar lies at the top of the client area: the controls are aligned below it.
+    void AdjustClientRect(TRect& Rect) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    // The menu bar's share of the messages (presses on it, commands, Alt+letter) and KeyPreview.
+    void WndProc(TMessage& Message) override;
+    void WMPaint(TMessage& Message);
     void WMActivate(TMessage& Message);
     void WMClose(TMessage& Message);
     void CMVisibleChanged(TMessage& Message);

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "golden.h"
 #include "platform/forms.h"
+#include "platform/menus.h"
 #include "platform/input.h"
 #include "platform/theme.h"
 
@@ -268,6 +270,62 @@ TEST_F(FormsTest, GetParentFormAndActiveControl) {
     Pump();
     EXPECT_EQ(GetFocus(), Inner->GetHandle());
     Loose->Free();
+}
+
+}  // namespace
+
+namespace {
+
+class TClickSink : public TObject {
+    ZEL_CLASS(TClickSink, TObject)
+public:
+    std::vector<std::string> Clicks;
+    void Click(TObject* Sender) { Clicks.push_back(static_cast<TMenuItem*>(Sender)->GetCaption()); }
+};
+
+TMenuItem* AddItem(TComponent* Owner, TMenuItem* Parent, const char* Caption, TClickSink* Sink = nullptr) {
+    auto* Item = new TMenuItem(Owner);
+    Item->SetCaption(Caption);
+    if (Sink) Item->SetOnClick(TNotifyEvent::Bind<&TClickSink::Click>(Sink));
+    Parent->Add(Item);
+    return Item;
+}
+
+TEST_F(FormsTest, TheMainMenuIsTheFormsBarPaintedAndClickableAboveItsControls) {
+    SetScreenSize(320, 200);
+    TLifeForm* F = Make("F");
+    F->SetCaption("Notes");
+    F->SetBounds(0, 0, 240, 140);
+    TClickSink Sink;
+    auto* Menu = new TMainMenu(F);
+    TMenuItem* File = AddItem(F, Menu->GetItems(), "&File");
+    AddItem(F, File, "&Open", &Sink);
+    AddItem(F, File, "E&xit", &Sink);
+    AddItem(F, Menu->GetItems(), "&Help", &Sink);
+    auto* Panel = new TWinControl(F);
+    Panel->SetAlign(alTop);
+    Panel->SetHeight(30);
+    Panel->SetColor(clTeal);
+    Panel->SetParent(F);
+    F->SetMenu(Menu);
+    F->Show();
+    UpdateAllWindows();
+    EXPECT_EQ(Panel->GetTop(), TMainMenu::MenuBarHeight()) << "aligned below the bar";
+    EXPECT_TRUE(MatchesGolden(ComposeScreen(), "forms_menubar"));
+
+    const std::vector<TRect> Items = Menu->MenuBarItemRects(TMainMenu::MenuBarRect(F->GetHandle()));
+    ASSERT_EQ(Items.size(), 2u);
+    const auto Centre = [](const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; };
+    InputClick(F->GetHandle(), Centre(Items[1]));  // Help has no sub-menu: it is chosen
+    Pump();
+    InputKeyPress('F', imAlt);  // Alt+F drops File down with Open highlighted; Enter chooses it
+    InputKeyPress(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Sink.Clicks, (std::vector<std::string>{"&Help", "&Open"}));
+
+    Menu->Free();  // the form forgets the menu and its controls take the top again
+    EXPECT_EQ(F->GetMenu(), nullptr);
+    EXPECT_EQ(Panel->GetTop(), 0);
 }
 
 }  // namespace
