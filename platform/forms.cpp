@@ -92,6 +92,8 @@ void TCustomForm::Close() {
     if (!CloseQuery()) return;
     TCloseAction Action = caHide;
     Fire(FOnClose, this, Action);
+    // Closing the main form ends the application.
+    if (Action != caNone && !FModal && Application && Application->GetMainForm() == this) Application->Terminate();
     switch (Action) {
         case caNone: break;
         case caHide:

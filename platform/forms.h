@@ -131,5 +131,80 @@ public:
     explicit TForm(TComponent* AOwner);
 };
 
+// ---------------------------------------------------------------------------------------------
+// TApplication: the forms of a program and its message loop.
+
+using TExceptionEvent = TClosure<void(TObject* Sender, Exception* E)>;
+using TIdleEvent = TClosure<void(TObject* Sender, bool& Done)>;
+
+class TApplication : public TComponent {
+    ZEL_CLASS(TApplication, TComponent)
+public:
+    explicit TApplication(TComponent* AOwner);
+    ~TApplication() override;
+
+    // Installs what the lower units ask of the application: the action hooks and the hint manager.
+    void Initialize();
+    // A new form of FormClass (a form class, else EInvalidCast), owned by the application; the
+    // first one becomes the main form.
+    TCustomForm* CreateForm(TClass FormClass);
+    template <class F>
+    F* CreateForm() {
+        return static_cast<F*>(CreateForm(F::StaticClass()));
+    }
+    // Shows the main form and handles messages until it closes or Terminate is called. Raises,
+    // naming the main form, when the input source has no input left.
+    void Run();
+    // Handles one message, waiting for one (through the input source) after the idle work when
+    // none is there.
+    void HandleMessage();
+    // Handles every message waiting, without waiting for more.
+    void ProcessMessages();
+    // The exception being handled goes to OnException, else to ShowException; EAbort is silent.
+    void HandleException(TObject* Sender);
+    void ShowException(Exception* E);
+    void Terminate();
+    bool GetTerminated() const noexcept { return FTerminated; }
+
+    TCustomForm* GetMainForm() const noexcept { return FMainForm; }
+    const String& GetTitle() const noexcept { return FTitle; }
+    void SetTitle(const String& Value) { FTitle = Value; }
+    // The last text ShowException reported (the headless library has no message box of its own).
+    const String& GetLastShownException() const noexcept { return FLastShownException; }
+    THintManager* GetHintManager() const noexcept { return FHintManager; }
+
+    TActionEvent GetOnActionExecute() const { return FOnActionExecute; }
+    void SetOnActionExecute(TActionEvent Value) { FOnActionExecute = Value; }
+    TActionEvent GetOnActionUpdate() const { return FOnActionUpdate; }
+    void SetOnActionUpdate(TActionEvent Value) { FOnActionUpdate = Value; }
+    TExceptionEvent GetOnException() const { return FOnException; }
+    void SetOnException(TExceptionEvent Value) { FOnException = Value; }
+    TIdleEvent GetOnIdle() const { return FOnIdle; }
+    void SetOnIdle(TIdleEvent Value) { FOnIdle = Value; }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    friend bool ApplicationActionHook(TBasicAction* Action, bool Execute);
+    // Reads and dispatches one message if one waits (Wait: asks the input source first); false
+    // when none was there.
+    bool ProcessMessage(bool Wait);
+    void Idle();
+    void UpdateActions();
+
+    TCustomForm* FMainForm = nullptr;
+    THintManager* FHintManager = nullptr;
+    String FTitle;
+    String FLastShownException;
+    bool FTerminated = false;
+    TActionEvent FOnActionExecute, FOnActionUpdate;
+    TExceptionEvent FOnException;
+    TIdleEvent FOnIdle;
+};
+
+// The program's application; made at start-up, replaceable (tests make their own).
+extern TApplication* Application;
+
 // The form a control lies on (its topmost parent, when that is a form); nil for none.
 TCustomForm* GetParentForm(TControl* Control);
