@@ -32,6 +32,7 @@ void TCustomForm::Publish(TClassBuilder<TCustomForm>& c) {
 TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
     FVisible = false;
     SetBounds(0, 0, 320, 240);
+    if (Screen) Screen->AddForm(this);
 }
 
 void TCustomForm::AfterConstruction() {
@@ -42,6 +43,7 @@ void TCustomForm::AfterConstruction() {
 void TCustomForm::BeforeDestruction() {
     // OnDestroy while the whole form still answers, before its window and children go.
     if (FOnDestroy.Assigned()) FOnDestroy(this);
+    if (Screen) Screen->RemoveForm(this);
     inherited::BeforeDestruction();
 }
 
@@ -127,6 +129,7 @@ void TCustomForm::WMActivate(TMessage& Message) {
     } else {
         Fire(FOnDeactivate, this);
     }
+    if (Screen) Screen->UpdateFocus();
 }
 
 void TCustomForm::SetActiveControl(TWinControl* Value) {
@@ -231,8 +234,15 @@ TModalResult TCustomForm::ShowModal() {
             } catch (const EWindowError&) {
                 throw EInvalidOperation(Fmt(rtl::SModalNoInput, {NameOf(this)}));
             }
-            TranslateMessage(Msg);
-            DispatchMessage(Msg);
+            // As in the application's loop, a handler's exception is reported and the loop goes on.
+            try {
+                TranslateMessage(Msg);
+                DispatchMessage(Msg);
+                if (Screen) Screen->UpdateFocus();
+            } catch (const Exception&) {
+                if (!Application) throw;
+                Application->HandleException(this);
+            }
             if (FModalResult != mrNone) {
                 if (CloseQuery()) break;
                 FModalResult = mrNone;
@@ -254,4 +264,44 @@ TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
 TCustomForm* GetParentForm(TControl* Control) {
     TWinControl* Root = GetRootParent(Control);
     return Root && Root->Is<TCustomForm>() ? static_cast<TCustomForm*>(Root) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TScreen
+
+TScreen* Screen = new TScreen(nullptr);
+
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
+
+TCustomForm* TScreen::GetForms(Integer Index) const {
+    if (Index < 0 || Index >= GetFormCount()) throw EListError(Fmt(rtl::SListIndexError, {IntToStr(Index)}));
+    return FForms[static_cast<std::size_t>(Index)];
+}
+
+void TScreen::SetCursor(TCursor Value) { FCursor = Value; }
+Integer TScreen::GetWidth() const noexcept { return GetScreenSize().cx; }
+Integer TScreen::GetHeight() const noexcept { return GetScreenSize().cy; }
+
+void TScreen::AddForm(TCustomForm* Form) { FForms.push_back(Form); }
+
+void TScreen::RemoveForm(TCustomForm* Form) {
+    std::erase(FForms, Form);
+    if (FActiveControl && GetParentForm(FActiveControl) == Form) FActiveControl = nullptr;
+    if (FActiveForm == Form) {
+        FActiveForm = nullptr;
+        if (FOnActiveFormChange.Assigned()) FOnActiveFormChange(this);
+    }
+}
+
+void TScreen::UpdateFocus() {
+    TWinControl* Focused = FindControl(GetFocus());
+    TCustomForm* Form = Focused ? GetParentForm(Focused) : nullptr;
+    if (!Form) Form = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()));
+    if (Form && Focused && Focused != Form) Form->FocusChanged(Focused);
+    if (Focused == Form) Focused = Form ? Form->GetActiveControl() : nullptr;
+    const bool FormChanged = Form != FActiveForm, ControlChanged = Focused != FActiveControl;
+    FActiveForm = Form;
+    FActiveControl = Focused;
+    if (FormChanged && FOnActiveFormChange.Assigned()) FOnActiveFormChange(this);
+    if (ControlChanged && FOnActiveControlChange.Assigned()) FOnActiveControlChange(this);
 }

@@ -63,6 +63,8 @@ public:
     bool GetActive() const noexcept { return FActive; }
     TWinControl* GetActiveControl() const noexcept { return FActiveControl; }
     void SetActiveControl(TWinControl* Value);
+    // The control that now has the focus, as the screen saw it (no focusing).
+    void FocusChanged(TWinControl* Control) noexcept { FActiveControl = Control; }
     TFormBorderStyle GetBorderStyle() const noexcept { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle Value);
     bool GetKeyPreview() const noexcept { return FKeyPreview; }
@@ -205,6 +207,49 @@ private:
 
 // The program's application; made at start-up, replaceable (tests make their own).
 extern TApplication* Application;
+
+// ---------------------------------------------------------------------------------------------
+// TScreen: the forms that exist, which one is active and which control has the focus.
+
+class TScreen : public TComponent {
+    ZEL_CLASS(TScreen, TComponent)
+public:
+    explicit TScreen(TComponent* AOwner);
+
+    Integer GetFormCount() const noexcept { return static_cast<Integer>(FForms.size()); }
+    // Forms in the order they were made; Index out of range: EListError.
+    TCustomForm* GetForms(Integer Index) const;
+    TCustomForm* GetActiveForm() const noexcept { return FActiveForm; }
+    TWinControl* GetActiveControl() const noexcept { return FActiveControl; }
+    // The cursor shown everywhere while it is not crDefault (an hourglass over a long task).
+    TCursor GetCursor() const noexcept { return FCursor; }
+    void SetCursor(TCursor Value);
+    Integer GetWidth() const noexcept;
+    Integer GetHeight() const noexcept;
+    Integer GetPixelsPerInch() const noexcept { return ScreenPixelsPerInch; }
+
+    TNotifyEvent GetOnActiveControlChange() const { return FOnActiveControlChange; }
+    void SetOnActiveControlChange(TNotifyEvent Value) { FOnActiveControlChange = Value; }
+    TNotifyEvent GetOnActiveFormChange() const { return FOnActiveFormChange; }
+    void SetOnActiveFormChange(TNotifyEvent Value) { FOnActiveFormChange = Value; }
+
+    // The forms' part: they enter on creation and leave on destruction.
+    void AddForm(TCustomForm* Form);
+    void RemoveForm(TCustomForm* Form);
+    // Follows the activation and the focus of the window system: the active form, the control
+    // with the focus, and the active form's ActiveControl. Tells the events of what changed.
+    void UpdateFocus();
+
+private:
+    std::vector<TCustomForm*> FForms;
+    TCustomForm* FActiveForm = nullptr;
+    TWinControl* FActiveControl = nullptr;
+    TCursor FCursor = crDefault;
+    TNotifyEvent FOnActiveControlChange, FOnActiveFormChange;
+};
+
+// The program's screen.
+extern TScreen* Screen;
 
 // The form a control lies on (its topmost parent, when that is a form); nil for none.
 TCustomForm* GetParentForm(TControl* Control);

@@ -85,6 +85,7 @@ bool TApplication::ProcessMessage(bool Wait) {
     try {
         TranslateMessage(Msg);
         DispatchMessage(Msg);
+        if (Screen) Screen->UpdateFocus();
     } catch (const Exception&) {
         HandleException(this);
     }

@@ -329,3 +329,47 @@ TEST_F(FormsTest, TheMainMenuIsTheFormsBarPaintedAndClickableAboveItsControls) {
 }
 
 }  // namespace
+
+namespace {
+
+class TScreenWatcher : public TObject {
+    ZEL_CLASS(TScreenWatcher, TObject)
+public:
+    std::vector<std::string> Log;
+    static std::string Named(TComponent* C) { return C ? C->GetName() : std::string("nil"); }
+    void FormChanged(TObject*) { Log.push_back("form " + Named(Screen->GetActiveForm())); }
+    void ControlChanged(TObject*) { Log.push_back("control " + Named(Screen->GetActiveControl())); }
+};
+
+TEST_F(FormsTest, TheScreenKnowsTheFormsAndFollowsTheActiveFormAndControl) {
+    TScreenWatcher Watcher;
+    Screen->SetOnActiveFormChange(TNotifyEvent::Bind<&TScreenWatcher::FormChanged>(&Watcher));
+    Screen->SetOnActiveControlChange(TNotifyEvent::Bind<&TScreenWatcher::ControlChanged>(&Watcher));
+    const Integer Before = Screen->GetFormCount();
+    TLifeForm* A = Make("A");
+    TLifeForm* B = Make("B");
+    ASSERT_EQ(Screen->GetFormCount(), Before + 2);
+    EXPECT_EQ(Screen->GetForms(Before + 1), B);
+    EXPECT_THROW(Screen->GetForms(Before + 2), EListError);
+    auto* Edit = new TWinControl(A);
+    Edit->SetName("Edit");
+    Edit->SetBounds(10, 10, 80, 20);
+    Edit->SetParent(A);
+    A->SetActiveControl(Edit);
+    A->Show();
+    B->Show();
+    A->Show();
+    B->Free();
+    EXPECT_EQ(Screen->GetFormCount(), Before + 1);
+    EXPECT_EQ(Screen->GetActiveForm(), A);
+    EXPECT_EQ(Screen->GetActiveControl(), Edit);
+    EXPECT_EQ(Watcher.Log, (std::vector<std::string>{"form A", "control Edit", "form B", "control nil", "form A",
+                                                     "control Edit"}));
+    EXPECT_EQ(Screen->GetWidth(), GetScreenSize().cx);
+    Screen->SetOnActiveFormChange(nullptr);
+    Screen->SetOnActiveControlChange(nullptr);
+    A->Free();
+    EXPECT_EQ(Screen->GetActiveForm(), nullptr);
+}
+
+}  // namespace
