@@ -210,6 +210,29 @@ void TCustomForm::SetWindowState(TWindowState Value) {
         ShowWindow(GetHandle(), Value == wsMinimized ? SW_MINIMIZE : Value == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
 }
 
+bool TCustomForm::PreviewKey(TMsg& Msg) {
+    const bool Down = Msg.message == WM_KEYDOWN || Msg.message == WM_SYSKEYDOWN;
+    const bool Up = Msg.message == WM_KEYUP || Msg.message == WM_SYSKEYUP;
+    if (!Down && !Up && Msg.message != WM_CHAR) return false;
+    TWinControl* Target = FindControl(Msg.hwnd);
+    TCustomForm* Form = Target ? GetParentForm(Target) : nullptr;
+    if (!Form || Form == Target || !Form->FKeyPreview) return false;
+    if (Msg.message == WM_CHAR) {
+        char Key = static_cast<char>(Msg.wParam);
+        Form->KeyPress(Key);
+        Msg.wParam = static_cast<Byte>(Key);
+        return Key == 0;
+    }
+    Word Key = static_cast<Word>(Msg.wParam);
+    const TShiftState Shift = KeyDataToShiftState(static_cast<LPARAM>(Msg.lParam));
+    if (Down)
+        Form->KeyDown(Key, Shift);
+    else
+        Form->KeyUp(Key, Shift);
+    Msg.wParam = Key;
+    return Key == 0;
+}
+
 TModalResult TCustomForm::ShowModal() {
     if (FVisible || !FEnabled) throw EInvalidOperation(Fmt(rtl::SCannotShowModal, {NameOf(this)}));
     const HWND Previous = GetActiveWindow();
@@ -236,8 +259,10 @@ TModalResult TCustomForm::ShowModal() {
             }
             // As in the application's loop, a handler's exception is reported and the loop goes on.
             try {
-                TranslateMessage(Msg);
-                DispatchMessage(Msg);
+                if (!PreviewKey(Msg)) {
+                    TranslateMessage(Msg);
+                    DispatchMessage(Msg);
+                }
                 if (Screen) Screen->UpdateFocus();
             } catch (const Exception&) {
                 if (!Application) throw;

@@ -69,6 +69,9 @@ public:
     void SetBorderStyle(TFormBorderStyle Value);
     bool GetKeyPreview() const noexcept { return FKeyPreview; }
     void SetKeyPreview(bool Value) noexcept { FKeyPreview = Value; }
+    // A key message bound for a control on a form with KeyPreview goes to the form's key events
+    // first; true when they swallowed it (the key set to 0), so it goes no further.
+    static bool PreviewKey(TMsg& Msg);
     TMainMenu* GetMenu() const noexcept { return FMenu; }
     void SetMenu(TMainMenu* Value);
     TModalResult GetModalResult() const noexcept { return FModalResult; }

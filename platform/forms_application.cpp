@@ -83,8 +83,10 @@ bool TApplication::ProcessMessage(bool Wait) {
     }
     // An exception out of a handler is reported and the loop goes on.
     try {
-        TranslateMessage(Msg);
-        DispatchMessage(Msg);
+        if (!TCustomForm::PreviewKey(Msg)) {
+            TranslateMessage(Msg);
+            DispatchMessage(Msg);
+        }
         if (Screen) Screen->UpdateFocus();
     } catch (const Exception&) {
         HandleException(this);

@@ -65,6 +65,16 @@ public:
     }
 };
 
+class TKeyRecorder : public TObject {
+    ZEL_CLASS(TKeyRecorder, TObject)
+public:
+    std::vector<std::string> Log;
+    void Key(TObject* Sender, Word& Key, TShiftState) {
+        Log.push_back(static_cast<TComponent*>(Sender)->GetName() + " " + char(Key));
+        if (Key == 'X' && Sender->Is<TCustomForm>()) Key = 0;  // the form keeps X for itself
+    }
+};
+
 class FormsApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -187,6 +197,50 @@ TEST_F(FormsApplicationTest, IdleTimeFiresOnIdleAndUpdatesTheShowingFormsActions
     EXPECT_EQ(Recorder.Log[0], "idle");
     EXPECT_EQ(Recorder.Log[1], "update Save");
     EXPECT_EQ(ControlHintManager, App->GetHintManager());
+}
+
+TEST_F(FormsApplicationTest, KeyPreviewGivesTheFormTheKeysBeforeTheFocusedControl) {
+    for (const bool Preview : {false, true}) {
+        SCOPED_TRACE(Preview ? "KeyPreview" : "no KeyPreview");
+        TTimerForm* F = MainForm();
+        auto* Edit = new TWinControl(F);
+        Edit->SetName("Edit");
+        Edit->SetBounds(10, 10, 80, 20);
+        Edit->SetParent(F);
+        TKeyRecorder Keys;
+        F->SetOnKeyDown(TKeyEvent::Bind<&TKeyRecorder::Key>(&Keys));
+        Edit->SetOnKeyDown(TKeyEvent::Bind<&TKeyRecorder::Key>(&Keys));
+        F->SetKeyPreview(Preview);
+        F->SetActiveControl(Edit);
+        F->Show();
+        InputKeyPress('A');
+        InputKeyPress('X');
+        F->After(1, 10, [this] { App->Terminate(); });
+        App->Run();
+        EXPECT_EQ(Keys.Log, Preview ? (std::vector<std::string>{"MainForm A", "Edit A", "MainForm X"})
+                                    : (std::vector<std::string>{"Edit A", "Edit X"}));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FormsApplicationTest, ShowModalInsideShowModalEndsInnerFirstAndReactivatesEachOwner) {
+    TTimerForm* Main = MainForm();
+    Main->Show();
+    auto* Outer = App->CreateForm<TTimerForm>();
+    auto* Inner = App->CreateForm<TTimerForm>();
+    TModalResult InnerResult = mrNone;
+    Outer->After(1, 100, [&] {
+        Inner->After(2, 100, [&] { Inner->SetModalResult(mrAbort); });
+        InnerResult = Inner->ShowModal();
+        EXPECT_EQ(Screen->GetActiveForm(), Outer) << "the outer dialog is active again";
+        Outer->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(Outer->ShowModal(), mrOk);
+    EXPECT_EQ(InnerResult, mrAbort);
+    EXPECT_EQ(GetTickCount(), 200u);
+    EXPECT_EQ(Screen->GetActiveForm(), Main);
+    EXPECT_FALSE(Outer->GetVisible());
 }
 
 }  // namespace
