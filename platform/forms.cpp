@@ -292,6 +292,26 @@ TCustomForm* GetParentForm(TControl* Control) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TDataModule
+
+TDataModule::TDataModule(TComponent* AOwner) : TComponent(AOwner) {
+    if (Screen) Screen->AddDataModule(this);
+}
+
+TDataModule::~TDataModule() = default;
+
+void TDataModule::AfterConstruction() {
+    inherited::AfterConstruction();
+    if (FOnCreate.Assigned()) FOnCreate(this);
+}
+
+void TDataModule::BeforeDestruction() {
+    if (FOnDestroy.Assigned()) FOnDestroy(this);
+    if (Screen) Screen->RemoveDataModule(this);
+    inherited::BeforeDestruction();
+}
+
+// ---------------------------------------------------------------------------------------------
 // TScreen
 
 TScreen* Screen = new TScreen(nullptr);
@@ -306,6 +326,15 @@ TCustomForm* TScreen::GetForms(Integer Index) const {
 void TScreen::SetCursor(TCursor Value) { FCursor = Value; }
 Integer TScreen::GetWidth() const noexcept { return GetScreenSize().cx; }
 Integer TScreen::GetHeight() const noexcept { return GetScreenSize().cy; }
+
+TDataModule* TScreen::GetDataModules(Integer Index) const {
+    if (Index < 0 || Index >= GetDataModuleCount())
+        throw EListError(Fmt(rtl::SListIndexError, {IntToStr(Index)}));
+    return FDataModules[static_cast<std::size_t>(Index)];
+}
+
+void TScreen::AddDataModule(TDataModule* DataModule) { FDataModules.push_back(DataModule); }
+void TScreen::RemoveDataModule(TDataModule* DataModule) { std::erase(FDataModules, DataModule); }
 
 void TScreen::AddForm(TCustomForm* Form) { FForms.push_back(Form); }
 

@@ -137,6 +137,27 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
+// TDataModule: a non-visual root that holds components, made and freed like a form.
+
+class TDataModule : public TComponent {
+    ZEL_CLASS(TDataModule, TComponent)
+public:
+    explicit TDataModule(TComponent* AOwner);
+    ~TDataModule() override;
+    // OnCreate once the whole module is made (through its class); OnDestroy while it is whole.
+    void AfterConstruction() override;
+    void BeforeDestruction() override;
+
+    TNotifyEvent GetOnCreate() const { return FOnCreate; }
+    void SetOnCreate(TNotifyEvent Value) { FOnCreate = Value; }
+    TNotifyEvent GetOnDestroy() const { return FOnDestroy; }
+    void SetOnDestroy(TNotifyEvent Value) { FOnDestroy = Value; }
+
+private:
+    TNotifyEvent FOnCreate, FOnDestroy;
+};
+
+// ---------------------------------------------------------------------------------------------
 // TApplication: the forms of a program and its message loop.
 
 using TExceptionEvent = TClosure<void(TObject* Sender, Exception* E)>;
@@ -150,9 +171,9 @@ public:
 
     // Installs what the lower units ask of the application: the action hooks and the hint manager.
     void Initialize();
-    // A new form of FormClass (a form class, else EInvalidCast), owned by the application; the
-    // first one becomes the main form.
-    TCustomForm* CreateForm(TClass FormClass);
+    // A new form or data module of FormClass (else EInvalidCast), owned by the application; the
+    // first form becomes the main form.
+    TComponent* CreateForm(TClass FormClass);
     template <class F>
     F* CreateForm() {
         return static_cast<F*>(CreateForm(F::StaticClass()));
@@ -222,6 +243,8 @@ public:
     Integer GetFormCount() const noexcept { return static_cast<Integer>(FForms.size()); }
     // Forms in the order they were made; Index out of range: EListError.
     TCustomForm* GetForms(Integer Index) const;
+    Integer GetDataModuleCount() const noexcept { return static_cast<Integer>(FDataModules.size()); }
+    TDataModule* GetDataModules(Integer Index) const;
     TCustomForm* GetActiveForm() const noexcept { return FActiveForm; }
     TWinControl* GetActiveControl() const noexcept { return FActiveControl; }
     // The cursor shown everywhere while it is not crDefault (an hourglass over a long task).
@@ -239,12 +262,15 @@ public:
     // The forms' part: they enter on creation and leave on destruction.
     void AddForm(TCustomForm* Form);
     void RemoveForm(TCustomForm* Form);
+    void AddDataModule(TDataModule* DataModule);
+    void RemoveDataModule(TDataModule* DataModule);
     // Follows the activation and the focus of the window system: the active form, the control
     // with the focus, and the active form's ActiveControl. Tells the events of what changed.
     void UpdateFocus();
 
 private:
     std::vector<TCustomForm*> FForms;
+    std::vector<TDataModule*> FDataModules;
     TCustomForm* FActiveForm = nullptr;
     TWinControl* FActiveControl = nullptr;
     TCursor FCursor = crDefault;

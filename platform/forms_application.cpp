@@ -43,12 +43,13 @@ void TApplication::Initialize() {
     ControlHintManager = FHintManager;
 }
 
-TCustomForm* TApplication::CreateForm(TClass FormClass) {
-    if (!FormClass || !FormClass->InheritsFrom(TCustomForm::StaticClass()))
+TComponent* TApplication::CreateForm(TClass FormClass) {
+    const bool IsForm = FormClass && FormClass->InheritsFrom(TCustomForm::StaticClass());
+    if (!IsForm && !(FormClass && FormClass->InheritsFrom(TDataModule::StaticClass())))
         throw EInvalidCast(Fmt(rtl::SNotFormClass, {FormClass ? FormClass->ClassName() : String("nil")}));
-    auto* Form = static_cast<TCustomForm*>(FormClass->CreateComponent(this));
-    if (!FMainForm) FMainForm = Form;
-    return Form;
+    TComponent* Made = FormClass->CreateComponent(this);
+    if (IsForm && !FMainForm) FMainForm = static_cast<TCustomForm*>(Made);
+    return Made;
 }
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {

@@ -251,7 +251,7 @@ inline constexpr std::string_view SParentWindowWithParent = "Control %s has a pa
 // Forms
 inline constexpr std::string_view SActiveControlElsewhere = "Control %s cannot be the active control of %s: it lies on another form";
 inline constexpr std::string_view SCannotShowModal = "Cannot make a visible or disabled window modal: %s";
-inline constexpr std::string_view SNotFormClass = "%s is not a form class";
+inline constexpr std::string_view SNotFormClass = "%s is not a form or data module class";
 inline constexpr std::string_view SRunNoInput = "The application waits in Run with main form %s, but no input is left";
 inline constexpr std::string_view SModalNoInput = "Form %s waits in ShowModal, but no input is left to end it";
 

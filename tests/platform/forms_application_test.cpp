@@ -107,6 +107,10 @@ protected:
 };
 
 TEST_F(FormsApplicationTest, CreateFormMakesTheFirstFormTheMainFormAndRefusesOtherClasses) {
+    const Integer Modules = Screen->GetDataModuleCount();
+    auto* Data = App->CreateForm<TDataModule>();  // a data module first is no main form
+    EXPECT_EQ(App->GetMainForm(), nullptr);
+    EXPECT_EQ(Screen->GetDataModules(Modules), Data);
     TTimerForm* First = MainForm();
     auto* Second = App->CreateForm<TForm>();
     EXPECT_EQ(App->GetMainForm(), First);
@@ -115,11 +119,13 @@ TEST_F(FormsApplicationTest, CreateFormMakesTheFirstFormTheMainFormAndRefusesOth
         App->CreateForm(TWinControl::StaticClass());
         FAIL();
     } catch (const EInvalidCast& E) {
-        EXPECT_EQ(E.Message(), "TWinControl is not a form class");
+        EXPECT_EQ(E.Message(), "TWinControl is not a form or data module class");
     }
-    EXPECT_EQ(App->GetComponentCount(), 2);
+    EXPECT_EQ(App->GetComponentCount(), 3);
     First->Free();
     EXPECT_EQ(App->GetMainForm(), nullptr);
+    Data->Free();
+    EXPECT_EQ(Screen->GetDataModuleCount(), Modules);
 }
 
 TEST_F(FormsApplicationTest, RunEndsByTerminateFromATimerOrByClosingTheMainForm) {
