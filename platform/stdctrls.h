@@ -3,6 +3,9 @@
 // from the theme table and take input only as the window system delivers it.
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/controls.h"
 
 ZEL_ENUM(TTextLayout, Byte, tlTop, tlCenter, tlBottom)
@@ -107,6 +110,112 @@ class TStaticText : public TCustomStaticText {
 public:
     explicit TStaticText(TComponent* AOwner) : TCustomStaticText(AOwner) {}
     static void Publish(TClassBuilder<TStaticText>& c);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Edits: one line of text, edited by the keyboard as the window system delivers it (after the
+// key events, which may change or swallow a key), with a selection, one level of undo and the
+// window system's clipboard.
+
+ZEL_ENUM(TEditCharCase, Byte, ecNormal, ecUpperCase, ecLowerCase)
+ZEL_ENUM(TBorderStyle, Byte, bsNone, bsSingle)
+
+class TCustomEdit : public TWinControl {
+    ZEL_CLASS(TCustomEdit, TWinControl)
+public:
+    explicit TCustomEdit(TComponent* AOwner);
+    static void Publish(TClassBuilder<TCustomEdit>& c);
+    void DefaultHandler(TMessage& Message) override;
+
+    void Clear() { SetText(""); }
+    void ClearSelection() { ReplaceSelection("", false); }
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+    void Undo();
+    void ClearUndo() { FCanUndo = false; }
+    void SelectAll() { Select(0, static_cast<Integer>(FText.size())); }
+    // At most BufSize - 1 characters of the selection and a terminator into Buffer, which must be
+    // registered library memory of BufSize bytes; gives the characters copied.
+    Integer GetSelTextBuf(char* Buffer, Integer BufSize);
+    void SetSelTextBuf(const char* Buffer);
+
+    bool GetCanUndo() const noexcept { return FCanUndo; }
+    bool GetModified() const noexcept { return FModified; }
+    void SetModified(bool Value) noexcept { FModified = Value; }
+    Integer GetSelStart() const noexcept { return std::min(FAnchor, FCaret); }
+    // A negative start is refused (nothing changes); one past the end stands at the end.
+    void SetSelStart(Integer Value);
+    Integer GetSelLength() const noexcept { return std::abs(FCaret - FAnchor); }
+    // A negative length is refused; one past the end reaches the end.
+    void SetSelLength(Integer Value);
+    String GetSelText() const;
+    void SetSelText(const String& Value) { ReplaceSelection(Value, false); }
+
+    // Protected in the library's sense.
+    bool GetAutoSelect() const noexcept { return FAutoSelect; }
+    void SetAutoSelect(bool Value) noexcept { FAutoSelect = Value; }
+    TBorderStyle GetBorderStyle() const noexcept { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    TEditCharCase GetCharCase() const noexcept { return FCharCase; }
+    void SetCharCase(TEditCharCase Value);
+    bool GetHideSelection() const noexcept { return FHideSelection; }
+    void SetHideSelection(bool Value);
+    Integer GetMaxLength() const noexcept { return FMaxLength; }
+    // 0 is no limit; a negative limit is refused.
+    void SetMaxLength(Integer Value);
+    bool GetOEMConvert() const noexcept { return FOEMConvert; }
+    void SetOEMConvert(bool Value) noexcept { FOEMConvert = Value; }
+    char GetPasswordChar() const noexcept { return FPasswordChar; }
+    void SetPasswordChar(char Value);
+    bool GetReadOnly() const noexcept { return FReadOnly; }
+    void SetReadOnly(bool Value) noexcept { FReadOnly = Value; }
+    TNotifyEvent GetOnChange() const noexcept { return FOnChange; }
+    void SetOnChange(TNotifyEvent Value) noexcept { FOnChange = Value; }
+
+protected:
+    virtual void Change();
+    void PaintWindow(HDC DC) override;
+    void DoEnter() override;
+    void DoExit() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void CMTextChanged(TMessage& Message);
+
+private:
+    void Select(Integer Anchor, Integer Caret);
+    // Puts Value in place of the selection as typing would (MaxLength, ReadOnly, CharCase apply
+    // when Typed); the caret ends after it.
+    void ReplaceSelection(const String& Value, bool Typed);
+    void EditKey(Word Key, TShiftState Shift);
+    void EditChar(char Key);
+    String Cased(const String& Value) const;
+    String Shown() const;  // the text as painted (masked by PasswordChar)
+    Integer TextLeft() const;
+    Integer CharAtX(Integer X);
+    void PlaceCaret();
+    Integer FAnchor = 0, FCaret = 0;  // the selection runs between them; the caret moves
+    bool FCanUndo = false;
+    String FUndoText;
+    Integer FUndoAnchor = 0, FUndoCaret = 0;
+    bool FModified = false;
+    bool FAutoSelect = true;
+    TBorderStyle FBorderStyle = bsSingle;
+    TEditCharCase FCharCase = ecNormal;
+    bool FHideSelection = true;
+    Integer FMaxLength = 0;
+    bool FOEMConvert = false;
+    char FPasswordChar = 0;
+    bool FReadOnly = false;
+    bool FEditing = false;  // a change made by the edit itself (keeps the selection it set)
+    TNotifyEvent FOnChange;
+};
+
+class TEdit : public TCustomEdit {
+    ZEL_CLASS(TEdit, TCustomEdit)
+public:
+    explicit TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
+    static void Publish(TClassBuilder<TEdit>& c);
 };
 
 // Registers the unit's classes with the reader, and takes them back.
