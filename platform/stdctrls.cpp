@@ -330,8 +330,11 @@ void TStaticText::Publish(TClassBuilder<TStaticText>& c) {
 // Unit start-up
 
 namespace {
-std::array<TClass, 4> UnitClasses() {
-    return {TCustomLabel::StaticClass(), TLabel::StaticClass(), TCustomStaticText::StaticClass(),
+std::array<TClass, 13> UnitClasses() {
+    return {TCustomGroupBox::StaticClass(), TGroupBox::StaticClass(), TCustomLabel::StaticClass(),
+            TLabel::StaticClass(), TCustomEdit::StaticClass(), TEdit::StaticClass(),
+            TButtonControl::StaticClass(), TButton::StaticClass(), TCustomCheckBox::StaticClass(),
+            TCheckBox::StaticClass(), TRadioButton::StaticClass(), TCustomStaticText::StaticClass(),
             TStaticText::StaticClass()};
 }
 }  // namespace

@@ -218,6 +218,135 @@ public:
     static void Publish(TClassBuilder<TEdit>& c);
 };
 
+// ---------------------------------------------------------------------------------------------
+// Buttons, check boxes, radio buttons and group boxes. A click comes from the mouse (released
+// inside), from Space, and for push buttons from Enter; a check box or radio button clicks when
+// its state changes, by the user or by code.
+
+ZEL_ENUM(TCheckBoxState, Byte, cbUnchecked, cbChecked, cbGrayed)
+// Which side of the mark the caption stands: taLeftJustify or taRightJustify.
+using TLeftRight = TAlignment;
+using TModalResult = Integer;
+inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+                              mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
+
+class TButtonControl : public TWinControl {
+    ZEL_CLASS(TButtonControl, TWinControl)
+public:
+    explicit TButtonControl(TComponent* AOwner);
+    void DefaultHandler(TMessage& Message) override;
+
+    // Protected in the library's sense.
+    virtual bool GetChecked() const { return false; }
+    virtual void SetChecked(bool) {}
+    bool GetClicksDisabled() const noexcept { return FClicksDisabled; }
+    void SetClicksDisabled(bool Value) noexcept { FClicksDisabled = Value; }
+
+protected:
+    void DoEnter() override;
+    void DoExit() override;
+    // The caption, centred or beside the mark, in the theme's button text.
+    void PaintCaption(TCanvas* Canvas, TRect R, Cardinal Align);
+    bool FClicksDisabled = false;
+};
+
+class TButton : public TButtonControl {
+    ZEL_CLASS(TButton, TButtonControl)
+public:
+    explicit TButton(TComponent* AOwner);
+    static void Publish(TClassBuilder<TButton>& c);
+    void Click() override;
+    void DefaultHandler(TMessage& Message) override;
+
+    bool GetCancel() const noexcept { return FCancel; }
+    void SetCancel(bool Value) noexcept { FCancel = Value; }
+    bool GetDefault() const noexcept { return FDefault; }
+    void SetDefault(bool Value);
+    TModalResult GetModalResult() const noexcept { return FModalResult; }
+    void SetModalResult(TModalResult Value) noexcept { FModalResult = Value; }
+
+protected:
+    void PaintWindow(HDC DC) override;
+
+private:
+    bool FCancel = false;
+    bool FDefault = false;
+    TModalResult FModalResult = mrNone;
+};
+
+class TCustomCheckBox : public TButtonControl {
+    ZEL_CLASS(TCustomCheckBox, TButtonControl)
+public:
+    explicit TCustomCheckBox(TComponent* AOwner);
+    void Click() override;  // the user's click: the next state
+
+    bool GetChecked() const override { return FState == cbChecked; }
+    void SetChecked(bool Value) override { SetState(Value ? cbChecked : cbUnchecked); }
+    TLeftRight GetAlignment() const noexcept { return FAlignment; }
+    void SetAlignment(TLeftRight Value);
+    bool GetAllowGrayed() const noexcept { return FAllowGrayed; }
+    void SetAllowGrayed(bool Value) noexcept { FAllowGrayed = Value; }
+    TCheckBoxState GetState() const noexcept { return FState; }
+    // A new state repaints and clicks (unless clicks are disabled).
+    void SetState(TCheckBoxState Value);
+
+protected:
+    // Unchecked, checked, then grayed when allowed, and round again.
+    virtual void Toggle();
+    void PaintWindow(HDC DC) override;
+
+private:
+    TLeftRight FAlignment = taRightJustify;
+    bool FAllowGrayed = false;
+    TCheckBoxState FState = cbUnchecked;
+};
+
+class TCheckBox : public TCustomCheckBox {
+    ZEL_CLASS(TCheckBox, TCustomCheckBox)
+public:
+    explicit TCheckBox(TComponent* AOwner) : TCustomCheckBox(AOwner) {}
+    static void Publish(TClassBuilder<TCheckBox>& c);
+};
+
+class TRadioButton : public TButtonControl {
+    ZEL_CLASS(TRadioButton, TButtonControl)
+public:
+    explicit TRadioButton(TComponent* AOwner);
+    static void Publish(TClassBuilder<TRadioButton>& c);
+    void Click() override;  // the user's click checks it
+
+    bool GetChecked() const override { return FChecked; }
+    // Checking one unchecks the other radio buttons of its parent, then clicks.
+    void SetChecked(bool Value) override;
+    TLeftRight GetAlignment() const noexcept { return FAlignment; }
+    void SetAlignment(TLeftRight Value);
+
+protected:
+    void PaintWindow(HDC DC) override;
+
+private:
+    TLeftRight FAlignment = taRightJustify;
+    bool FChecked = false;
+};
+
+class TCustomGroupBox : public TCustomControl {
+    ZEL_CLASS(TCustomGroupBox, TCustomControl)
+public:
+    explicit TCustomGroupBox(TComponent* AOwner);
+    static void Publish(TClassBuilder<TCustomGroupBox>& c);
+
+protected:
+    void AdjustClientRect(TRect& Rect) override;
+    void Paint() override;
+    void CMTextChanged(TMessage& Message);
+};
+
+class TGroupBox : public TCustomGroupBox {
+    ZEL_CLASS(TGroupBox, TCustomGroupBox)
+public:
+    explicit TGroupBox(TComponent* AOwner) : TCustomGroupBox(AOwner) {}
+};
+
 // Registers the unit's classes with the reader, and takes them back.
 void StdCtrlsInitialization();
 void StdCtrlsFinalization();
