@@ -248,6 +248,13 @@ inline constexpr std::string_view SInvalidConstraint = "Invalid size constraint 
 inline constexpr std::string_view SControlIndexError = "Control index %s is out of range: %s has %s";
 inline constexpr std::string_view SParentWindowWithParent = "Control %s has a parent control, so it takes no parent window";
 
+// Forms
+inline constexpr std::string_view SActiveControlElsewhere = "Control %s cannot be the active control of %s: it lies on another form";
+inline constexpr std::string_view SCannotShowModal = "Cannot make a visible or disabled window modal: %s";
+inline constexpr std::string_view SNotFormClass = "%s is not a form class";
+inline constexpr std::string_view SRunNoInput = "The application waits in Run with main form %s, but no input is left";
+inline constexpr std::string_view SModalNoInput = "Form %s waits in ShowModal, but no input is left to end it";
+
 // The designer and its property editors (designintf, designer)
 inline constexpr std::string_view SPropertyReadOnly = "Property %s is read-only";
 inline constexpr std::string_view SPropertyNoText = "Property %s cannot be set as text";
