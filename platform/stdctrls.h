@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/controls.h"
+#include "platform/forms.h"
 
 ZEL_ENUM(TTextLayout, Byte, tlTop, tlCenter, tlBottom)
 ZEL_ENUM(TStaticBorderStyle, Byte, sbsNone, sbsSingle, sbsSunken)
@@ -118,7 +119,8 @@ public:
 // window system's clipboard.
 
 ZEL_ENUM(TEditCharCase, Byte, ecNormal, ecUpperCase, ecLowerCase)
-ZEL_ENUM(TBorderStyle, Byte, bsNone, bsSingle)
+// An edit's frame: bsNone or bsSingle of the form border styles.
+using TBorderStyle = TFormBorderStyle;
 
 class TCustomEdit : public TWinControl {
     ZEL_CLASS(TCustomEdit, TWinControl)
@@ -226,9 +228,6 @@ public:
 ZEL_ENUM(TCheckBoxState, Byte, cbUnchecked, cbChecked, cbGrayed)
 // Which side of the mark the caption stands: taLeftJustify or taRightJustify.
 using TLeftRight = TAlignment;
-using TModalResult = Integer;
-inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
-                              mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
 
 class TButtonControl : public TWinControl {
     ZEL_CLASS(TButtonControl, TWinControl)

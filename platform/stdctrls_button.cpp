@@ -79,7 +79,8 @@ void TButton::SetDefault(bool Value) {
 }
 
 void TButton::Click() {
-    // The modal result goes to the form once the Forms unit is in; until then it is only kept.
+    // The modal result goes to the form first, so OnClick may still change it.
+    if (TCustomForm* Form = GetParentForm(this); Form && FModalResult != mrNone) Form->SetModalResult(FModalResult);
     TButtonControl::Click();
 }
 

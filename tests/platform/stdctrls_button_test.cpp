@@ -181,3 +181,31 @@ TEST_F(StdCtrlsButtonTest, APanelOfButtonsPaints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StdCtrlsButtonForm, AClickHandsTheModalResultToItsForm) {
+    ResetWindowSystem();
+    auto* Form = new TForm(nullptr);
+    Form->SetBounds(20, 20, 200, 120);
+    auto* Plain = new TButton(Form);
+    Plain->SetBounds(10, 10, 75, 25);
+    Plain->SetParent(Form);
+    auto* Cancel = new TButton(Form);
+    Cancel->SetBounds(100, 10, 75, 25);
+    Cancel->SetParent(Form);
+    Cancel->SetModalResult(mrCancel);
+    Form->Show();
+    ProcessPendingMessages();
+    InputClick(Plain->GetHandle(), {10, 10});
+    ProcessPendingMessages();
+    EXPECT_EQ(Form->GetModalResult(), mrNone) << "a button without a modal result leaves the form's";
+    GetVirtualClock()->Advance(1000);
+    InputClick(Cancel->GetHandle(), {10, 10});
+    ProcessPendingMessages();
+    EXPECT_EQ(Form->GetModalResult(), mrCancel);
+    Form->Free();
+    ResetWindowSystem();
+}
+
+}  // namespace
