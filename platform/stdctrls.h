@@ -229,6 +229,17 @@ ZEL_ENUM(TCheckBoxState, Byte, cbUnchecked, cbChecked, cbGrayed)
 // Which side of the mark the caption stands: taLeftJustify or taRightJustify.
 using TLeftRight = TAlignment;
 
+// A button control follows its action's check mark too, without clicking.
+class TButtonActionLink : public TWinControlActionLink {
+    ZEL_CLASS(TButtonActionLink, TWinControlActionLink)
+public:
+    explicit TButtonActionLink(TObject* AClient) : TWinControlActionLink(AClient) {}
+
+protected:
+    bool IsCheckedLinked() override;
+    void SetChecked(bool Value) override;
+};
+
 class TButtonControl : public TWinControl {
     ZEL_CLASS(TButtonControl, TWinControl)
 public:
@@ -242,6 +253,7 @@ public:
     void SetClicksDisabled(bool Value) noexcept { FClicksDisabled = Value; }
 
 protected:
+    TControlActionLink* CreateActionLink() override;
     void DoEnter() override;
     void DoExit() override;
     // The caption, centred or beside the mark, in the theme's button text.

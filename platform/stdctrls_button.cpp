@@ -24,7 +24,27 @@ TColor Border() { return static_cast<TColor>(Theme().Border); }
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// TButtonControl
+// TButtonActionLink and TButtonControl
+
+bool TButtonActionLink::IsCheckedLinked() {
+    return TWinControlActionLink::IsCheckedLinked() && dynamic_cast<TButtonControl*>(FClient);
+}
+
+void TButtonActionLink::SetChecked(bool Value) {
+    if (!IsCheckedLinked()) return;
+    auto* Button = static_cast<TButtonControl*>(FClient);
+    const bool Disabled = Button->GetClicksDisabled();
+    Button->SetClicksDisabled(true);
+    try {
+        Button->SetChecked(Value);
+    } catch (...) {
+        Button->SetClicksDisabled(Disabled);
+        throw;
+    }
+    Button->SetClicksDisabled(Disabled);
+}
+
+TControlActionLink* TButtonControl::CreateActionLink() { return new TButtonActionLink(this); }
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
     FTabStop = true;

@@ -209,3 +209,20 @@ TEST(StdCtrlsButtonForm, AClickHandsTheModalResultToItsForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StdCtrlsButtonTest, ACheckBoxFollowsItsActionsCheckMarkWithoutClicking) {
+    auto* Action = new TAction(Root);
+    auto* Box = Add<TCheckBox>(Bounds(10, 10, 120, 17), "Follows");
+    Box->SetAction(Action);
+    Counter.Clicks = 0;
+    Action->SetChecked(true);
+    EXPECT_TRUE(Box->GetChecked());
+    Action->SetChecked(false);
+    EXPECT_FALSE(Box->GetChecked());
+    EXPECT_EQ(Counter.Clicks, 0);
+    EXPECT_FALSE(Box->GetClicksDisabled());
+}
+
+}  // namespace
