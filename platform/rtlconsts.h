@@ -268,4 +268,9 @@ inline constexpr std::string_view SNotEditorClass = "%s is not a %s class that c
 inline constexpr std::string_view SNotComponentClass = "%s is not a component class that can be made";
 inline constexpr std::string_view SNoSelectedProperty = "The selection has no property %s";
 inline constexpr std::string_view SDesignerNeedsRoot = "A form designer needs a form to design";
+
+// StdCtrls
+inline constexpr std::string_view SNegativeSelStart = "Selection start %s of %s is negative";
+inline constexpr std::string_view SNegativeSelLength = "Selection length %s of %s is negative";
+inline constexpr std::string_view SNegativeMaxLength = "Maximum length %s of %s is negative";
 }  // namespace rtl

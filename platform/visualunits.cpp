@@ -2,6 +2,7 @@
 
 #include "platform/controls.h"
 #include "platform/graphics.h"
+#include "platform/stdctrls.h"
 #include "platform/theme.h"
 
 void InitializeVisualUnits() {
@@ -9,6 +10,7 @@ void InitializeVisualUnits() {
         InitGraphics();
         (void)Theme();  // the system colours and metrics, built before the first window asks
         ControlsInitialization();
+        StdCtrlsInitialization();  // the standard controls known to the reader by class name
         return true;
     }();
     (void)Done;

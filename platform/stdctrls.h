@@ -1,0 +1,363 @@
+// The StdCtrls unit: the standard controls forms are mostly made of. Labels and static texts
+// show a caption (with an `&` accelerator that moves the focus to their FocusControl); all paint
+// from the theme table and take input only as the window system delivers it.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+
+ZEL_ENUM(TTextLayout, Byte, tlTop, tlCenter, tlBottom)
+ZEL_ENUM(TStaticBorderStyle, Byte, sbsNone, sbsSingle, sbsSunken)
+
+// Whether Key is the accelerator of Caption: the character after a single `&` (not `&&`), without
+// regard to case.
+bool IsAccel(Word Key, const String& Caption);
+
+// ---------------------------------------------------------------------------------------------
+// Labels
+
+class TCustomLabel : public TGraphicControl {
+    ZEL_CLASS(TCustomLabel, TGraphicControl)
+public:
+    explicit TCustomLabel(TComponent* AOwner);
+    static void Publish(TClassBuilder<TCustomLabel>& c);
+
+    // Protected in the library's sense (the ready class publishes them).
+    TAlignment GetAlignment() const noexcept { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    void SetAutoSize(bool Value) override;
+    TWinControl* GetFocusControl() const noexcept { return FFocusControl; }
+    void SetFocusControl(TWinControl* Value);
+    bool GetShowAccelChar() const noexcept { return FShowAccelChar; }
+    void SetShowAccelChar(bool Value);
+    // An opaque label fills its rectangle with its colour; a transparent one leaves the parent's
+    // pixels and draws only its text.
+    bool GetTransparent() const noexcept { return FTransparent; }
+    void SetTransparent(bool Value);
+    TTextLayout GetLayout() const noexcept { return FLayout; }
+    void SetLayout(TTextLayout Value);
+    bool GetWordWrap() const noexcept { return FWordWrap; }
+    void SetWordWrap(bool Value);
+
+protected:
+    void Paint() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Loaded() override;
+    // Fits the bounds to the caption when AutoSize is on: the width and height of one line, or with
+    // WordWrap the height for the current width. A right-justified label keeps its right edge.
+    virtual void AdjustBounds();
+    void CMTextChanged(TMessage& Message);
+    void CMFontChanged(TMessage& Message);
+    void CMDialogChar(TMessage& Message);
+
+private:
+    TAlignment FAlignment = taLeftJustify;
+    TTextLayout FLayout = tlTop;
+    TWinControl* FFocusControl = nullptr;
+    bool FShowAccelChar = true;
+    bool FTransparent = false;
+    bool FWordWrap = false;
+};
+
+class TLabel : public TCustomLabel {
+    ZEL_CLASS(TLabel, TCustomLabel)
+public:
+    explicit TLabel(TComponent* AOwner) : TCustomLabel(AOwner) {}
+    static void Publish(TClassBuilder<TLabel>& c);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Static texts: a label with a window of its own (and so a border, and a place in the z-order
+// among windows).
+
+class TCustomStaticText : public TWinControl {
+    ZEL_CLASS(TCustomStaticText, TWinControl)
+public:
+    explicit TCustomStaticText(TComponent* AOwner);
+    static void Publish(TClassBuilder<TCustomStaticText>& c);
+
+    TAlignment GetAlignment() const noexcept { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    void SetAutoSize(bool Value) override;
+    TStaticBorderStyle GetBorderStyle() const noexcept { return FBorderStyle; }
+    void SetBorderStyle(TStaticBorderStyle Value);
+    TWinControl* GetFocusControl() const noexcept { return FFocusControl; }
+    void SetFocusControl(TWinControl* Value);
+    bool GetShowAccelChar() const noexcept { return FShowAccelChar; }
+    void SetShowAccelChar(bool Value);
+
+protected:
+    void PaintWindow(HDC DC) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Loaded() override;
+    virtual void AdjustBounds();
+    void CMTextChanged(TMessage& Message);
+    void CMFontChanged(TMessage& Message);
+    void CMDialogChar(TMessage& Message);
+
+private:
+    Integer BorderSize() const;
+    TAlignment FAlignment = taLeftJustify;
+    TStaticBorderStyle FBorderStyle = sbsNone;
+    TWinControl* FFocusControl = nullptr;
+    bool FShowAccelChar = true;
+};
+
+class TStaticText : public TCustomStaticText {
+    ZEL_CLASS(TStaticText, TCustomStaticText)
+public:
+    explicit TStaticText(TComponent* AOwner) : TCustomStaticText(AOwner) {}
+    static void Publish(TClassBuilder<TStaticText>& c);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Edits: one line of text, edited by the keyboard as the window system delivers it (after the
+// key events, which may change or swallow a key), with a selection, one level of undo and the
+// window system's clipboard.
+
+ZEL_ENUM(TEditCharCase, Byte, ecNormal, ecUpperCase, ecLowerCase)
+// An edit's frame: bsNone or bsSingle of the form border styles.
+using TBorderStyle = TFormBorderStyle;
+
+class TCustomEdit : public TWinControl {
+    ZEL_CLASS(TCustomEdit, TWinControl)
+public:
+    explicit TCustomEdit(TComponent* AOwner);
+    static void Publish(TClassBuilder<TCustomEdit>& c);
+    void DefaultHandler(TMessage& Message) override;
+
+    void Clear() { SetText(""); }
+    void ClearSelection() { ReplaceSelection("", false); }
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+    void Undo();
+    void ClearUndo() { FCanUndo = false; }
+    void SelectAll() { Select(0, static_cast<Integer>(FText.size())); }
+    // At most BufSize - 1 characters of the selection and a terminator into Buffer, which must be
+    // registered library memory of BufSize bytes; gives the characters copied.
+    Integer GetSelTextBuf(char* Buffer, Integer BufSize);
+    void SetSelTextBuf(const char* Buffer);
+
+    bool GetCanUndo() const noexcept { return FCanUndo; }
+    bool GetModified() const noexcept { return FModified; }
+    void SetModified(bool Value) noexcept { FModified = Value; }
+    Integer GetSelStart() const noexcept { return std::min(FAnchor, FCaret); }
+    // A negative start is refused (nothing changes); one past the end stands at the end.
+    void SetSelStart(Integer Value);
+    Integer GetSelLength() const noexcept { return std::abs(FCaret - FAnchor); }
+    // A negative length is refused; one past the end reaches the end.
+    void SetSelLength(Integer Value);
+    String GetSelText() const;
+    void SetSelText(const String& Value) { ReplaceSelection(Value, false); }
+
+    // Protected in the library's sense.
+    bool GetAutoSelect() const noexcept { return FAutoSelect; }
+    void SetAutoSelect(bool Value) noexcept { FAutoSelect = Value; }
+    TBorderStyle GetBorderStyle() const noexcept { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    TEditCharCase GetCharCase() const noexcept { return FCharCase; }
+    void SetCharCase(TEditCharCase Value);
+    bool GetHideSelection() const noexcept { return FHideSelection; }
+    void SetHideSelection(bool Value);
+    Integer GetMaxLength() const noexcept { return FMaxLength; }
+    // 0 is no limit; a negative limit is refused.
+    void SetMaxLength(Integer Value);
+    bool GetOEMConvert() const noexcept { return FOEMConvert; }
+    void SetOEMConvert(bool Value) noexcept { FOEMConvert = Value; }
+    char GetPasswordChar() const noexcept { return FPasswordChar; }
+    void SetPasswordChar(char Value);
+    bool GetReadOnly() const noexcept { return FReadOnly; }
+    void SetReadOnly(bool Value) noexcept { FReadOnly = Value; }
+    TNotifyEvent GetOnChange() const noexcept { return FOnChange; }
+    void SetOnChange(TNotifyEvent Value) noexcept { FOnChange = Value; }
+
+protected:
+    virtual void Change();
+    void PaintWindow(HDC DC) override;
+    void DoEnter() override;
+    void DoExit() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void CMTextChanged(TMessage& Message);
+
+private:
+    void Select(Integer Anchor, Integer Caret);
+    // Puts Value in place of the selection as typing would (MaxLength, ReadOnly, CharCase apply
+    // when Typed); the caret ends after it.
+    void ReplaceSelection(const String& Value, bool Typed);
+    void EditKey(Word Key, TShiftState Shift);
+    void EditChar(char Key);
+    String Cased(const String& Value) const;
+    String Shown() const;  // the text as painted (masked by PasswordChar)
+    Integer TextLeft() const;
+    Integer CharAtX(Integer X);
+    void PlaceCaret();
+    Integer FAnchor = 0, FCaret = 0;  // the selection runs between them; the caret moves
+    bool FCanUndo = false;
+    String FUndoText;
+    Integer FUndoAnchor = 0, FUndoCaret = 0;
+    bool FModified = false;
+    bool FAutoSelect = true;
+    TBorderStyle FBorderStyle = bsSingle;
+    TEditCharCase FCharCase = ecNormal;
+    bool FHideSelection = true;
+    Integer FMaxLength = 0;
+    bool FOEMConvert = false;
+    char FPasswordChar = 0;
+    bool FReadOnly = false;
+    bool FEditing = false;  // a change made by the edit itself (keeps the selection it set)
+    TNotifyEvent FOnChange;
+};
+
+class TEdit : public TCustomEdit {
+    ZEL_CLASS(TEdit, TCustomEdit)
+public:
+    explicit TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
+    static void Publish(TClassBuilder<TEdit>& c);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Buttons, check boxes, radio buttons and group boxes. A click comes from the mouse (released
+// inside), from Space, and for push buttons from Enter; a check box or radio button clicks when
+// its state changes, by the user or by code.
+
+ZEL_ENUM(TCheckBoxState, Byte, cbUnchecked, cbChecked, cbGrayed)
+// Which side of the mark the caption stands: taLeftJustify or taRightJustify.
+using TLeftRight = TAlignment;
+
+// A button control follows its action's check mark too, without clicking.
+class TButtonActionLink : public TWinControlActionLink {
+    ZEL_CLASS(TButtonActionLink, TWinControlActionLink)
+public:
+    explicit TButtonActionLink(TObject* AClient) : TWinControlActionLink(AClient) {}
+
+protected:
+    bool IsCheckedLinked() override;
+    void SetChecked(bool Value) override;
+};
+
+class TButtonControl : public TWinControl {
+    ZEL_CLASS(TButtonControl, TWinControl)
+public:
+    explicit TButtonControl(TComponent* AOwner);
+    void DefaultHandler(TMessage& Message) override;
+
+    // Protected in the library's sense.
+    virtual bool GetChecked() const { return false; }
+    virtual void SetChecked(bool) {}
+    bool GetClicksDisabled() const noexcept { return FClicksDisabled; }
+    void SetClicksDisabled(bool Value) noexcept { FClicksDisabled = Value; }
+
+protected:
+    TControlActionLink* CreateActionLink() override;
+    void DoEnter() override;
+    void DoExit() override;
+    // The caption, centred or beside the mark, in the theme's button text.
+    void PaintCaption(TCanvas* Canvas, TRect R, Cardinal Align);
+    bool FClicksDisabled = false;
+};
+
+class TButton : public TButtonControl {
+    ZEL_CLASS(TButton, TButtonControl)
+public:
+    explicit TButton(TComponent* AOwner);
+    static void Publish(TClassBuilder<TButton>& c);
+    void Click() override;
+    void DefaultHandler(TMessage& Message) override;
+
+    bool GetCancel() const noexcept { return FCancel; }
+    void SetCancel(bool Value) noexcept { FCancel = Value; }
+    bool GetDefault() const noexcept { return FDefault; }
+    void SetDefault(bool Value);
+    TModalResult GetModalResult() const noexcept { return FModalResult; }
+    void SetModalResult(TModalResult Value) noexcept { FModalResult = Value; }
+
+protected:
+    void PaintWindow(HDC DC) override;
+
+private:
+    bool FCancel = false;
+    bool FDefault = false;
+    TModalResult FModalResult = mrNone;
+};
+
+class TCustomCheckBox : public TButtonControl {
+    ZEL_CLASS(TCustomCheckBox, TButtonControl)
+public:
+    explicit TCustomCheckBox(TComponent* AOwner);
+    void Click() override;  // the user's click: the next state
+
+    bool GetChecked() const override { return FState == cbChecked; }
+    void SetChecked(bool Value) override { SetState(Value ? cbChecked : cbUnchecked); }
+    TLeftRight GetAlignment() const noexcept { return FAlignment; }
+    void SetAlignment(TLeftRight Value);
+    bool GetAllowGrayed() const noexcept { return FAllowGrayed; }
+    void SetAllowGrayed(bool Value) noexcept { FAllowGrayed = Value; }
+    TCheckBoxState GetState() const noexcept { return FState; }
+    // A new state repaints and clicks (unless clicks are disabled).
+    void SetState(TCheckBoxState Value);
+
+protected:
+    // Unchecked, checked, then grayed when allowed, and round again.
+    virtual void Toggle();
+    void PaintWindow(HDC DC) override;
+
+private:
+    TLeftRight FAlignment = taRightJustify;
+    bool FAllowGrayed = false;
+    TCheckBoxState FState = cbUnchecked;
+};
+
+class TCheckBox : public TCustomCheckBox {
+    ZEL_CLASS(TCheckBox, TCustomCheckBox)
+public:
+    explicit TCheckBox(TComponent* AOwner) : TCustomCheckBox(AOwner) {}
+    static void Publish(TClassBuilder<TCheckBox>& c);
+};
+
+class TRadioButton : public TButtonControl {
+    ZEL_CLASS(TRadioButton, TButtonControl)
+public:
+    explicit TRadioButton(TComponent* AOwner);
+    static void Publish(TClassBuilder<TRadioButton>& c);
+    void Click() override;  // the user's click checks it
+
+    bool GetChecked() const override { return FChecked; }
+    // Checking one unchecks the other radio buttons of its parent, then clicks.
+    void SetChecked(bool Value) override;
+    TLeftRight GetAlignment() const noexcept { return FAlignment; }
+    void SetAlignment(TLeftRight Value);
+
+protected:
+    void PaintWindow(HDC DC) override;
+
+private:
+    TLeftRight FAlignment = taRightJustify;
+    bool FChecked = false;
+};
+
+class TCustomGroupBox : public TCustomControl {
+    ZEL_CLASS(TCustomGroupBox, TCustomControl)
+public:
+    explicit TCustomGroupBox(TComponent* AOwner);
+    static void Publish(TClassBuilder<TCustomGroupBox>& c);
+
+protected:
+    void AdjustClientRect(TRect& Rect) override;
+    void Paint() override;
+    void CMTextChanged(TMessage& Message);
+};
+
+class TGroupBox : public TCustomGroupBox {
+    ZEL_CLASS(TGroupBox, TCustomGroupBox)
+public:
+    explicit TGroupBox(TComponent* AOwner) : TCustomGroupBox(AOwner) {}
+};
+
+// Registers the unit's classes with the reader, and takes them back.
+void StdCtrlsInitialization();
+void StdCtrlsFinalization();

@@ -1,0 +1,228 @@
+// Buttons, check boxes and radio buttons driven through the input API: clicks by the mouse and
+// the keys, check box cycling, radio exclusivity within a parent, and a panel of them painted.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "platform/input.h"
+#include "platform/stdctrls.h"
+
+namespace {
+
+class TClickCounter : public TObject {
+    ZEL_CLASS(TClickCounter, TObject)
+public:
+    Integer Clicks = 0;
+    void Clicked(TObject*) { ++Clicks; }
+};
+
+class StdCtrlsButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetWindowSystem();
+        Root = new TWinControl(nullptr);
+        Root->SetBounds(10, 10, 320, 200);
+        Root->SetColor(clBtnFace);
+        Root->HandleNeeded();
+    }
+    void TearDown() override {
+        Root->Free();
+        ResetWindowSystem();
+    }
+    template <class T>
+    T* Add(TRect Bounds, const char* Caption, TWinControl* Parent = nullptr) {
+        auto* C = new T(Root);
+        C->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+        C->SetParent(Parent ? Parent : Root);
+        C->SetCaption(Caption);
+        C->SetOnClick(TNotifyEvent::Bind<&TClickCounter::Clicked>(&Counter));
+        return C;
+    }
+    // Lets the double-click time pass, so the next press is a press of its own.
+    static void Settle() {
+        GetVirtualClock()->Advance(1000);
+        ProcessPendingMessages();
+    }
+    TWinControl* Root = nullptr;
+    TClickCounter Counter;
+};
+
+TEST_F(StdCtrlsButtonTest, AButtonClicksByTheMouseSpaceAndEnter) {
+    struct TCase {
+        const char* Name;
+        void (*Act)(TButton*);
+        Integer Clicks;
+    } Cases[] = {
+        {"a click", [](TButton* B) { InputClick(B->GetHandle(), {10, 10}); }, 1},
+        {"released outside", [](TButton* B) {
+             InputMouseDown(B->GetHandle(), {10, 10});
+             InputMouseMove(B->GetHandle(), {200, 100});
+             InputMouseUp(B->GetHandle(), {200, 100});
+         }, 0},
+        {"space", [](TButton* B) { InputFocus(B->GetHandle()); InputKeyPress(VK_SPACE); }, 1},
+        {"enter", [](TButton* B) { InputFocus(B->GetHandle()); InputKeyPress(VK_RETURN); }, 1},
+        {"another key", [](TButton* B) { InputFocus(B->GetHandle()); InputKeyPress('A'); }, 0},
+        {"disabled", [](TButton* B) { B->SetEnabled(false); InputClick(B->GetHandle(), {10, 10}); }, 0},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto* B = Add<TButton>(Bounds(10, 10, 75, 25), "OK");
+        Counter.Clicks = 0;
+        C.Act(B);
+        ProcessPendingMessages();
+        EXPECT_EQ(Counter.Clicks, C.Clicks);
+        B->Free();
+        Settle();
+    }
+}
+
+TEST_F(StdCtrlsButtonTest, ButtonPropertiesAreKept) {
+    auto* B = Add<TButton>(Bounds(10, 10, 75, 25), "OK");
+    B->SetDefault(true);
+    B->SetCancel(true);
+    B->SetModalResult(mrOk);
+    InputClick(B->GetHandle(), {10, 10});
+    ProcessPendingMessages();
+    EXPECT_EQ(Counter.Clicks, 1);
+    EXPECT_TRUE(B->GetDefault());
+    EXPECT_TRUE(B->GetCancel());
+    EXPECT_EQ(B->GetModalResult(), mrOk);
+}
+
+TEST_F(StdCtrlsButtonTest, ACheckBoxCyclesThroughItsStates) {
+    struct TCase {
+        const char* Name;
+        bool AllowGrayed;
+        std::vector<TCheckBoxState> After;  // the state after each click
+    } Cases[] = {
+        {"two states", false, {cbChecked, cbUnchecked, cbChecked}},
+        {"grayed allowed", true, {cbChecked, cbGrayed, cbUnchecked, cbChecked}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto* Box = Add<TCheckBox>(Bounds(10, 10, 120, 17), "Check");
+        Box->SetAllowGrayed(C.AllowGrayed);
+        Counter.Clicks = 0;
+        for (std::size_t I = 0; I < C.After.size(); ++I) {
+            if (I % 2)
+                InputClick(Box->GetHandle(), {5, 8});
+            else {
+                InputFocus(Box->GetHandle());
+                InputKeyPress(VK_SPACE);
+            }
+            ProcessPendingMessages();
+            Settle();
+            EXPECT_EQ(Box->GetState(), C.After[I]) << "click " << I;
+            EXPECT_EQ(Box->GetChecked(), C.After[I] == cbChecked);
+        }
+        EXPECT_EQ(Counter.Clicks, static_cast<Integer>(C.After.size()));
+        Box->Free();
+    }
+}
+
+TEST_F(StdCtrlsButtonTest, ACheckBoxSetByCodeClicksOnlyWhenTheStateChanges) {
+    auto* Box = Add<TCheckBox>(Bounds(10, 10, 120, 17), "Check");
+    Box->SetChecked(true);
+    Box->SetChecked(true);
+    EXPECT_EQ(Counter.Clicks, 1);
+    Box->SetState(cbGrayed);  // by code, grayed needs no AllowGrayed
+    EXPECT_EQ(Counter.Clicks, 2);
+    Box->SetClicksDisabled(true);
+    Box->SetChecked(false);
+    EXPECT_EQ(Counter.Clicks, 2);
+    EXPECT_EQ(Box->GetState(), cbUnchecked);
+}
+
+TEST_F(StdCtrlsButtonTest, RadioButtonsOfOneParentAreExclusive) {
+    auto* Group = Add<TGroupBox>(Bounds(10, 10, 150, 100), "Group");
+    auto* A = Add<TRadioButton>(Bounds(10, 20, 100, 17), "A", Group);
+    auto* B = Add<TRadioButton>(Bounds(10, 40, 100, 17), "B", Group);
+    auto* C = Add<TRadioButton>(Bounds(10, 60, 100, 17), "C", Group);
+    auto* Elsewhere = Add<TRadioButton>(Bounds(170, 20, 100, 17), "Elsewhere");
+    Elsewhere->SetChecked(true);
+    A->SetChecked(true);
+    Counter.Clicks = 0;
+    InputClick(B->GetHandle(), {5, 8});
+    ProcessPendingMessages();
+    Settle();
+    EXPECT_FALSE(A->GetChecked());
+    EXPECT_TRUE(B->GetChecked());
+    EXPECT_FALSE(C->GetChecked());
+    EXPECT_TRUE(Elsewhere->GetChecked()) << "another parent";
+    EXPECT_EQ(Counter.Clicks, 1);
+    // Clicking a checked one leaves it checked and clicks nothing more.
+    InputClick(B->GetHandle(), {5, 8});
+    ProcessPendingMessages();
+    Settle();
+    EXPECT_TRUE(B->GetChecked());
+    EXPECT_EQ(Counter.Clicks, 1);
+    InputFocus(C->GetHandle());
+    InputKeyPress(VK_SPACE);
+    ProcessPendingMessages();
+    EXPECT_TRUE(C->GetChecked());
+    EXPECT_FALSE(B->GetChecked());
+}
+
+TEST_F(StdCtrlsButtonTest, APanelOfButtonsPaints) {
+    auto* Group = Add<TGroupBox>(Bounds(10, 10, 150, 90), "Options");
+    Add<TRadioButton>(Bounds(10, 25, 120, 17), "First", Group);
+    Add<TRadioButton>(Bounds(10, 45, 120, 17), "Second", Group)->SetChecked(true);
+    Add<TRadioButton>(Bounds(10, 65, 120, 17), "Disabled", Group)->SetEnabled(false);
+    Add<TCheckBox>(Bounds(170, 20, 140, 17), "Unchecked");
+    Add<TCheckBox>(Bounds(170, 45, 140, 17), "Checked")->SetChecked(true);
+    Add<TCheckBox>(Bounds(170, 70, 140, 17), "Grayed")->SetState(cbGrayed);
+    Add<TButton>(Bounds(10, 150, 75, 25), "OK")->SetDefault(true);
+    Add<TButton>(Bounds(95, 150, 75, 25), "Cancel");
+    Add<TButton>(Bounds(180, 150, 75, 25), "Disabled")->SetEnabled(false);
+    UpdateAllWindows();
+    EXPECT_TRUE(MatchesGolden(ComposeScreen(), "stdctrls_buttons"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StdCtrlsButtonForm, AClickHandsTheModalResultToItsForm) {
+    ResetWindowSystem();
+    auto* Form = new TForm(nullptr);
+    Form->SetBounds(20, 20, 200, 120);
+    auto* Plain = new TButton(Form);
+    Plain->SetBounds(10, 10, 75, 25);
+    Plain->SetParent(Form);
+    auto* Cancel = new TButton(Form);
+    Cancel->SetBounds(100, 10, 75, 25);
+    Cancel->SetParent(Form);
+    Cancel->SetModalResult(mrCancel);
+    Form->Show();
+    ProcessPendingMessages();
+    InputClick(Plain->GetHandle(), {10, 10});
+    ProcessPendingMessages();
+    EXPECT_EQ(Form->GetModalResult(), mrNone) << "a button without a modal result leaves the form's";
+    GetVirtualClock()->Advance(1000);
+    InputClick(Cancel->GetHandle(), {10, 10});
+    ProcessPendingMessages();
+    EXPECT_EQ(Form->GetModalResult(), mrCancel);
+    Form->Free();
+    ResetWindowSystem();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StdCtrlsButtonTest, ACheckBoxFollowsItsActionsCheckMarkWithoutClicking) {
+    auto* Action = new TAction(Root);
+    auto* Box = Add<TCheckBox>(Bounds(10, 10, 120, 17), "Follows");
+    Box->SetAction(Action);
+    Counter.Clicks = 0;
+    Action->SetChecked(true);
+    EXPECT_TRUE(Box->GetChecked());
+    Action->SetChecked(false);
+    EXPECT_FALSE(Box->GetChecked());
+    EXPECT_EQ(Counter.Clicks, 0);
+    EXPECT_FALSE(Box->GetClicksDisabled());
+}
+
+}  // namespace
