@@ -153,7 +153,7 @@ TEST_F(Run, AFailingCommandStopsWithStatusTwo) {
         {"watch Shape1.OnClick", "Shape1 (TTestShape) has no event OnClick"},
         {"set Shape1.Caption = 'open", "unterminated string"},
         {"set Shape1.Caption 'x'", "'=' expected after Shape1.Caption"},
-        {"create TEdit Edit1", "class TEdit is not registered"},
+        {"create TNoSuchEdit Edit1", "class TNoSuchEdit is not registered"},
         {"create TBasicAction Shape2", "there is an object named Shape2 already"},
         {"free Form1", "the form itself cannot be freed"},
     };
@@ -261,8 +261,8 @@ TEST_F(Run, AFormThatDoesNotLoadStopsBeforeAnyCommand) {
         const char* Message;
     };
     const Case cases[] = {
-        {"unknown class inside", "object Form1: TzelHostForm\n  object Edit1: TEdit\n  end\nend\n",
-         "Class TEdit not found on line 2"},
+        {"unknown class inside", "object Form1: TzelHostForm\n  object Edit1: TNoSuchEdit\n  end\nend\n",
+         "Class TNoSuchEdit not found on line 2"},
         {"unknown root class", "object Form1: TForm\nend\n", "class TForm of the form's root Form1 is not registered"},
         {"unknown property", "object Form1: TzelHostForm\n  object S: TTestShape\n    Size = 3\n  end\nend\n",
          "Property Size does not exist on line 3"},
