@@ -130,16 +130,7 @@ void TCustomActionList::RemoveAction(TContainedAction* Action) {
 }
 
 void TCustomActionList::SetImages(TCustomImageList* Value) {
-    if (Value == FImages) return;
-    if (FImages) {
-        FImages->UnRegisterChanges(FImageChangeLink);
-        FImages->RemoveFreeNotification(this);
-    }
-    FImages = Value;
-    if (Value) {
-        Value->RegisterChanges(FImageChangeLink);
-        Value->FreeNotification(this);
-    }
+    if (!ReplaceImageList(this, FImages, Value, FImageChangeLink)) return;
     Change();
 }
 

@@ -872,6 +872,7 @@ private:
     void MainWndProc(HWND Wnd, TMessage& Message);
     static void InitWndProc(HWND Wnd, TMessage& Message);
     void PaintBevels(HDC DC);
+    bool DoKey(TMessage& Message, void (TWinControl::*Handler)(Word&, TShiftState));
     bool DoKeyDown(TMessage& Message);
     bool DoKeyUp(TMessage& Message);
     bool DoKeyPress(TMessage& Message);

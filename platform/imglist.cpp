@@ -619,3 +619,17 @@ void TCustomImageList::ReadData(TStream* Stream) {
     for (Integer i = 0; i < count; ++i) cells.push_back({&images, &masks, i});
     Rebuild(cells);
 }
+
+bool ReplaceImageList(TComponent* Owner, TCustomImageList*& Field, TCustomImageList* Value, TChangeLink* Link) {
+    if (Value == Field) return false;
+    if (Field) {
+        Field->UnRegisterChanges(Link);
+        Field->RemoveFreeNotification(Owner);
+    }
+    Field = Value;
+    if (Value) {
+        Value->RegisterChanges(Link);
+        Value->FreeNotification(Owner);
+    }
+    return true;
+}

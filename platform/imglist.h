@@ -169,3 +169,8 @@ private:
     std::vector<TChangeLink*> FClients;
     TNotifyEvent FOnChange;
 };
+
+// Points an owner's image-list field at Value: the change link and the free-notification move from
+// the old list to the new one. False when Value is already there. Every component with an Images
+// property (action lists, menus, the controls that show images) sets it this way.
+bool ReplaceImageList(TComponent* Owner, TCustomImageList*& Field, TCustomImageList* Value, TChangeLink* Link);

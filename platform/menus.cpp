@@ -690,16 +690,7 @@ void TMenu::ProcessMenuChar(TMessage& Message) {
 }
 
 void TMenu::SetImages(TCustomImageList* Value) {
-    if (Value == FImages) return;
-    if (FImages) {
-        FImages->UnRegisterChanges(FImageChangeLink);
-        FImages->RemoveFreeNotification(this);
-    }
-    FImages = Value;
-    if (Value) {
-        Value->RegisterChanges(FImageChangeLink);
-        Value->FreeNotification(this);
-    }
+    if (!ReplaceImageList(this, FImages, Value, FImageChangeLink)) return;
     MenuChanged(this, nullptr, false);
 }
 

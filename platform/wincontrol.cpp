@@ -759,25 +759,19 @@ void TWinControl::KeyDown(Word& Key, TShiftState Shift) { Fire(FOnKeyDown, this,
 void TWinControl::KeyUp(Word& Key, TShiftState Shift) { Fire(FOnKeyUp, this, Key, Shift); }
 void TWinControl::KeyPress(char& Key) { Fire(FOnKeyPress, this, Key); }
 
-bool TWinControl::DoKeyDown(TMessage& Message) {
+// A key down or up through its handler: a handler that clears the key swallows the message.
+bool TWinControl::DoKey(TMessage& Message, void (TWinControl::*Handler)(Word&, TShiftState)) {
     if (FControlStyle.Contains(csNoStdEvents)) return false;
     const auto R = MessageAs<TWMKey>(Message);
     Word Key = R.CharCode;
-    KeyDown(Key, KeyDataToShiftState(R.KeyData));
+    (this->*Handler)(Key, KeyDataToShiftState(R.KeyData));
     if (Key == 0) return true;
     Message.WParam = Key;
     return false;
 }
 
-bool TWinControl::DoKeyUp(TMessage& Message) {
-    if (FControlStyle.Contains(csNoStdEvents)) return false;
-    const auto R = MessageAs<TWMKey>(Message);
-    Word Key = R.CharCode;
-    KeyUp(Key, KeyDataToShiftState(R.KeyData));
-    if (Key == 0) return true;
-    Message.WParam = Key;
-    return false;
-}
+bool TWinControl::DoKeyDown(TMessage& Message) { return DoKey(Message, &TWinControl::KeyDown); }
+bool TWinControl::DoKeyUp(TMessage& Message) { return DoKey(Message, &TWinControl::KeyUp); }
 
 bool TWinControl::DoKeyPress(TMessage& Message) {
     if (FControlStyle.Contains(csNoStdEvents)) return false;
