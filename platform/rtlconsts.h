@@ -273,4 +273,7 @@ inline constexpr std::string_view SDesignerNeedsRoot = "A form designer needs a 
 inline constexpr std::string_view SNegativeSelStart = "Selection start %s of %s is negative";
 inline constexpr std::string_view SNegativeSelLength = "Selection length %s of %s is negative";
 inline constexpr std::string_view SNegativeMaxLength = "Maximum length %s of %s is negative";
+
+// StdCtrls: list boxes and combo boxes
+inline constexpr std::string_view SListValueTooSmall = "%s of %s must be at least %s, not %s";
 }  // namespace rtl
