@@ -13,7 +13,7 @@
 
 namespace {
 
-// Characters typed within this pause continue one incremental search.
+// Characters typed less than this apart continue one incremental search.
 constexpr Cardinal SearchPause = 1000;
 
 String ControlName(const TComponent* C) { return C->GetName().empty() ? String(C->ClassName()) : C->GetName(); }
@@ -371,7 +371,7 @@ void TCustomListBox::UserSelected() { Click(); }
 
 Integer TCustomListBox::IncrementalSearch(char Key) {
     const Cardinal Now = GetTickCount();
-    if (FSearch.empty() || Now - FSearchTime > SearchPause) FSearch.clear();
+    if (FSearch.empty() || Now - FSearchTime >= SearchPause) FSearch.clear();
     FSearch += Key;
     FSearchTime = Now;
     const Integer N = Count();
