@@ -722,6 +722,18 @@ void TCustomListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     TWinControl::MouseUp(Button, Shift, X, Y);
 }
 
+bool TCustomListBox::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+    if (TWinControl::DoMouseWheelDown(Shift, MousePos)) return true;
+    SetTopIndex(FTopIndex + (FColumns > 0 ? RowsIn(ListRect().Height(), GetItemHeight()) : 3));
+    return true;
+}
+
+bool TCustomListBox::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+    if (TWinControl::DoMouseWheelUp(Shift, MousePos)) return true;
+    SetTopIndex(FTopIndex - (FColumns > 0 ? RowsIn(ListRect().Height(), GetItemHeight()) : 3));
+    return true;
+}
+
 void TCustomListBox::DefaultHandler(TMessage& Message) {
     if (Message.Msg == WM_KEYDOWN) {
         ListKey(static_cast<Word>(Message.WParam), KeyDataToShiftState(static_cast<Integer>(Message.LParam)));
