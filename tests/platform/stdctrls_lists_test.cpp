@@ -11,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/stdctrls.h"
 #include "platform/stringlist.h"
+#include "platform/textform.h"
 
 namespace {
 
@@ -510,6 +511,39 @@ TEST_F(StdCtrlsListsTest, ListsAndComboBoxesArePainted) {
     ASSERT_TRUE(Combo->GetDroppedDown());
     UpdateAllWindows();
     EXPECT_TRUE(MatchesGolden(ComposeScreen(), "stdctrls_lists"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StdCtrlsListsTest, ListAndComboBoxesStreamTheirItemsAndNotTheirParts) {
+    StdCtrlsListsInitialization();
+    Root->SetName("Root");
+    auto* L = AddList(Bounds(10, 10, 120, 100), {"Cherry", "Apple"});
+    L->SetSorted(true);
+    L->SetStyle(lbOwnerDrawFixed);
+    L->SetItemHeight(20);
+    auto* C = AddCombo(Bounds(10, 120, 150, 21), csDropDownList, {"One", "Two", "Three"});
+    C->SetItemIndex(1);
+    const String Text = WriteComponentToText(Root);
+    EXPECT_EQ(Text.find("TComboEdit"), String::npos) << Text;
+    EXPECT_EQ(Text.find("TComboListBox"), String::npos) << Text;
+    auto* Copy = new TWinControl(nullptr);
+    ReadComponentFromText(Text, Copy);
+    ASSERT_EQ(Copy->GetControlCount(), 2);
+    auto* L2 = dynamic_cast<TListBox*>(Copy->GetControls(0));
+    auto* C2 = dynamic_cast<TComboBox*>(Copy->GetControls(1));
+    ASSERT_TRUE(L2 && C2);
+    EXPECT_EQ(L2->GetItems()->GetCommaText(), "Apple,Cherry");
+    EXPECT_TRUE(L2->GetSorted());
+    EXPECT_EQ(L2->GetItemHeight(), 20);
+    EXPECT_EQ(C2->GetStyle(), csDropDownList);
+    EXPECT_EQ(C2->GetItems()->GetCommaText(), "One,Two,Three");
+    EXPECT_EQ(C2->GetItemIndex(), 1);  // the text was read before the items
+    EXPECT_EQ(WriteComponentToText(Copy), Text);
+    Copy->Free();
+    StdCtrlsListsFinalization();
 }
 
 }  // namespace
