@@ -413,6 +413,9 @@ public:
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 
     void Clear() { FItems->Clear(); }
+    void AddItem(const String& Item, TObject* AObject) { FItems->AddObject(Item, AObject); }
+    // Deletes the selected items (the selected one without MultiSelect).
+    void DeleteSelected();
     // The item at Pos (client coordinates): with Existing, -1 where no item is; without it, the
     // index the position would have (Count below the last item).
     Integer ItemAtPos(const TPoint& Pos, bool Existing);
@@ -578,6 +581,7 @@ public:
 
     // Empties the items and the text.
     void Clear();
+    void AddItem(const String& Item, TObject* AObject);
     void SelectAll();
 
     TCanvas* GetCanvas() const noexcept { return FCanvas; }

@@ -255,6 +255,8 @@ void TCustomComboBox::SetItemIndex(Integer Value) {
     ShowItemText();
 }
 
+void TCustomComboBox::AddItem(const String& Item, TObject* AObject) { FList->AddItem(Item, AObject); }
+
 void TCustomComboBox::Clear() {
     FList->Clear();
     SetText("");
@@ -446,7 +448,10 @@ void TCustomComboBox::WMSize(TMessage& Message) {
     LayOut();
 }
 
-void TCustomComboBox::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
+void TCustomComboBox::WMGetDlgCode(TMessage& Message) {
+    // Enter and Escape belong to a dropped list, not to the form's default and cancel buttons.
+    Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FDroppedDown ? DLGC_WANTALLKEYS : 0);
+}
 
 void TCustomComboBox::CMFontChanged(TMessage& Message) {
     TWinControl::DefaultHandler(Message);

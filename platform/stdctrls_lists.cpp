@@ -317,6 +317,22 @@ Integer TCustomListBox::GetSelCount() const {
     return static_cast<Integer>(std::count_if(FStore.begin(), FStore.end(), [](const TItem& I) { return I.Selected; }));
 }
 
+void TCustomListBox::DeleteSelected() {
+    if (!FMultiSelect) {
+        if (FItemIndex >= 0) FItems->Delete(FItemIndex);
+        return;
+    }
+    FItems->BeginUpdate();
+    try {
+        for (Integer I = Count() - 1; I >= 0; --I)
+            if (FStore[static_cast<std::size_t>(I)].Selected) DeleteItem(I);
+    } catch (...) {
+        FItems->EndUpdate();
+        throw;
+    }
+    FItems->EndUpdate();
+}
+
 void TCustomListBox::SelectAll() {
     if (!FMultiSelect) return;
     for (auto& Item : FStore) Item.Selected = true;
@@ -832,8 +848,10 @@ void TCustomListBox::PaintWindow(HDC DC) {
             if (!Enabled) State.Include(odDisabled);
             PrepareItemCanvas(FCanvas, FFont, Background, State);
             DrawItem(I, Item, State);
-            // The focused item of a multiple selection shows where the keys stand.
-            if (State.Contains(odFocused) && FMultiSelect) {
+            // Where the keys stand: the focused item of a multiple selection, or the top item of a
+            // focused list that has no selection yet.
+            const bool KeysHere = Focus && ((FMultiSelect && I == FItemIndex) || (FItemIndex < 0 && I == FTopIndex));
+            if (KeysHere) {
                 FCanvas->GetBrush()->SetStyle(bsSolid);
                 FCanvas->GetBrush()->SetColor(static_cast<TColor>(Theme().Accent));
                 FCanvas->FrameRect(Item);

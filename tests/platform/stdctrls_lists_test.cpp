@@ -187,8 +187,16 @@ TEST_F(StdCtrlsListsTest, AssignedItemsAreCopiedAndSortedItemsKeepTheirOrder) {
     EXPECT_EQ(L->GetItemIndex(), 3);
     L->GetItems()->Delete(3);
     EXPECT_EQ(L->GetItemIndex(), -1);
+    L->SetMultiSelect(true);
+    L->SetSelected(0, true);
+    L->SetSelected(2, true);
+    L->DeleteSelected();
+    EXPECT_EQ(L->GetItems()->GetCommaText(), "Avocado");
+    L->AddItem("Banana", &Marker);
+    L->AddItem("Cherry", nullptr);
     EXPECT_THROW(L->GetItems()->Delete(3), EListError);
-    EXPECT_EQ(L->GetItems()->GetCount(), 3);
+    EXPECT_EQ(L->GetItems()->GetCommaText(), "Avocado,Banana,Cherry");
+    EXPECT_EQ(L->GetItems()->GetObjects(1), &Marker);
 }
 
 TEST_F(StdCtrlsListsTest, ExtendedAndMultipleSelection) {
@@ -433,6 +441,13 @@ TEST_F(StdCtrlsListsTest, AComboBoxByCodeFiresNothingAndRefusesBadInput) {
     EXPECT_THROW(C->SetDropDownCount(0), EInvalidOperation);
     EXPECT_EQ(C->GetItemIndex(), 3);
     EXPECT_EQ(C->GetText(), "Cherry");
+    auto* List = AddCombo(Bounds(10, 40, 150, 21), csDropDownList, Fruit);
+    List->SetText("Fig");
+    EXPECT_EQ(List->GetItemIndex(), 6);
+    List->SetText("No such fruit");  // a list without an edit part shows items only
+    EXPECT_EQ(List->GetItemIndex(), -1);
+    EXPECT_EQ(List->GetText(), "");
+    EXPECT_TRUE(Log.Events.empty());
     TStringList Source;
     Source.SetCommaText("One,Two");
     C->SetItems(&Source);
