@@ -291,6 +291,31 @@ TEST_F(StdCtrlsListsTest, OverflowingItemsScrollWithTheScrollBar) {
     EXPECT_EQ(L->ItemRect(1), Rect(0, L->GetItemHeight(), L->GetClientWidth(), 2 * L->GetItemHeight()));
 }
 
+TEST_F(StdCtrlsListsTest, ColumnsAndIntegralHeightPlaceTheItems) {
+    auto* L = AddList(Bounds(10, 10, 202, 3 * 16 + 2), Fruit);
+    const Integer H = L->GetItemHeight();
+    L->SetColumns(2);
+    const Integer Rows = L->GetClientHeight() / H;
+    const Integer Width = L->GetClientWidth() / 2;
+    EXPECT_EQ(L->ItemRect(Rows + 1), Bounds(Width, H, Width, H));  // down the first column, then the next
+    EXPECT_EQ(L->ItemAtPos({Width + 3, H + 3}, true), Rows + 1);
+    TScrollInfo Info;
+    Info.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(L->GetHandle(), SB_HORZ, Info));
+    EXPECT_EQ(Info.nPage, 2u);
+    L->Perform(WM_HSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(L->GetTopIndex(), Rows);  // a column on
+    InputFocus(L->GetHandle());
+    InputKeyPress(VK_HOME);
+    InputKeyPress(VK_RIGHT);
+    ProcessPendingMessages();
+    EXPECT_EQ(L->GetItemIndex(), Rows);
+    EXPECT_THROW(L->SetColumns(-1), EInvalidOperation);
+    auto* Whole = AddList(Bounds(10, 10, 100, 50), Fruit);
+    Whole->SetIntegralHeight(true);
+    EXPECT_EQ(Whole->GetHeight(), 2 + ((50 - 2) / H) * H);
+}
+
 TEST_F(StdCtrlsListsTest, OwnerDrawingMeasuresAndDrawsThroughTheEvents) {
     struct TDrawLog : TObject {
         std::vector<Integer> Drawn;
