@@ -92,7 +92,7 @@ void TComboListBox::SetPopup(bool Value) {
 
 void TComboListBox::CreateParams(TCreateParams& Params) {
     TCustomListBox::CreateParams(Params);
-    if (FPopup) Params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+    if (FPopup) Params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
 }
 
 void TComboListBox::DefaultHandler(TMessage& Message) {
@@ -490,7 +490,7 @@ void TCustomComboBox::SetDroppedDown(bool Value) {
     Integer Height = 2 * Theme().BorderWidth;
     for (Integer I = 0; I < Rows; ++I) Height += FList->HeightOf(I);
     TPoint At = ClientToScreen({0, FHeight});
-    if (At.Y + Height > GetSystemMetrics(SM_CYSCREEN)) At.Y = ClientToScreen({0, 0}).Y - Height;
+    if (At.Y + Height > GetScreenSize().cy) At.Y = ClientToScreen({0, 0}).Y - Height;
     FDropIndex = FList->FItemIndex;
     FList->SetBounds(At.X, At.Y, FWidth, Height);
     FList->HandleNeeded();

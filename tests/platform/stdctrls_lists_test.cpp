@@ -448,6 +448,11 @@ TEST_F(StdCtrlsListsTest, AComboBoxListDropsAndClosesByTheMouse) {
     C->SetDroppedDown(false);
     EXPECT_EQ(Log.Joined(), "DropDown CloseUp DropDown CloseUp");
     EXPECT_EQ(C->GetItemIndex(), -1);
+    // Near the bottom of the screen the list opens above the combo box.
+    Root->SetTop(GetScreenSize().cy - 60);
+    C->SetDroppedDown(true);
+    EXPECT_EQ(GetWindowRect(List).Bottom, C->ClientToScreen({0, 0}).Y);
+    C->SetDroppedDown(false);
 }
 
 TEST_F(StdCtrlsListsTest, AComboBoxByCodeFiresNothingAndRefusesBadInput) {
