@@ -578,15 +578,12 @@ void TCustomListBox::MakeVisible(Integer Index) {
         SetTopIndex(Index);
         return;
     }
+    // Up from the item by at most a list's height: reaching the top item means it shows already;
+    // otherwise the item goes to the bottom.
     const Integer Height = ListRect().Height();
-    Integer Top = FTopIndex;
-    auto Bottom = [&] {
-        Integer Y = 0;
-        for (Integer I = Top; I <= Index; ++I) Y += HeightOf(I);
-        return Y;
-    };
-    while (Top < Index && Bottom() > Height) ++Top;
-    SetTopIndex(Top);
+    Integer Top = Index, Y = HeightOf(Index);
+    while (Top > FTopIndex && Y + HeightOf(Top - 1) <= Height) Y += HeightOf(--Top);
+    if (Top > FTopIndex) SetTopIndex(Top);
 }
 
 void TCustomListBox::UpdateScrollBar() {
@@ -839,8 +836,10 @@ void TCustomListBox::PaintWindow(HDC DC) {
         FCanvas->GetBrush()->SetColor(Background);
         FCanvas->FillRect(R);
         const bool Focus = Focused();
+        TRect Item = FTopIndex < Count() ? ItemRect(FTopIndex) : TRect{};
         for (Integer I = FTopIndex; I < Count(); ++I) {
-            const TRect Item = ItemRect(I);
+            // Down the list (or the columns) from the top item.
+            if (I > FTopIndex) Item = FColumns > 0 ? ItemRect(I) : Rect(Item.Left, Item.Bottom, Item.Right, Item.Bottom + HeightOf(I));
             if (Item.Top >= R.Bottom || Item.Left >= R.Right) break;
             TOwnerDrawState State;
             if (GetSelected(I)) State.Include(odSelected);
