@@ -234,6 +234,12 @@ void TComboBox::Publish(TClassBuilder<TComboBox>& c) {
     c.Property<&TComboBox::GetSorted, &TComboBox::SetSorted>("Sorted").Default(false);
     c.Property<&TComboBox::GetItems, &TComboBox::SetItems>("Items");
     c.Property<&TComboBox::GetText, &TComboBox::SetText>("Text");
+    c.Property<&TComboBox::GetOnChange, &TComboBox::SetOnChange>("OnChange");
+    c.Property<&TComboBox::GetOnCloseUp, &TComboBox::SetOnCloseUp>("OnCloseUp");
+    c.Property<&TComboBox::GetOnDrawItem, &TComboBox::SetOnDrawItem>("OnDrawItem");
+    c.Property<&TComboBox::GetOnDropDown, &TComboBox::SetOnDropDown>("OnDropDown");
+    c.Property<&TComboBox::GetOnMeasureItem, &TComboBox::SetOnMeasureItem>("OnMeasureItem");
+    c.Property<&TComboBox::GetOnSelect, &TComboBox::SetOnSelect>("OnSelect");
 }
 
 // ---------------------------------------------------------------------------------------------

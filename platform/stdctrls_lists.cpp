@@ -218,6 +218,8 @@ void TListBox::Publish(TClassBuilder<TListBox>& c) {
     c.Property<&TListBox::GetSorted, &TListBox::SetSorted>("Sorted").Default(false);
     c.Property<&TListBox::GetStyle, &TListBox::SetStyle>("Style").Default(lbStandard);
     c.Property<&TListBox::GetTabWidth, &TListBox::SetTabWidth>("TabWidth").Default(0);
+    c.Property<&TListBox::GetOnDrawItem, &TListBox::SetOnDrawItem>("OnDrawItem");
+    c.Property<&TListBox::GetOnMeasureItem, &TListBox::SetOnMeasureItem>("OnMeasureItem");
 }
 
 Integer TCustomListBox::InsertItem(Integer Index, const String& S, TObject* AObject) {

@@ -562,8 +562,26 @@ TEST_F(StdCtrlsListsTest, ListsAndComboBoxesArePainted) {
 
 namespace {
 
+// A root with handlers for the stored events.
+class TListsForm : public TWinControl {
+    ZEL_CLASS(TListsForm, TWinControl)
+public:
+    using TWinControl::TWinControl;
+    Integer Drawn = 0, Chosen = 0;
+    void ListDrawItem(TWinControl*, Integer, TRect, TOwnerDrawState) { ++Drawn; }
+    void ComboSelect(TObject*) { ++Chosen; }
+    static void Publish(TClassBuilder<TListsForm>& c) {
+        c.Method<&TListsForm::ListDrawItem>("ListDrawItem");
+        c.Method<&TListsForm::ComboSelect>("ComboSelect");
+    }
+};
+
 TEST_F(StdCtrlsListsTest, ListAndComboBoxesStreamTheirItemsAndNotTheirParts) {
     StdCtrlsListsInitialization();
+    Root->Free();
+    Root = new TListsForm(nullptr);
+    Root->SetBounds(10, 10, 420, 260);
+    Root->HandleNeeded();
     Root->SetName("Root");
     auto* L = AddList(Bounds(10, 10, 120, 100), {"Cherry", "Apple"});
     L->SetSorted(true);
@@ -571,10 +589,14 @@ TEST_F(StdCtrlsListsTest, ListAndComboBoxesStreamTheirItemsAndNotTheirParts) {
     L->SetItemHeight(20);
     auto* C = AddCombo(Bounds(10, 120, 150, 21), csDropDownList, {"One", "Two", "Three"});
     C->SetItemIndex(1);
+    auto* Form = static_cast<TListsForm*>(Root);
+    L->SetOnDrawItem(TDrawItemEvent::Bind<&TListsForm::ListDrawItem>(Form));
+    C->SetOnSelect(TNotifyEvent::Bind<&TListsForm::ComboSelect>(Form));
     const String Text = WriteComponentToText(Root);
+    EXPECT_NE(Text.find("OnDrawItem = ListDrawItem"), String::npos) << Text;
     EXPECT_EQ(Text.find("TComboEdit"), String::npos) << Text;
     EXPECT_EQ(Text.find("TComboListBox"), String::npos) << Text;
-    auto* Copy = new TWinControl(nullptr);
+    auto* Copy = new TListsForm(nullptr);
     ReadComponentFromText(Text, Copy);
     ASSERT_EQ(Copy->GetControlCount(), 2);
     auto* L2 = dynamic_cast<TListBox*>(Copy->GetControls(0));
@@ -587,6 +609,8 @@ TEST_F(StdCtrlsListsTest, ListAndComboBoxesStreamTheirItemsAndNotTheirParts) {
     EXPECT_EQ(C2->GetItems()->GetCommaText(), "One,Two,Three");
     EXPECT_EQ(C2->GetItemIndex(), 1);  // the text was read before the items
     EXPECT_EQ(WriteComponentToText(Copy), Text);
+    C2->GetOnSelect()(C2);
+    EXPECT_EQ(Copy->Chosen, 1);
     Copy->Free();
     StdCtrlsListsFinalization();
 }
