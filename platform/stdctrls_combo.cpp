@@ -301,7 +301,16 @@ void TCustomComboBox::EditChanged(TObject*) {
         const TFlagScope FromEdit(FFromEdit);
         SetText(FEdit->GetText());
     }
-    FList->FItemIndex = FList->GetItems()->IndexOf(FText);
+    const Integer Exact = FList->GetItems()->IndexOf(FText);
+    if (FDroppedDown) {
+        // The list follows the typing to the first item that starts with it.
+        FDropIndex = Exact;
+        FList->FItemIndex = FText.empty() ? Exact : FList->FindPrefix(FText, 0);
+        FList->MakeVisible(FList->FItemIndex);
+        FList->Invalidate();
+    } else {
+        FList->FItemIndex = Exact;
+    }
     Change();
 }
 
@@ -322,6 +331,8 @@ void TCustomComboBox::CMTextChanged(TMessage&) {
 
 void TCustomComboBox::Loaded() {
     TWinControl::Loaded();
+    if (FStyle == csOwnerDrawVariable) FList->MeasureAll();
+    FList->ItemsChanged();
     // The text was read before the items.
     const Integer Index = FList->GetItems()->IndexOf(FText);
     FList->FItemIndex = Index;

@@ -392,15 +392,17 @@ Integer TCustomListBox::IncrementalSearch(char Key) {
     if (FSearch.empty() || Now - FSearchTime >= SearchPause) FSearch.clear();
     FSearch += Key;
     FSearchTime = Now;
-    const Integer N = Count();
-    if (N == 0) return -1;
     // A first character looks past the focused item (so repeating it walks the items that start
     // with it); a longer search may stay on the focused item.
-    const Integer Start = FSearch.size() == 1 ? FItemIndex + 1 : std::max(FItemIndex, 0);
+    return FindPrefix(FSearch, FSearch.size() == 1 ? FItemIndex + 1 : std::max(FItemIndex, 0));
+}
+
+Integer TCustomListBox::FindPrefix(std::string_view Prefix, Integer Start) const {
+    const Integer N = Count();
     for (Integer Step = 0; Step < N; ++Step) {
         const Integer I = ((Start + Step) % N + N) % N;
         const String& Text = FStore[static_cast<std::size_t>(I)].Text;
-        if (Text.size() >= FSearch.size() && SameText(std::string_view(Text).substr(0, FSearch.size()), FSearch)) return I;
+        if (Text.size() >= Prefix.size() && SameText(std::string_view(Text).substr(0, Prefix.size()), Prefix)) return I;
     }
     return -1;
 }
@@ -692,6 +694,13 @@ void TCustomListBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Inte
 void TCustomListBox::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     if (FBorderStyle == bsSingle) Params.Style |= WS_BORDER;
+}
+
+void TCustomListBox::Loaded() {
+    TWinControl::Loaded();
+    // The measuring handler is bound only now, after the items and the style were read.
+    if (FStyle == lbOwnerDrawVariable) MeasureAll();
+    ItemsChanged();
 }
 
 void TCustomListBox::CreateWnd() {

@@ -405,6 +405,12 @@ TEST_F(StdCtrlsListsTest, AComboBoxChoosesByTheMouseAndTheKeysInTheLibrarysOrder
              InputFocus(C->GetHandle());
              InputTypeText("Da");
          }, -1, "Change Change"},
+        {"typing while the list is down, then Enter", csDropDown, true, [](TComboBox* C) {
+             InputFocus(C->GetHandle());
+             InputKeyPress(VK_DOWN, imAlt);
+             InputTypeText("ch");
+             InputKeyPress(VK_RETURN);
+         }, 2, "DropDown Change Change CloseUp Click Select"},
         {"a simple combo box's list", csSimple, true, [](TComboBox* C) {
              InputClick(C->GetListHandle(), {10, C->GetItemHeight() + 3});
          }, 1, "Click Select"},
