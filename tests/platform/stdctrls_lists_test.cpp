@@ -545,7 +545,8 @@ TEST_F(StdCtrlsListsTest, ListsAndComboBoxesArePainted) {
     Drawn->SetOnDrawItem(TDrawItemEvent::Bind<&TPainter::Draw>(&Painter));
     Drawn->GetItems()->SetCommaText("a,b,c,d,e");
     Drawn->SetItemIndex(1);
-    auto* Combo = AddCombo(Bounds(10, 125, 150, 21), csDropDown, Fruit);
+    // Without an edit part: the edit's own picture is the edits' test's.
+    auto* Combo = AddCombo(Bounds(10, 125, 150, 21), csDropDownList, Fruit);
     Combo->SetItemIndex(4);
     auto* Owner = AddCombo(Bounds(170, 125, 150, 21), csOwnerDrawFixed, {"a", "b", "c"});
     Owner->SetItemHeight(18);
