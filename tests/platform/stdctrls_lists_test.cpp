@@ -341,6 +341,32 @@ TEST_F(StdCtrlsListsTest, OwnerDrawingMeasuresAndDrawsThroughTheEvents) {
     EXPECT_THROW(L->SetItemHeight(0), EInvalidOperation);
 }
 
+TEST_F(StdCtrlsListsTest, AnOwnerDrawnComboBoxMeasuresAndDrawsAsItself) {
+    struct TDrawLog : TObject {
+        std::vector<TWinControl*> Controls;
+        bool CanvasReady = true;
+        void Measure(TWinControl* Control, Integer Index, Integer& Height) {
+            Controls.push_back(Control);
+            Height = Index == 0 ? 30 : 20;
+        }
+        void Draw(TWinControl* Control, Integer, TRect, TOwnerDrawState) {
+            Controls.push_back(Control);
+            CanvasReady = CanvasReady && static_cast<TComboBox*>(Control)->GetCanvas()->GetHandle() != 0;
+        }
+    } Draw;
+    auto* C = AddCombo(Bounds(10, 10, 150, 21), csOwnerDrawVariable, {});
+    C->SetOnMeasureItem(TMeasureItemEvent::Bind<&TDrawLog::Measure>(&Draw));
+    C->SetOnDrawItem(TDrawItemEvent::Bind<&TDrawLog::Draw>(&Draw));
+    C->GetItems()->SetCommaText("Big,Small");
+    C->SetDroppedDown(true);
+    UpdateAllWindows();
+    EXPECT_EQ(GetWindowRect(C->GetListHandle()).Height(), 30 + 20 + 2);
+    ASSERT_FALSE(Draw.Controls.empty());
+    for (TWinControl* Control : Draw.Controls) EXPECT_EQ(Control, C);  // never the list inside it
+    EXPECT_TRUE(Draw.CanvasReady);
+    EXPECT_EQ(C->GetEditHandle(), 0u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Combo boxes
 
