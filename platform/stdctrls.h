@@ -492,6 +492,8 @@ protected:
     void CMEnabledChanged(TMessage& Message);
     // A selection made by the user: the list box clicks (OnClick).
     virtual void UserSelected();
+    // All items went (Items.Clear).
+    virtual void ItemsCleared() {}
 
 private:
     friend class TListBoxStrings;

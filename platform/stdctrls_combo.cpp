@@ -167,6 +167,11 @@ void TComboListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, I
 
 void TComboListBox::DblClick() { FCombo->DblClick(); }
 
+void TComboListBox::ItemsCleared() {
+    if (FCombo->Destroying()) return;
+    FCombo->ShowItemText();  // no item: no text (by code, so no events)
+}
+
 void TComboListBox::UserSelected() {
     // While the list is down the keys only move its highlight.
     if (FPopup && FCombo->FDroppedDown) return;
@@ -263,10 +268,7 @@ void TCustomComboBox::SetItemIndex(Integer Value) {
 
 void TCustomComboBox::AddItem(const String& Item, TObject* AObject) { FList->AddItem(Item, AObject); }
 
-void TCustomComboBox::Clear() {
-    FList->Clear();
-    SetText("");
-}
+void TCustomComboBox::Clear() { FList->Clear(); }
 
 void TCustomComboBox::ShowItemText() {
     const Integer Index = FList->FItemIndex;
@@ -331,6 +333,7 @@ void TCustomComboBox::CMTextChanged(TMessage&) {
 
 void TCustomComboBox::Loaded() {
     TWinControl::Loaded();
+    SetBounds(FLeft, FTop, FWidth, FHeight);
     if (FStyle == csOwnerDrawVariable) FList->MeasureAll();
     FList->ItemsChanged();
     // The text was read before the items.
@@ -450,7 +453,8 @@ TRect TCustomComboBox::FieldRect() const {
 
 void TCustomComboBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
     // Only a simple combo box has a height of its own; the others are as high as their field.
-    if (FStyle != csSimple) AHeight = FieldHeight();
+    // A stored form gives the bounds before the style: the height waits for Loaded.
+    if (FStyle != csSimple && !FComponentState.Contains(csLoading)) AHeight = FieldHeight();
     TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 

@@ -129,6 +129,7 @@ void TListBoxStrings::Clear() {
     FListBox->FItemIndex = FListBox->FAnchor = -1;
     FListBox->FTopIndex = 0;
     FListBox->ItemsChanged();
+    FListBox->ItemsCleared();
 }
 
 void TListBoxStrings::Exchange(Integer Index1, Integer Index2) {

@@ -515,6 +515,11 @@ TEST_F(StdCtrlsListsTest, AComboBoxByCodeFiresNothingAndRefusesBadInput) {
     C->SetItems(&Source);
     Source.Add("Three");
     EXPECT_EQ(C->GetItems()->GetCount(), 2);
+    C->SetItemIndex(1);
+    C->GetItems()->Clear();  // the text goes with the items
+    EXPECT_EQ(C->GetText(), "");
+    EXPECT_EQ(C->GetItemIndex(), -1);
+    EXPECT_TRUE(Log.Events.empty());
 }
 
 TEST_F(StdCtrlsListsTest, AComboBoxEditPartEdits) {
@@ -622,6 +627,8 @@ TEST_F(StdCtrlsListsTest, ListAndComboBoxesStreamTheirItemsAndNotTheirParts) {
     L->SetItemHeight(20);
     auto* C = AddCombo(Bounds(10, 120, 150, 21), csDropDownList, {"One", "Two", "Three"});
     C->SetItemIndex(1);
+    auto* Simple = AddCombo(Bounds(170, 120, 150, 100), csSimple, {"Left", "Right"});
+    Simple->SetItemIndex(1);
     auto* Form = static_cast<TListsForm*>(Root);
     L->SetOnDrawItem(TDrawItemEvent::Bind<&TListsForm::ListDrawItem>(Form));
     C->SetOnSelect(TNotifyEvent::Bind<&TListsForm::ComboSelect>(Form));
@@ -631,10 +638,14 @@ TEST_F(StdCtrlsListsTest, ListAndComboBoxesStreamTheirItemsAndNotTheirParts) {
     EXPECT_EQ(Text.find("TComboListBox"), String::npos) << Text;
     auto* Copy = new TListsForm(nullptr);
     ReadComponentFromText(Text, Copy);
-    ASSERT_EQ(Copy->GetControlCount(), 2);
+    ASSERT_EQ(Copy->GetControlCount(), 3);
     auto* L2 = dynamic_cast<TListBox*>(Copy->GetControls(0));
     auto* C2 = dynamic_cast<TComboBox*>(Copy->GetControls(1));
-    ASSERT_TRUE(L2 && C2);
+    auto* Simple2 = dynamic_cast<TComboBox*>(Copy->GetControls(2));
+    ASSERT_TRUE(L2 && C2 && Simple2);
+    EXPECT_EQ(Simple2->GetStyle(), csSimple);
+    EXPECT_EQ(Simple2->GetText(), "Right");
+    EXPECT_EQ(Simple2->GetItemIndex(), 1);
     EXPECT_EQ(L2->GetItems()->GetCommaText(), "Apple,Cherry");
     EXPECT_TRUE(L2->GetSorted());
     EXPECT_EQ(L2->GetItemHeight(), 20);
