@@ -652,6 +652,9 @@ protected:
     void DoEnter() override;
     void DoExit() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    // The wheel scrolls the dropped list, or chooses the next or previous item of a closed one.
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     void Loaded() override;
     void WMSize(TMessage& Message);
     void WMGetDlgCode(TMessage& Message);

@@ -423,6 +423,10 @@ TEST_F(StdCtrlsListsTest, AComboBoxChoosesByTheMouseAndTheKeysInTheLibrarysOrder
              InputKeyPress(VK_END);
              InputKeyPress(VK_UP, imAlt);
          }, 3, "DropDown CloseUp Click Select"},
+        {"the wheel", csDropDownList, true, [](TComboBox* C) {
+             InputFocus(C->GetHandle());
+             for (Integer Delta : {-WHEEL_DELTA, -WHEEL_DELTA, WHEEL_DELTA}) InputWheel(C->ClientToScreen({5, 5}), Delta);
+         }, 0, "Click Select Click Select Click Select"},
         {"a typed letter", csDropDownList, true, [](TComboBox* C) {
              InputFocus(C->GetHandle());
              InputTypeText("c");
