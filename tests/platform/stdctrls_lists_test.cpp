@@ -178,6 +178,8 @@ TEST_F(StdCtrlsListsTest, AssignedItemsAreCopiedAndSortedItemsKeepTheirOrder) {
     Source.Clear();
     EXPECT_EQ(L->GetItems()->GetCommaText(), "Cherry,apple,Banana");
     EXPECT_EQ(L->GetItems()->GetObjects(1), &Marker);
+    EXPECT_EQ(L->ItemAtPos({5, 90}, true), -1);  // below the last item
+    EXPECT_EQ(L->ItemAtPos({5, 90}, false), 3);
     L->SetItemIndex(0);  // Cherry
     L->SetSorted(true);
     EXPECT_EQ(L->GetItems()->GetCommaText(), "apple,Banana,Cherry");
@@ -283,7 +285,7 @@ TEST_F(StdCtrlsListsTest, OverflowingItemsScrollWithTheScrollBar) {
     EXPECT_EQ(L->GetTopIndex(), 8);  // the last page
     EXPECT_EQ(L->ItemAtPos({5, 3}, true), 8);
     EXPECT_EQ(L->ItemAtPos({5, 200}, true), -1);
-    EXPECT_EQ(L->ItemAtPos({5, 200}, false), 12);
+    EXPECT_EQ(L->ItemAtPos({5, 200}, false), -1);  // outside the client area
     InputFocus(L->GetHandle());
     InputKeyPress(VK_HOME);
     ProcessPendingMessages();
