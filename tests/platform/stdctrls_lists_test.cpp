@@ -178,6 +178,8 @@ TEST_F(StdCtrlsListsTest, AssignedItemsAreCopiedAndSortedItemsKeepTheirOrder) {
     Source.Clear();
     EXPECT_EQ(L->GetItems()->GetCommaText(), "Cherry,apple,Banana");
     EXPECT_EQ(L->GetItems()->GetObjects(1), &Marker);
+    EXPECT_THROW(L->SetItems(nullptr), EConvertError);  // nothing to copy: refused, the items stay
+    EXPECT_EQ(L->GetItems()->GetCount(), 3);
     EXPECT_EQ(L->ItemAtPos({5, 90}, true), -1);  // below the last item
     EXPECT_EQ(L->ItemAtPos({5, 90}, false), 3);
     L->SetItemIndex(0);  // Cherry
