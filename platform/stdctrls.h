@@ -517,6 +517,8 @@ private:
     void MeasureAll();
     TRect ListRect();
     Integer VisibleCount();
+    // The first top index from which the items to the end fill the list's height.
+    Integer LastTopIndex();
     void UpdateScrollBar();
     void MakeVisible(Integer Index);
     // Moves the focus to Index by the user, selecting as the keys or mouse ask.
