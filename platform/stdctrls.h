@@ -231,6 +231,8 @@ public:
     explicit TCustomEdit(TComponent* AOwner);
     static void Publish(TClassBuilder<TCustomEdit>& c);
     void DefaultHandler(TMessage& Message) override;
+    // With AutoSize a one-line edit is as tall as a row of its font and its frame.
+    bool CanAutoSize(Integer& NewWidth, Integer& NewHeight) override;
 
     void Clear() { SetText(""); }
     void ClearSelection() { ReplaceSelection("", false); }

@@ -163,6 +163,17 @@ TEST_F(StdCtrlsEditTest, ABadSelectionIsRefusedAndOnePastTheEndClamps) {
     EXPECT_EQ(Edit->GetSelText(), "ef");
 }
 
+TEST_F(StdCtrlsEditTest, AutoSizeFitsTheHeightToTheFont) {
+    Edit->SetHeight(40);
+    Edit->SetAutoSize(true);
+    EXPECT_EQ(Edit->GetHeight(), 21) << "a row of the theme's font, its frame and room";
+    Edit->GetFont()->SetSize(18);
+    EXPECT_GT(Edit->GetHeight(), 21);
+    Edit->SetAutoSize(false);
+    Edit->SetHeight(40);
+    EXPECT_EQ(Edit->GetHeight(), 40);
+}
+
 TEST_F(StdCtrlsEditTest, EditsPaintWithTheirSelectionAndCaret) {
     Edit->SetText("Selected text");
     auto* Password = new TEdit(Root);
