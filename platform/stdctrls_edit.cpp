@@ -191,6 +191,7 @@ void TCustomEdit::CreateWnd() {
 }
 
 void TCustomEdit::LayoutChanged() {
+    FLineStarts.clear();
     FRows.clear();
     ScrollToCaret();
     PlaceCaret();

@@ -163,6 +163,20 @@ TEST_F(StdCtrlsEditTest, ABadSelectionIsRefusedAndOnePastTheEndClamps) {
     EXPECT_EQ(Edit->GetSelText(), "ef");
 }
 
+TEST_F(StdCtrlsEditTest, TheCaretStaysInViewOfALongText) {
+    InputFocus(Edit->GetHandle());
+    InputTypeText("a text much longer than the edit is wide, typed to its end");
+    ProcessPendingMessages();
+    TPoint Caret;
+    ASSERT_TRUE(GetCaretPos(Caret));
+    EXPECT_GT(Caret.X, Edit->GetClientWidth() / 2);
+    EXPECT_LT(Caret.X, Edit->GetClientWidth());
+    InputKeyPress(VK_HOME);
+    ProcessPendingMessages();
+    ASSERT_TRUE(GetCaretPos(Caret));
+    EXPECT_LT(Caret.X, 10) << "back at the start, the view scrolled back";
+}
+
 TEST_F(StdCtrlsEditTest, AutoSizeFitsTheHeightToTheFont) {
     Edit->SetHeight(40);
     Edit->SetAutoSize(true);
