@@ -31,12 +31,10 @@ TEST(FormRoots, EachRootClassLoadsAndRuns) {
     }
 }
 
-TEST(FormRoots, ATFormRootRunsHeadlessAndIsCheckedWithoutShowingOrStarting) {
+TEST(FormRoots, ATFormRootLoadsWithoutShowingAndIsCheckedWithoutStarting) {
     TTempDir dir;
     const std::string form = dir.Write("form.form", FormOf("TForm"));
-    const TRun run = Zel({"run", form, "-e", "expect Root1.Visible = False"});
-    EXPECT_EQ(run.Status, 0) << run.Err;
-
+    // Loading shows nothing; whoever runs the form decides whether it shows.
     zelHostInitialization();
     for (const bool design : {false, true}) {
         SCOPED_TRACE(design ? "designing" : "running");
