@@ -257,7 +257,11 @@ void TApplicationClassInfo::Members(TzelMembers<TApplicationClassInfo, TApplicat
         Reference = Variant::FromAddress(static_cast<TObject*>(A.CreateForm(InstanceClass)));
     }>("CreateForm");
     m.Method<&TApplication::CreateHandle>("CreateHandle");
-    m.Method<&TApplication::HandleException>("HandleException");
+    // The library reports the exception being handled; with none (a call outside any handler) there
+    // is nothing to report, where rethrowing nothing would end the program.
+    m.Method<[](TApplication& A, TObject* Sender) {
+        if (std::current_exception()) A.HandleException(Sender);
+    }>("HandleException");
     m.Method<&TApplication::HandleMessage>("HandleMessage");
     m.Method<&TApplication::HelpCommand>("HelpCommand");
     m.Method<&TApplication::HelpContext>("HelpContext");

@@ -1,0 +1,274 @@
+// The adapters of the Forms unit: every adapter walked against a live object of its class, the
+// screen and application adapters on objects of their own (never the globals), the form's buffers
+// and read-only members, events whose var parameters come back from listeners, CreateForm's
+// reference, and the records and exceptions given by address, which are checked.
+#include <gtest/gtest.h>
+
+#include "adapters/zelforms.h"
+#include "control_walk.h"
+#include "platform/actnlist.h"
+#include "test_support.h"
+#include "unit_walk.h"
+
+namespace {
+
+using unit_walk::TEar;
+using unit_walk::TSubject;
+using unit_walk::TWalkCase;
+
+HWND CurrentHost = 0;
+
+// ---------------------------------------------------------------------------------------------
+// The walk
+
+// The form's own events, from the library's steps where it has one.
+void FireFormEvents(TSubject& s, TCustomForm* f) {
+    control_walk::FireWinControlEvents(s, f);
+    s.Fire["OnActivate"] = [f] { f->Perform(WM_ACTIVATE, WA_ACTIVE, 0); };
+    s.Fire["OnDeactivate"] = [f] {
+        f->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+        f->Perform(WM_ACTIVATE, WA_INACTIVE, 0);
+    };
+    s.Fire["OnClose"] = s.Fire["OnCloseQuery"] = [f] { f->Close(); };
+    s.Fire["OnCreate"] = [f] { f->AfterConstruction(); };
+    s.Fire["OnDestroy"] = [f] { f->GetOnDestroy()(f); };  // BeforeDestruction fires it as the form goes
+    s.Fire["OnHelp"] = [f] {
+        bool callHelp = true;
+        f->GetOnHelp()(0, 0, callHelp);  // the form has no help system that asks
+    };
+    s.Fire["OnHide"] = [f] {
+        f->Show();
+        f->Hide();
+    };
+    s.Fire["OnShow"] = [f] {
+        f->Hide();
+        f->Show();
+    };
+    s.Fire["OnPaint"] = [f] {
+        f->Show();
+        f->Repaint();
+    };
+    s.Fire["OnShortCut"] = [f] {
+        TWMKey key{WM_KEYDOWN, 'A', 0, 0, 0};
+        f->IsShortCut(key);
+    };
+}
+
+template <class T>
+void MakeScrollingControl(TSubject& s) {
+    auto* w = new T(&s.Owner);
+    w->SetParentWindow(CurrentHost);
+    w->SetBounds(0, 0, 30, 20);
+    s.Object = w;
+    control_walk::FireWinControlEvents(s, w);
+}
+void MakeControlScrollBar(TSubject& s) {
+    auto* box = new TScrollBox(&s.Owner);
+    box->SetParentWindow(CurrentHost);
+    s.Object = box->GetVertScrollBar();  // its control frees it
+}
+template <class T>
+void MakeForm(TSubject& s) {
+    auto* f = new T(&s.Owner);
+    s.Object = f;
+    FireFormEvents(s, f);
+}
+void MakeDataModule(TSubject& s) {
+    auto* d = new TDataModule(&s.Owner);
+    s.Object = d;
+    s.Fire["OnCreate"] = [d] { d->AfterConstruction(); };
+    s.Fire["OnDestroy"] = [d] { d->GetOnDestroy()(d); };
+}
+void MakeMonitor(TSubject& s) {
+    s.Object = (new TScreen(&s.Owner))->GetMonitors(0);  // its screen frees it
+}
+void MakeScreen(TSubject& s) {
+    auto* screen = new TScreen(&s.Owner);
+    s.Object = screen;
+    auto* form = new TForm(&s.Owner);
+    // The forms join the global screen; this one is told of them too, for Forms[0] and DataModules[0].
+    screen->AddForm(form);
+    screen->AddDataModule(new TDataModule(&s.Owner));
+    auto* edit = new TWinControl(form);  // goes with its form, which the screen follows
+    edit->SetParent(form);
+    edit->SetBounds(0, 0, 20, 20);
+    s.Fire["OnActiveFormChange"] = [screen, form] {
+        form->Hide();
+        screen->UpdateFocus();
+        form->Show();
+        screen->UpdateFocus();
+    };
+    s.Fire["OnActiveControlChange"] = [screen, form, edit] {
+        form->Show();
+        edit->SetFocus();
+        screen->UpdateFocus();
+    };
+}
+void MakeApplication(TSubject& s) {
+    auto* app = new TApplication(&s.Owner);
+    s.Object = app;
+    auto* action = new TAction(&s.Owner);
+    s.Fire["OnActionExecute"] = [app, action] {
+        bool handled = false;
+        app->GetOnActionExecute()(action, handled);  // the action hooks ask the global application
+    };
+    s.Fire["OnActionUpdate"] = [app, action] {
+        bool handled = false;
+        app->GetOnActionUpdate()(action, handled);
+    };
+    s.Fire["OnActivate"] = [app] { app->GetOnActivate()(app); };
+    s.Fire["OnDeactivate"] = [app] { app->GetOnDeactivate()(app); };
+    s.Fire["OnException"] = [app] {
+        try {
+            throw EInvalidOperation("reported");
+        } catch (...) {
+            app->HandleException(app);
+        }
+    };
+    s.Fire["OnIdle"] = [app] {
+        app->ProcessMessages();  // what waits goes first: the idle work comes when nothing does
+        try {
+            app->HandleMessage();  // idle work, then a wait that finds no input
+        } catch (const Exception&) {
+        }
+    };
+    s.Fire["OnHelp"] = [app] { app->HelpCommand(1, 2); };
+    s.Fire["OnHint"] = [app] { app->SetHint(app->GetHint() + "x"); };
+    s.Fire["OnMessage"] = [app] {
+        TMsg msg;
+        bool handled = false;
+        app->GetOnMessage()(msg, handled);
+    };
+    s.Fire["OnMinimize"] = [app] { app->Minimize(); };
+    s.Fire["OnRestore"] = [app] {
+        app->Minimize();
+        app->Restore();
+    };
+    s.Fire["OnShowHint"] = [app] {
+        THintInfo info;
+        String text = "hint";
+        bool canShow = true;
+        app->GetOnShowHint()(text, canShow, info);
+    };
+    s.Fire["OnShortCut"] = [app] {
+        TWMKey key{WM_KEYDOWN, 'A', 0, 0, 0};
+        bool handled = false;
+        app->GetOnShortCut()(key, handled);
+    };
+}
+
+// In the unit's registration order; the counts are the records each adapter adds of its own.
+const TWalkCase WalkCases[] = {
+    {"TControlScrollBar", "TPersistentClassInfo", {15, 2, 0, 0}, MakeControlScrollBar},
+    {"TScrollingWinControl", "TWinControlClassInfo", {3, 3, 0, 0}, MakeScrollingControl<TScrollingWinControl>},
+    {"TScrollBox", "TScrollingWinControlClassInfo", {1, 0, 0, 0}, MakeScrollingControl<TScrollBox>},
+    {"TCustomFrame", "TScrollingWinControlClassInfo", {0, 0, 0, 0}, MakeScrollingControl<TCustomFrame>},
+    {"TFrame", "TCustomFrameClassInfo", {0, 0, 0, 0}, MakeScrollingControl<TFrame>},
+    {"TCustomForm", "TScrollingWinControlClassInfo", {31, 14, 1, 11}, MakeForm<TCustomForm>},
+    {"TCustomActiveForm", "TCustomFormClassInfo", {1, 0, 0, 0}, MakeForm<TCustomActiveForm>},
+    {"TForm", "TCustomFormClassInfo", {0, 5, 0, 0}, MakeForm<TForm>},
+    {"TCustomDockForm", "TCustomFormClassInfo", {0, 0, 0, 0}, MakeForm<TCustomDockForm>},
+    {"TDataModule", "TComponentClassInfo", {3, 0, 1, 2}, MakeDataModule},
+    {"TMonitor", "TObjectClassInfo", {6, 0, 0, 0}, MakeMonitor},
+    {"TScreen", "TComponentClassInfo", {27, 4, 0, 2}, MakeScreen},
+    {"TApplication", "TComponentClassInfo", {24, 30, 0, 13}, MakeApplication},
+};
+
+class FormsUnit : public unit_walk::AdapterUnit {
+protected:
+    void SetUp() override {
+        unit_walk::AdapterUnit::SetUp();
+        CurrentHost = Window = control_walk::MakeHostWindow();
+    }
+    void TearDown() override {
+        Owner.DestroyComponents();
+        if (IsWindow(Window)) DestroyWindow(Window);
+        unit_walk::AdapterUnit::TearDown();
+    }
+
+    TComponent Owner{nullptr};
+    HWND Window = 0;
+};
+class FormsWalk : public FormsUnit, public testing::WithParamInterface<TWalkCase> {};
+
+TEST_F(FormsUnit, RegistersItsAdaptersInTheUnitsOrder) {
+    std::vector<String> names;
+    TzelClassRegistry::Iterate(TzelClassNameProc(
+        [](void* Data, const String& Name) { static_cast<std::vector<String>*>(Data)->push_back(Name); }, &names));
+    const auto first = std::find(names.begin(), names.end(), "TControlScrollBar");
+    ASSERT_NE(first, names.end());
+    ASSERT_NE(first, names.begin());
+    unit_walk::ExpectRegisteredAfter((first - 1)->c_str(), WalkCases);
+}
+
+// The form adapters describe ClientHeight, ClientWidth and Visible as write-only although the
+// control adapter still answers them, and a form without MDI children refuses MDIChildren[0] with
+// the library's EListError: the shared walk takes neither, so the forms get the walk below.
+bool IsFormCase(const TWalkCase& c) {
+    return String(c.BaseAdapter) == "TCustomFormClassInfo" || String(c.ClassName) == "TCustomForm";
+}
+std::vector<TWalkCase> Cases(bool Forms) {
+    std::vector<TWalkCase> cases;
+    for (const TWalkCase& c : WalkCases)
+        if (IsFormCase(c) == Forms) cases.push_back(c);
+    return cases;
+}
+
+TEST_P(FormsWalk, EveryDescribedMemberIsHandled) {
+    unit_walk::Walk(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, FormsWalk, testing::ValuesIn(Cases(false)),
+                         [](const testing::TestParamInfo<TWalkCase>& c) { return String(c.param.ClassName); });
+
+class FormAdapterWalk : public FormsUnit, public testing::WithParamInterface<TWalkCase> {};
+
+// What the form adapters add: their own counts, every readable property read (and written back),
+// the three write-only overrides still answered, every event of the chain heard.
+TEST_P(FormAdapterWalk, EveryDescribedMemberIsHandled) {
+    const TWalkCase& c = GetParam();
+    TSubject s;
+    c.Make(s);
+    new TComponent(static_cast<TComponent*>(s.Object));  // for Components[0]
+    auto& a = AdapterOf(s.Object);
+    EXPECT_EQ(a.ClassType()->ClassName(), String(c.ClassName) + "ClassInfo");
+    EXPECT_EQ(a.ClassType()->ClassParent()->ClassName(), c.BaseAdapter);
+    std::unique_ptr<TzelClassInfo, void (*)(TzelClassInfo*)> base(
+        static_cast<TzelClassInfo*>(a.ClassType()->ClassParent()->Create()), [](TzelClassInfo* b) { b->Free(); });
+    base->InitMetaData();
+    const auto total = unit_walk::MemberCounts(a), inherited = unit_walk::MemberCounts(*base);
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(total[k] - inherited[k], c.Own[k]) << "kind " << k;
+
+    for (Integer i = 0; i < a.GetPropertyCount(); ++i) {
+        TzelPropertyInfo* p = a.GetProperties(i);
+        SCOPED_TRACE("property " + p->GetName());
+        for (Integer k = 0; k < p->GetIndexCount(); ++k) p->GetIndexes(k)->SetValue(Variant(Integer(0)));
+        if (!p->GetStyle().Contains(psReadable)) {
+            // Described for the editors as write-only; the control adapter still answers the name.
+            EXPECT_NO_THROW(a.GetProperty(p));
+            continue;
+        }
+        if (p->GetName() == "MDIChildren") {
+            EXPECT_THROW(a.GetProperty(p), EListError);  // no MDI children
+            continue;
+        }
+        Variant value;
+        ASSERT_NO_THROW(value = a.GetProperty(p));
+        if (!p->GetStyle().Contains(psWritable)) continue;
+        ASSERT_NO_THROW(a.SetProperty(p, value));
+        EXPECT_EQ(a.GetProperty(p), value);
+    }
+    for (Integer i = 0; i < a.GetEventCount(); ++i) {
+        const String& name = a.GetEvents(i)->GetName();
+        SCOPED_TRACE("event " + name);
+        ASSERT_TRUE(s.Fire.count(name));
+        TEar ear(a, name.c_str());
+        s.Fire[name]();
+        EXPECT_GE(ear.Heard, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, FormAdapterWalk, testing::ValuesIn(Cases(true)),
+                         [](const testing::TestParamInfo<TWalkCase>& c) { return String(c.param.ClassName); });
+
+}  // namespace
