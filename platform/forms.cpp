@@ -38,7 +38,6 @@ void TCustomForm::Publish(TClassBuilder<TCustomForm>& c) {
 TCustomForm::TCustomForm(TComponent* AOwner)
     : TScrollingWinControl(AOwner), FIcon(new TIcon()), FCanvas(new TControlCanvas()) {
     FVisible = false;
-    FAutoScroll = false;
     FPixelsPerInch = ScreenPixelsPerInch;
     static_cast<TControlCanvas*>(FCanvas)->SetControl(this);
     SetBounds(0, 0, 320, 240);
@@ -538,7 +537,7 @@ bool TCustomDockForm::DoUnDock(TWinControl* NewTarget, TControl* Client) {
 }
 
 void TCustomDockForm::CMControlListChange(TMessage& Message) {
-    DefaultHandler(Message);
+    TScrollingWinControl::CMControlListChange(Message);
     // The caption follows the docked control's.
     for (TControl* C : FDockClients)
         if (C->GetVisible()) return SetCaption(C->GetCaption());

@@ -200,11 +200,14 @@ protected:
     void WMHScroll(TMessage& Message);
     void WMVScroll(TMessage& Message);
     void WMSize(TMessage& Message);
+    // A child came or went: the ranges follow.
+    void CMControlListChange(TMessage& Message);
 
     friend class TControlScrollBar;
     TControlScrollBar* FHorzScrollBar;
     TControlScrollBar* FVertScrollBar;
     Integer FAutoRangeCount = 0;
+    std::uintptr_t FLeavingControl = 0;  // the address of a child being removed, left out of the ranges
     bool FAutoScroll = false;
     bool FUpdatingScrollBars = false;
 };

@@ -162,7 +162,7 @@ void TControlScrollBar::CalcAutoRange() {
     Integer Extent = 0;
     for (Integer I = 0; I < FControl->GetControlCount(); ++I) {
         TControl* C = FControl->GetControls(I);
-        if (!C->GetVisible()) continue;
+        if (!C->GetVisible() || AddressOf(C) == FControl->FLeavingControl) continue;
         const TAlign A = C->GetAlign();
         if (FKind == sbHorizontal) {
             if (A != alNone && A != alLeft) continue;
@@ -238,6 +238,20 @@ void TScrollingWinControl::Publish(TClassBuilder<TScrollingWinControl>& c) {
     c.Message<WM_HSCROLL, &TScrollingWinControl::WMHScroll>();
     c.Message<WM_VSCROLL, &TScrollingWinControl::WMVScroll>();
     c.Message<WM_SIZE, &TScrollingWinControl::WMSize>();
+    c.Message<CM_CONTROLLISTCHANGE, &TScrollingWinControl::CMControlListChange>();
+}
+
+void TScrollingWinControl::CMControlListChange(TMessage& Message) {
+    DefaultHandler(Message);
+    // A child being removed is still in the list: its address is enough to leave it out.
+    FLeavingControl = Message.LParam ? 0 : static_cast<std::uintptr_t>(Message.WParam);
+    try {
+        UpdateScrollBars();
+    } catch (...) {
+        FLeavingControl = 0;
+        throw;
+    }
+    FLeavingControl = 0;
 }
 
 void TScrollingWinControl::SetAutoScroll(bool Value) {
