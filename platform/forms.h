@@ -521,6 +521,9 @@ public:
     bool GetOldCreateOrder() const noexcept { return FOldCreateOrder; }
     void SetOldCreateOrder(bool Value) noexcept { FOldCreateOrder = Value; }
 
+protected:
+    void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+
 private:
     TNotifyEvent FOnCreate, FOnDestroy;
     TPoint FDesignOffset;

@@ -111,7 +111,7 @@ void TControlScrollBar::SetPosition(Integer Value) {
 }
 
 void TControlScrollBar::SetRange(Integer Value) {
-    if (Value < 0) throw ERangeError(Fmt(rtl::SScrollBarRange, {"Range", "0 or more"}));
+    if (Value < 0) throw ERangeError(Fmt(rtl::SControlScrollBarRange, {"Range", "0 or more"}));
     FControl->FAutoScroll = false;
     FRange = Value;
     FControl->UpdateScrollBars();
@@ -123,7 +123,7 @@ void TControlScrollBar::SetAutoRange(Integer Value) {
 }
 
 void TControlScrollBar::SetIncrement(TScrollBarInc Value) {
-    if (Value < 1) throw ERangeError(Fmt(rtl::SScrollBarRange, {"Increment", "from 1 to 32767"}));
+    if (Value < 1) throw ERangeError(Fmt(rtl::SControlScrollBarRange, {"Increment", "from 1 to 32767"}));
     FIncrement = Value;
 }
 

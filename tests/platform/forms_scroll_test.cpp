@@ -148,15 +148,15 @@ TEST_F(ScrollBoxTest, ScrollInViewBringsAChildInAndPicturesTheScrolledBox) {
 }
 
 TEST_F(ScrollBoxTest, BadValuesAreRefusedAndChangeNothing) {
-    TForm Other(nullptr);
-    TBlock Outside(&Other);
-    Outside.SetParent(&Other);
+    auto* Other = new TForm(nullptr);
+    auto* Outside = new TBlock(Other);
+    Outside->SetParent(Other);
     TControlScrollBar* Vert = Box->GetVertScrollBar();
     const Integer Position = Vert->GetPosition();
     EXPECT_THROW(
         {
             try {
-                Box->ScrollInView(&Outside);
+                Box->ScrollInView(Outside);
             } catch (const EInvalidOperation& E) {
                 EXPECT_NE(E.Message().find("does not lie inside"), String::npos) << E.Message();
                 throw;
@@ -173,6 +173,7 @@ TEST_F(ScrollBoxTest, BadValuesAreRefusedAndChangeNothing) {
     EXPECT_EQ(Vert->GetIncrement(), 8);
     EXPECT_EQ(Box->GetBorderStyle(), bsSingle);
     EXPECT_TRUE(Box->GetAutoScroll());
+    Other->Free();
 }
 
 }  // namespace
