@@ -555,7 +555,35 @@ void TCustomForm::WMSysCommand(TMessage& Message) {
 
 TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
 TForm::TForm(TComponent* AOwner, Integer Dummy) : TCustomForm(AOwner, Dummy) {}
-void TForm::Publish(TClassBuilder<TForm>&) {}
+void TForm::Publish(TClassBuilder<TForm>& c) {
+    c.Property<&TForm::GetActiveControl, &TForm::SetActiveControl>("ActiveControl");
+    c.Property<&TForm::GetAutoScroll, &TForm::SetAutoScroll>("AutoScroll").Default(true);
+    c.Property<&TForm::GetBorderIcons, &TForm::SetBorderIcons>("BorderIcons")
+        .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize}.Bits());
+    c.Property<&TForm::GetBorderStyle, &TForm::SetBorderStyle>("BorderStyle").Default(bsSizeable);
+    c.Property<&TForm::GetCaption, &TForm::SetCaption>("Caption");
+    c.Property<&TForm::GetColor, &TForm::SetColor>("Color").Stored<&TForm::IsColorStored>();
+    c.Property<&TForm::GetFormStyle, &TForm::SetFormStyle>("FormStyle").Default(fsNormal);
+    c.Property<&TForm::GetHelpFile, &TForm::SetHelpFile>("HelpFile");
+    c.Property<&TForm::GetKeyPreview, &TForm::SetKeyPreview>("KeyPreview").Default(false);
+    c.Property<&TForm::GetMenu, &TForm::SetMenu>("Menu");
+    c.Property<&TForm::GetOldCreateOrder, &TForm::SetOldCreateOrder>("OldCreateOrder").Default(false);
+    c.Property<&TForm::GetPixelsPerInch, &TForm::SetPixelsPerInch>("PixelsPerInch").Default(ScreenPixelsPerInch);
+    c.Property<&TForm::GetPosition, &TForm::SetPosition>("Position").Default(poScreenCenter);
+    c.Property<&TForm::GetScaled, &TForm::SetScaled>("Scaled").Default(true);
+    c.Property<&TForm::GetWindowState, &TForm::SetWindowState>("WindowState").Default(wsNormal);
+    c.Property<&TForm::GetOnActivate, &TForm::SetOnActivate>("OnActivate");
+    c.Property<&TForm::GetOnClose, &TForm::SetOnClose>("OnClose");
+    c.Property<&TForm::GetOnCloseQuery, &TForm::SetOnCloseQuery>("OnCloseQuery");
+    c.Property<&TForm::GetOnCreate, &TForm::SetOnCreate>("OnCreate");
+    c.Property<&TForm::GetOnDeactivate, &TForm::SetOnDeactivate>("OnDeactivate");
+    c.Property<&TForm::GetOnDestroy, &TForm::SetOnDestroy>("OnDestroy");
+    c.Property<&TForm::GetOnHelp, &TForm::SetOnHelp>("OnHelp");
+    c.Property<&TForm::GetOnHide, &TForm::SetOnHide>("OnHide");
+    c.Property<&TForm::GetOnPaint, &TForm::SetOnPaint>("OnPaint");
+    c.Property<&TForm::GetOnShortCut, &TForm::SetOnShortCut>("OnShortCut");
+    c.Property<&TForm::GetOnShow, &TForm::SetOnShow>("OnShow");
+}
 
 // ---------------------------------------------------------------------------------------------
 // TCustomDockForm

@@ -238,12 +238,14 @@ private:
 class TCustomFrame : public TScrollingWinControl {
     ZEL_CLASS(TCustomFrame, TScrollingWinControl)
 public:
+    // A frame owned by another component (the form it is placed on) is inline: written with its
+    // own children, compared with what its class makes.
     explicit TCustomFrame(TComponent* AOwner);
     static void Publish(TClassBuilder<TCustomFrame>& c);
 
 protected:
-    // A frame writes the components it owns as its children, as a form does.
-    void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+    // A frame owns the components read into it, so two frames of a class on one form keep apart.
+    TComponent* GetChildOwner() override;
 };
 
 class TFrame : public TCustomFrame {

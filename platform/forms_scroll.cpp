@@ -367,7 +367,11 @@ TScrollBox::TScrollBox(TComponent* AOwner) : TScrollingWinControl(AOwner) {
 }
 
 void TScrollBox::Publish(TClassBuilder<TScrollBox>& c) {
+    c.Property<&TScrollBox::GetAlign, &TScrollBox::SetAlign>("Align").Default(alNone);
+    c.Property<&TScrollBox::GetAutoScroll, &TScrollBox::SetAutoScroll>("AutoScroll").Default(true);
     c.Property<&TScrollBox::GetBorderStyle, &TScrollBox::SetBorderStyle>("BorderStyle").Default(bsSingle);
+    c.Property<&TScrollBox::GetColor, &TScrollBox::SetColor>("Color").Stored<&TScrollBox::IsColorStored>();
+    c.Property<&TScrollBox::GetTabStop, &TScrollBox::SetTabStop>("TabStop").Default(false);
 }
 
 void TScrollBox::SetBorderStyle(TBorderStyle Value) {
@@ -389,20 +393,18 @@ TCustomFrame::TCustomFrame(TComponent* AOwner) : TScrollingWinControl(AOwner) {
     FControlStyle = FControlStyle + TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption,
                                                   csDoubleClicks};
     SetBounds(0, 0, 320, 240);
+    if (AOwner) SetInline(true);
 }
 
 void TCustomFrame::Publish(TClassBuilder<TCustomFrame>&) {}
 
-void TCustomFrame::GetChildren(TGetChildProc Proc, TComponent* Root) {
-    inherited::GetChildren(Proc, Root);
-    // The frame's own non-visual components belong to it, not to the form it sits on.
-    if (Root == this) return;
-    for (Integer I = 0; I < GetComponentCount(); ++I) {
-        TComponent* C = GetComponents(I);
-        if (!C->HasParent()) Proc(C);
-    }
-}
+TComponent* TCustomFrame::GetChildOwner() { return this; }
 
 TFrame::TFrame(TComponent* AOwner) : TCustomFrame(AOwner) {}
 
-void TFrame::Publish(TClassBuilder<TFrame>&) {}
+void TFrame::Publish(TClassBuilder<TFrame>& c) {
+    c.Property<&TFrame::GetAlign, &TFrame::SetAlign>("Align").Default(alNone);
+    c.Property<&TFrame::GetAutoScroll, &TFrame::SetAutoScroll>("AutoScroll").Default(true);
+    c.Property<&TFrame::GetColor, &TFrame::SetColor>("Color").Stored<&TFrame::IsColorStored>();
+    c.Property<&TFrame::GetTabStop, &TFrame::SetTabStop>("TabStop").Default(false);
+}
