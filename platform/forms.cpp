@@ -38,7 +38,6 @@ void TCustomForm::Publish(TClassBuilder<TCustomForm>& c) {
 TCustomForm::TCustomForm(TComponent* AOwner)
     : TScrollingWinControl(AOwner), FIcon(new TIcon()), FCanvas(new TControlCanvas()) {
     FVisible = false;
-    FAutoScroll = false;
     FPixelsPerInch = ScreenPixelsPerInch;
     static_cast<TControlCanvas*>(FCanvas)->SetControl(this);
     SetBounds(0, 0, 320, 240);
@@ -60,6 +59,8 @@ void TCustomForm::BeforeDestruction() {
 }
 
 TCustomForm::~TCustomForm() {
+    // A form destroyed without Free (one on the stack) leaves the screen here.
+    if (Screen) Screen->RemoveForm(this);
     delete FCanvas;
     delete FIcon;
 }
@@ -109,7 +110,17 @@ void TCustomForm::CMVisibleChanged(TMessage& Message) {
     } else {
         Fire(FOnHide, this);
     }
+    const TWindowState State = FWindowState;
     DefaultHandler(Message);
+    // A form shown maximised or minimised takes that state as it appears.
+    if (Message.WParam && State != wsNormal && HandleAllocated()) {
+        FWindowState = State;
+        ShowWindow(GetHandle(), State == wsMaximized ? SW_MAXIMIZE : SW_MINIMIZE);
+    }
+    if (Message.WParam)
+        FFormState.Include(fsVisible);
+    else
+        FFormState.Exclude(fsVisible);
 }
 
 bool TCustomForm::CloseQuery() {
@@ -221,7 +232,10 @@ void TCustomForm::WndProc(TMessage& Message) {
                 if (FMenu->DispatchCommand(LoWord(Message.WParam))) return;
                 break;
             case WM_SYSCHAR:
-                if (FMenu->MenuBarKey(GetHandle(), Message)) return;
+                if (FMenu->MenuBarKey(GetHandle(), Message)) {
+                    Message.Result = 1;
+                    return;
+                }
                 break;
             case WM_KEYDOWN:
             case WM_SYSKEYDOWN:
@@ -229,6 +243,19 @@ void TCustomForm::WndProc(TMessage& Message) {
                 break;
         }
     }
+    if (Message.Msg == WM_SYSCHAR && !Destroying()) {
+        // Alt+letter the menu did not take: the controls' accelerators (a label's focus control).
+        TMessage Char{.Msg = CM_DIALOGCHAR, .WParam = Message.WParam, .LParam = Message.LParam};
+        Broadcast(Char);
+        if (Char.Result != 0) {
+            Message.Result = 1;
+            return;
+        }
+    }
+    if (Message.Msg == WM_SIZE && HandleAllocated() && IsWindowVisible(GetHandle()))
+        FWindowState = Message.WParam == SIZE_MAXIMIZED   ? wsMaximized
+                       : Message.WParam == SIZE_MINIMIZED ? wsMinimized
+                                                          : wsNormal;
     inherited::WndProc(Message);
 }
 
@@ -244,10 +271,14 @@ void TCustomForm::SetWindowState(TWindowState Value) {
 bool TCustomForm::PreviewKey(TMsg& Msg) {
     const bool Down = Msg.message == WM_KEYDOWN || Msg.message == WM_SYSKEYDOWN;
     const bool Up = Msg.message == WM_KEYUP || Msg.message == WM_SYSKEYUP;
-    if (!Down && !Up && Msg.message != WM_CHAR) return false;
+    if (!Down && !Up && Msg.message != WM_CHAR && Msg.message != WM_SYSCHAR) return false;
     TWinControl* Target = FindControl(Msg.hwnd);
     TCustomForm* Form = Target ? GetParentForm(Target) : nullptr;
-    if (!Form || Form == Target || !Form->FKeyPreview) return false;
+    if (!Form || Form == Target) return false;
+    // Alt+letter on a control goes to its form: the menu bar, then the accelerators of the
+    // controls (CM_DIALOGCHAR); what neither takes goes on to the control.
+    if (Msg.message == WM_SYSCHAR) return Form->Perform(WM_SYSCHAR, Msg.wParam, static_cast<LPARAM>(Msg.lParam)) != 0;
+    if (!Form->FKeyPreview) return false;
     if (Msg.message == WM_CHAR) {
         char Key = static_cast<char>(Msg.wParam);
         Form->KeyPress(Key);
@@ -269,10 +300,26 @@ TModalResult TCustomForm::ShowModal() {
     const HWND Previous = GetActiveWindow();
     FModalResult = mrNone;
     FModal = true;
+    FFormState.Include(fsModal);
+    // The application's other forms take no input while this one is modal.
+    std::vector<HWND> Disabled;
+    if (Screen)
+        for (Integer I = 0; I < Screen->GetFormCount(); ++I) {
+            TCustomForm* Form = Screen->GetForms(I);
+            if (Form == this || !Form->HandleAllocated()) continue;
+            const HWND Wnd = Form->GetHandle();
+            if (IsWindowVisible(Wnd) && IsWindowEnabled(Wnd)) {
+                EnableWindow(Wnd, false);
+                Disabled.push_back(Wnd);
+            }
+        }
     // The loop ends when ModalResult is set and OnCloseQuery agrees; the form hides and the window
     // that was active before becomes active again, whatever ended the loop.
     auto EndModal = [&] {
         FModal = false;
+        FFormState.Exclude(fsModal);
+        for (HWND Wnd : Disabled)
+            if (IsWindow(Wnd)) EnableWindow(Wnd, true);
         Hide();
         if (Previous && IsWindow(Previous) && IsWindowVisible(Previous)) SetActiveWindow(Previous);
     };
@@ -508,7 +555,35 @@ void TCustomForm::WMSysCommand(TMessage& Message) {
 
 TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
 TForm::TForm(TComponent* AOwner, Integer Dummy) : TCustomForm(AOwner, Dummy) {}
-void TForm::Publish(TClassBuilder<TForm>&) {}
+void TForm::Publish(TClassBuilder<TForm>& c) {
+    c.Property<&TForm::GetActiveControl, &TForm::SetActiveControl>("ActiveControl");
+    c.Property<&TForm::GetAutoScroll, &TForm::SetAutoScroll>("AutoScroll").Default(true);
+    c.Property<&TForm::GetBorderIcons, &TForm::SetBorderIcons>("BorderIcons")
+        .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize}.Bits());
+    c.Property<&TForm::GetBorderStyle, &TForm::SetBorderStyle>("BorderStyle").Default(bsSizeable);
+    c.Property<&TForm::GetCaption, &TForm::SetCaption>("Caption");
+    c.Property<&TForm::GetColor, &TForm::SetColor>("Color").Stored<&TForm::IsColorStored>();
+    c.Property<&TForm::GetFormStyle, &TForm::SetFormStyle>("FormStyle").Default(fsNormal);
+    c.Property<&TForm::GetHelpFile, &TForm::SetHelpFile>("HelpFile");
+    c.Property<&TForm::GetKeyPreview, &TForm::SetKeyPreview>("KeyPreview").Default(false);
+    c.Property<&TForm::GetMenu, &TForm::SetMenu>("Menu");
+    c.Property<&TForm::GetOldCreateOrder, &TForm::SetOldCreateOrder>("OldCreateOrder").Default(false);
+    c.Property<&TForm::GetPixelsPerInch, &TForm::SetPixelsPerInch>("PixelsPerInch").Default(ScreenPixelsPerInch);
+    c.Property<&TForm::GetPosition, &TForm::SetPosition>("Position").Default(poScreenCenter);
+    c.Property<&TForm::GetScaled, &TForm::SetScaled>("Scaled").Default(true);
+    c.Property<&TForm::GetWindowState, &TForm::SetWindowState>("WindowState").Default(wsNormal);
+    c.Property<&TForm::GetOnActivate, &TForm::SetOnActivate>("OnActivate");
+    c.Property<&TForm::GetOnClose, &TForm::SetOnClose>("OnClose");
+    c.Property<&TForm::GetOnCloseQuery, &TForm::SetOnCloseQuery>("OnCloseQuery");
+    c.Property<&TForm::GetOnCreate, &TForm::SetOnCreate>("OnCreate");
+    c.Property<&TForm::GetOnDeactivate, &TForm::SetOnDeactivate>("OnDeactivate");
+    c.Property<&TForm::GetOnDestroy, &TForm::SetOnDestroy>("OnDestroy");
+    c.Property<&TForm::GetOnHelp, &TForm::SetOnHelp>("OnHelp");
+    c.Property<&TForm::GetOnHide, &TForm::SetOnHide>("OnHide");
+    c.Property<&TForm::GetOnPaint, &TForm::SetOnPaint>("OnPaint");
+    c.Property<&TForm::GetOnShortCut, &TForm::SetOnShortCut>("OnShortCut");
+    c.Property<&TForm::GetOnShow, &TForm::SetOnShow>("OnShow");
+}
 
 // ---------------------------------------------------------------------------------------------
 // TCustomDockForm
@@ -538,7 +613,7 @@ bool TCustomDockForm::DoUnDock(TWinControl* NewTarget, TControl* Client) {
 }
 
 void TCustomDockForm::CMControlListChange(TMessage& Message) {
-    DefaultHandler(Message);
+    TScrollingWinControl::CMControlListChange(Message);
     // The caption follows the docked control's.
     for (TControl* C : FDockClients)
         if (C->GetVisible()) return SetCaption(C->GetCaption());
@@ -583,7 +658,15 @@ TDataModule::TDataModule(TComponent* AOwner) : TComponent(AOwner) {
 
 TDataModule::TDataModule(TComponent* AOwner, Integer) : TDataModule(AOwner) {}
 
-TDataModule::~TDataModule() = default;
+TDataModule::~TDataModule() {
+    if (Screen) Screen->RemoveDataModule(this);
+}
+
+void TDataModule::GetChildren(TGetChildProc Proc, TComponent*) {
+    // A module's components have no parent: it writes every one it owns.
+    for (Integer I = 0; I < GetComponentCount(); ++I)
+        if (TComponent* C = GetComponents(I); !C->HasParent()) Proc(C);
+}
 
 void TDataModule::Publish(TClassBuilder<TDataModule>& c) {
     c.Property<&TDataModule::GetOldCreateOrder, &TDataModule::SetOldCreateOrder>("OldCreateOrder").Default(false);

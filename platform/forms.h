@@ -200,11 +200,14 @@ protected:
     void WMHScroll(TMessage& Message);
     void WMVScroll(TMessage& Message);
     void WMSize(TMessage& Message);
+    // A child came or went: the ranges follow.
+    void CMControlListChange(TMessage& Message);
 
     friend class TControlScrollBar;
     TControlScrollBar* FHorzScrollBar;
     TControlScrollBar* FVertScrollBar;
     Integer FAutoRangeCount = 0;
+    std::uintptr_t FLeavingControl = 0;  // the address of a child being removed, left out of the ranges
     bool FAutoScroll = false;
     bool FUpdatingScrollBars = false;
 };
@@ -235,12 +238,14 @@ private:
 class TCustomFrame : public TScrollingWinControl {
     ZEL_CLASS(TCustomFrame, TScrollingWinControl)
 public:
+    // A frame owned by another component (the form it is placed on) is inline: written with its
+    // own children, compared with what its class makes.
     explicit TCustomFrame(TComponent* AOwner);
     static void Publish(TClassBuilder<TCustomFrame>& c);
 
 protected:
-    // A frame writes the components it owns as its children, as a form does.
-    void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+    // A frame owns the components read into it, so two frames of a class on one form keep apart.
+    TComponent* GetChildOwner() override;
 };
 
 class TFrame : public TCustomFrame {
@@ -517,6 +522,9 @@ public:
     void SetDesignSize(TPoint Value) noexcept { FDesignSize = Value; }
     bool GetOldCreateOrder() const noexcept { return FOldCreateOrder; }
     void SetOldCreateOrder(bool Value) noexcept { FOldCreateOrder = Value; }
+
+protected:
+    void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 
 private:
     TNotifyEvent FOnCreate, FOnDestroy;

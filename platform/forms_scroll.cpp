@@ -111,7 +111,7 @@ void TControlScrollBar::SetPosition(Integer Value) {
 }
 
 void TControlScrollBar::SetRange(Integer Value) {
-    if (Value < 0) throw ERangeError(Fmt(rtl::SScrollBarRange, {"Range", "0 or more"}));
+    if (Value < 0) throw ERangeError(Fmt(rtl::SControlScrollBarRange, {"Range", "0 or more"}));
     FControl->FAutoScroll = false;
     FRange = Value;
     FControl->UpdateScrollBars();
@@ -123,7 +123,7 @@ void TControlScrollBar::SetAutoRange(Integer Value) {
 }
 
 void TControlScrollBar::SetIncrement(TScrollBarInc Value) {
-    if (Value < 1) throw ERangeError(Fmt(rtl::SScrollBarRange, {"Increment", "from 1 to 32767"}));
+    if (Value < 1) throw ERangeError(Fmt(rtl::SControlScrollBarRange, {"Increment", "from 1 to 32767"}));
     FIncrement = Value;
 }
 
@@ -162,7 +162,7 @@ void TControlScrollBar::CalcAutoRange() {
     Integer Extent = 0;
     for (Integer I = 0; I < FControl->GetControlCount(); ++I) {
         TControl* C = FControl->GetControls(I);
-        if (!C->GetVisible()) continue;
+        if (!C->GetVisible() || AddressOf(C) == FControl->FLeavingControl) continue;
         const TAlign A = C->GetAlign();
         if (FKind == sbHorizontal) {
             if (A != alNone && A != alLeft) continue;
@@ -238,6 +238,20 @@ void TScrollingWinControl::Publish(TClassBuilder<TScrollingWinControl>& c) {
     c.Message<WM_HSCROLL, &TScrollingWinControl::WMHScroll>();
     c.Message<WM_VSCROLL, &TScrollingWinControl::WMVScroll>();
     c.Message<WM_SIZE, &TScrollingWinControl::WMSize>();
+    c.Message<CM_CONTROLLISTCHANGE, &TScrollingWinControl::CMControlListChange>();
+}
+
+void TScrollingWinControl::CMControlListChange(TMessage& Message) {
+    DefaultHandler(Message);
+    // A child being removed is still in the list: its address is enough to leave it out.
+    FLeavingControl = Message.LParam ? 0 : static_cast<std::uintptr_t>(Message.WParam);
+    try {
+        UpdateScrollBars();
+    } catch (...) {
+        FLeavingControl = 0;
+        throw;
+    }
+    FLeavingControl = 0;
 }
 
 void TScrollingWinControl::SetAutoScroll(bool Value) {
@@ -353,7 +367,11 @@ TScrollBox::TScrollBox(TComponent* AOwner) : TScrollingWinControl(AOwner) {
 }
 
 void TScrollBox::Publish(TClassBuilder<TScrollBox>& c) {
+    c.Property<&TScrollBox::GetAlign, &TScrollBox::SetAlign>("Align").Default(alNone);
+    c.Property<&TScrollBox::GetAutoScroll, &TScrollBox::SetAutoScroll>("AutoScroll").Default(true);
     c.Property<&TScrollBox::GetBorderStyle, &TScrollBox::SetBorderStyle>("BorderStyle").Default(bsSingle);
+    c.Property<&TScrollBox::GetColor, &TScrollBox::SetColor>("Color").Stored<&TScrollBox::IsColorStored>();
+    c.Property<&TScrollBox::GetTabStop, &TScrollBox::SetTabStop>("TabStop").Default(false);
 }
 
 void TScrollBox::SetBorderStyle(TBorderStyle Value) {
@@ -375,20 +393,18 @@ TCustomFrame::TCustomFrame(TComponent* AOwner) : TScrollingWinControl(AOwner) {
     FControlStyle = FControlStyle + TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption,
                                                   csDoubleClicks};
     SetBounds(0, 0, 320, 240);
+    if (AOwner) SetInline(true);
 }
 
 void TCustomFrame::Publish(TClassBuilder<TCustomFrame>&) {}
 
-void TCustomFrame::GetChildren(TGetChildProc Proc, TComponent* Root) {
-    inherited::GetChildren(Proc, Root);
-    // The frame's own non-visual components belong to it, not to the form it sits on.
-    if (Root == this) return;
-    for (Integer I = 0; I < GetComponentCount(); ++I) {
-        TComponent* C = GetComponents(I);
-        if (!C->HasParent()) Proc(C);
-    }
-}
+TComponent* TCustomFrame::GetChildOwner() { return this; }
 
 TFrame::TFrame(TComponent* AOwner) : TCustomFrame(AOwner) {}
 
-void TFrame::Publish(TClassBuilder<TFrame>&) {}
+void TFrame::Publish(TClassBuilder<TFrame>& c) {
+    c.Property<&TFrame::GetAlign, &TFrame::SetAlign>("Align").Default(alNone);
+    c.Property<&TFrame::GetAutoScroll, &TFrame::SetAutoScroll>("AutoScroll").Default(true);
+    c.Property<&TFrame::GetColor, &TFrame::SetColor>("Color").Stored<&TFrame::IsColorStored>();
+    c.Property<&TFrame::GetTabStop, &TFrame::SetTabStop>("TabStop").Default(false);
+}
