@@ -1,5 +1,6 @@
 #include "adapters/zelforms.h"
 
+#include <cstring>
 #include <exception>
 
 #include "core/zelregistry.h"
@@ -34,18 +35,42 @@ struct TzelValue<Exception*> : TzelDirect<Exception*> {
     static Exception* FromVariant(const Variant& v) { return HandledException(v.AsAddress()); }
 };
 
-// The hint record holds a string, so it never travels as bytes: listeners are told its address
-// and change the hint through HintStr and CanShow, which are written back.
+// The hint record travels by address like a plain record, but it holds a string, so it is never
+// copied as bytes: from the checked record a listener leaves, the plain members are copied one by
+// one and the control and class go through the checked conversions. The string comes back through
+// the HintStr parameter, since no string can be read safely from bytes.
 template <>
 struct TzelValue<THintInfo> {
-    static constexpr bool ByAddress = false;
-    static Variant ToVariant(const THintInfo& v, void*) { return Variant::FromAddress(&v); }
-};
-template <>
-struct EventParam<THintInfo&> {
-    using Plain = THintInfo;
-    static constexpr bool IsVar = false;
-    static constexpr bool ByAddress = false;
+    static constexpr bool ByAddress = true;
+    static void CopyRecord(THintInfo& To, const void* From) {
+        const auto* record = static_cast<const Byte*>(From);
+        const auto offset = [](const auto& Member) {
+            static const THintInfo layout;
+            return static_cast<std::size_t>(reinterpret_cast<const Byte*>(&(layout.*Member)) -
+                                            reinterpret_cast<const Byte*>(&layout));
+        };
+        const auto plain = [&](auto Member) {
+            std::memcpy(&(To.*Member), record + offset(Member), sizeof(To.*Member));
+        };
+        const auto address = [&](auto Member) {
+            std::uintptr_t value = 0;
+            std::memcpy(&value, record + offset(Member), sizeof value);
+            return value;
+        };
+        // Checked before anything is copied, so a refused record leaves the caller's as it was.
+        TControl* control = ObjectFromAddress<TControl>(address(&THintInfo::HintControl));
+        const TClass windowClass = ClassFromAddress(address(&THintInfo::HintWindowClass));
+        To.HintControl = control;
+        To.HintWindowClass = windowClass;
+        plain(&THintInfo::HintPos);
+        plain(&THintInfo::HintMaxWidth);
+        plain(&THintInfo::HintColor);
+        plain(&THintInfo::CursorRect);
+        plain(&THintInfo::CursorPos);
+        plain(&THintInfo::ReshowTimeout);
+        plain(&THintInfo::HideTimeout);
+        plain(&THintInfo::HintData);  // stored by the library, never read through
+    }
 };
 
 }  // namespace zel

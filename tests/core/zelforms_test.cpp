@@ -4,6 +4,8 @@
 // reference, and the records and exceptions given by address, which are checked.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "adapters/zelforms.h"
 #include "control_walk.h"
 #include "platform/actnlist.h"
@@ -202,74 +204,11 @@ TEST_F(FormsUnit, RegistersItsAdaptersInTheUnitsOrder) {
     unit_walk::ExpectRegisteredAfter((first - 1)->c_str(), WalkCases);
 }
 
-// The form adapters describe ClientHeight, ClientWidth and Visible as write-only although the
-// control adapter still answers them, and a form without MDI children refuses MDIChildren[0] with
-// the library's EListError: the shared walk takes neither, so the forms get the walk below.
-bool IsFormCase(const TWalkCase& c) {
-    return String(c.BaseAdapter) == "TCustomFormClassInfo" || String(c.ClassName) == "TCustomForm";
-}
-std::vector<TWalkCase> Cases(bool Forms) {
-    std::vector<TWalkCase> cases;
-    for (const TWalkCase& c : WalkCases)
-        if (IsFormCase(c) == Forms) cases.push_back(c);
-    return cases;
-}
-
 TEST_P(FormsWalk, EveryDescribedMemberIsHandled) {
     unit_walk::Walk(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, FormsWalk, testing::ValuesIn(Cases(false)),
-                         [](const testing::TestParamInfo<TWalkCase>& c) { return String(c.param.ClassName); });
-
-class FormAdapterWalk : public FormsUnit, public testing::WithParamInterface<TWalkCase> {};
-
-// What the form adapters add: their own counts, every readable property read (and written back),
-// the three write-only overrides still answered, every event of the chain heard.
-TEST_P(FormAdapterWalk, EveryDescribedMemberIsHandled) {
-    const TWalkCase& c = GetParam();
-    TSubject s;
-    c.Make(s);
-    new TComponent(static_cast<TComponent*>(s.Object));  // for Components[0]
-    auto& a = AdapterOf(s.Object);
-    EXPECT_EQ(a.ClassType()->ClassName(), String(c.ClassName) + "ClassInfo");
-    EXPECT_EQ(a.ClassType()->ClassParent()->ClassName(), c.BaseAdapter);
-    std::unique_ptr<TzelClassInfo, void (*)(TzelClassInfo*)> base(
-        static_cast<TzelClassInfo*>(a.ClassType()->ClassParent()->Create()), [](TzelClassInfo* b) { b->Free(); });
-    base->InitMetaData();
-    const auto total = unit_walk::MemberCounts(a), inherited = unit_walk::MemberCounts(*base);
-    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(total[k] - inherited[k], c.Own[k]) << "kind " << k;
-
-    for (Integer i = 0; i < a.GetPropertyCount(); ++i) {
-        TzelPropertyInfo* p = a.GetProperties(i);
-        SCOPED_TRACE("property " + p->GetName());
-        for (Integer k = 0; k < p->GetIndexCount(); ++k) p->GetIndexes(k)->SetValue(Variant(Integer(0)));
-        if (!p->GetStyle().Contains(psReadable)) {
-            // Described for the editors as write-only; the control adapter still answers the name.
-            EXPECT_NO_THROW(a.GetProperty(p));
-            continue;
-        }
-        if (p->GetName() == "MDIChildren") {
-            EXPECT_THROW(a.GetProperty(p), EListError);  // no MDI children
-            continue;
-        }
-        Variant value;
-        ASSERT_NO_THROW(value = a.GetProperty(p));
-        if (!p->GetStyle().Contains(psWritable)) continue;
-        ASSERT_NO_THROW(a.SetProperty(p, value));
-        EXPECT_EQ(a.GetProperty(p), value);
-    }
-    for (Integer i = 0; i < a.GetEventCount(); ++i) {
-        const String& name = a.GetEvents(i)->GetName();
-        SCOPED_TRACE("event " + name);
-        ASSERT_TRUE(s.Fire.count(name));
-        TEar ear(a, name.c_str());
-        s.Fire[name]();
-        EXPECT_GE(ear.Heard, 1);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Adapters, FormAdapterWalk, testing::ValuesIn(Cases(true)),
+INSTANTIATE_TEST_SUITE_P(Adapters, FormsWalk, testing::ValuesIn(WalkCases),
                          [](const testing::TestParamInfo<TWalkCase>& c) { return String(c.param.ClassName); });
 
 // ---------------------------------------------------------------------------------------------
@@ -451,23 +390,51 @@ TEST_F(FormsUnit, OnHelpGivesTheHandlersResultAndTheCallHelpTheListenersLeft) {
     EXPECT_FALSE(callHelp);
 }
 
-TEST_F(FormsUnit, OnShowHintWritesBackTheTextAndWhetherItShows) {
+TEST_F(FormsUnit, OnShowHintWritesBackTheTextAndTheRecordMemberByMemberFromCheckedMemory) {
     auto* app = new TApplication(&Owner);
     auto& a = AdapterOf(app);
+    auto* control = new TControl(&Owner);
     THintInfo info;
     info.HintStr = "original";
+    THintInfo other;  // what a listener offers instead: a whole record in library memory
+    other.HintControl = control;
+    other.HintColor = clRed;
+    other.HintMaxWidth = 77;
+    other.HintStr = "never read from memory";
+    const TRegisteredBlock otherBlock(&other, sizeof other);
+    Byte garbage[sizeof(THintInfo)];
+    std::memset(garbage, 0x5A, sizeof garbage);
+    const TRegisteredBlock garbageBlock(garbage, sizeof garbage);
+    Variant offered = Variant::FromAddress(&other);
+    const THintInfo* caller = &info;
     TEar ear(a, "OnShowHint", [&](TzelEventInfo* e) {
         EXPECT_EQ(e->GetArgs(0)->GetValue(), Variant("original"));
-        EXPECT_EQ(e->GetArgs(2)->GetValue().AsAddress(), reinterpret_cast<std::uintptr_t>(&info));
+        EXPECT_EQ(e->GetArgs(2)->GetValue().AsAddress(), reinterpret_cast<std::uintptr_t>(caller));
         e->GetArgs(0)->SetValue(Variant("changed"));
         e->GetArgs(1)->SetValue(Variant(false));
-        e->GetArgs(2)->SetValue(Variant(Integer(4242)));  // never read as a record
+        e->GetArgs(2)->SetValue(offered);
     });
     bool canShow = true;
     app->GetOnShowHint()(info.HintStr, canShow, info);
     EXPECT_EQ(ear.Heard, 1);
-    EXPECT_EQ(info.HintStr, "changed");
+    EXPECT_EQ(info.HintStr, "changed");  // through HintStr, never from the record's bytes
     EXPECT_FALSE(canShow);
+    EXPECT_EQ(info.HintControl, control);
+    EXPECT_EQ(info.HintColor, clRed);
+    EXPECT_EQ(info.HintMaxWidth, 77);
+
+    // Bytes that hold no live control, or an address that is no record, are refused whole.
+    for (const Variant& bad : {Variant::FromAddress(garbage), Variant(Integer(4242))}) {
+        offered = bad;
+        THintInfo mine;
+        caller = &mine;
+        mine.HintStr = "original";
+        mine.HintColor = clBlue;
+        String text = mine.HintStr;
+        EXPECT_THROW(app->GetOnShowHint()(text, canShow, mine), EInvalidPointer);
+        EXPECT_EQ(mine.HintColor, clBlue);
+        EXPECT_EQ(mine.HintControl, nullptr);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
