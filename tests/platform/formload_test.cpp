@@ -32,7 +32,6 @@ public:
     }
     void OpenClick(TObject* /*Sender*/) { ++Clicks; }
     static void Publish(TClassBuilder<TClickForm>& c) {
-        c.Property<&TClickForm::GetOnCreate, &TClickForm::SetOnCreate>("OnCreate");
         c.Method<&TClickForm::FormCreate>("FormCreate");
         c.Method<&TClickForm::OpenClick>("OpenClick");
     }
@@ -42,6 +41,17 @@ protected:
         Log.push_back(std::string("loaded") + (GetComponentState().Contains(csLoading) ? " loading" : ""));
         inherited::Loaded();
     }
+};
+
+// A data module whose file names its OnCreate handler.
+class TTestModule : public TDataModule {
+    ZEL_CLASS(TTestModule, TDataModule)
+public:
+    using TDataModule::TDataModule;
+    void ModuleCreate(TObject* /*Sender*/) {
+        Log.push_back(std::string("module create") + (FindComponent("Menu1") ? " with Menu1" : ""));
+    }
+    static void Publish(TClassBuilder<TTestModule>& c) { c.Method<&TTestModule::ModuleCreate>("ModuleCreate"); }
 };
 
 // A form that sets its OnCreate itself, as forms made in code do.
@@ -78,7 +88,8 @@ class FormFile : public ::testing::Test {
 protected:
     void SetUp() override {
         Log.clear();
-        RegisterClasses({TClickForm::StaticClass(), TSelfMadeForm::StaticClass(), TMainMenu::StaticClass(),
+        RegisterClasses({TClickForm::StaticClass(), TSelfMadeForm::StaticClass(), TTestModule::StaticClass(),
+                         TMainMenu::StaticClass(),
                          TMenuItem::StaticClass()});
     }
     // The text form or, with Binary, the component stream of Text, read into FormClass.
@@ -137,11 +148,17 @@ TEST_F(FormFile, AFormReadForTheDesignerIsDesignedAndNotCreated) {
     form->Free();
 }
 
-TEST_F(FormFile, AnOnCreateTheConstructorSetRunsOnceAndAnyComponentClassCanBeTheRoot) {
+TEST_F(FormFile, AnOnCreateTheConstructorSetRunsOnceAndDataModulesAndAnyComponentClassCanBeRoots) {
     auto* made = static_cast<TSelfMadeForm*>(Read("object Form2: TSelfMadeForm\nend\n", false,
                                                   TSelfMadeForm::StaticClass()));
     EXPECT_EQ(made->Creates, 1);
     made->Free();
+
+    TComponent* module = Read("object Module1: TTestModule\n  OnCreate = ModuleCreate\n  object Menu1: TMainMenu\n  end\nend\n",
+                              true, TTestModule::StaticClass());
+    EXPECT_EQ(Log, std::vector<std::string>{"module create with Menu1"});
+    EXPECT_EQ(Screen->GetDataModules(Screen->GetDataModuleCount() - 1), module);
+    module->Free();
 
     TComponent* plain = Read("object Root: TComponent\n  object M: TMainMenu\n  end\nend\n", true,
                              TComponent::StaticClass());
