@@ -44,8 +44,8 @@ struct TzelValue<THintInfo> {
     static constexpr bool ByAddress = true;
     static void CopyRecord(THintInfo& To, const void* From) {
         const auto* record = static_cast<const Byte*>(From);
-        const auto offset = [](const auto& Member) {
-            static const THintInfo layout;
+        static const THintInfo layout;  // where each member lies in a record
+        const auto offset = [](auto Member) {
             return static_cast<std::size_t>(reinterpret_cast<const Byte*>(&(layout.*Member)) -
                                             reinterpret_cast<const Byte*>(&layout));
         };
