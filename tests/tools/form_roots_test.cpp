@@ -3,7 +3,9 @@
 // checked, and converting keeps it.
 #include "zel_test_support.h"
 
+#include "platform/classreg.h"
 #include "platform/forms.h"
+#include "platform/menus.h"
 
 using namespace zel_test;
 
@@ -16,6 +18,48 @@ std::string FormOf(const std::string& RootClass) {
            "  object Action1: TBasicAction\n"
            "  end\n"
            "end\n";
+}
+
+// A program's own form class: the file's events name the methods it publishes.
+class TCountingForm : public TForm {
+    ZEL_CLASS(TCountingForm, TForm)
+public:
+    using TForm::TForm;
+    void OpenClick(TObject* /*Sender*/) { SetTag(GetTag() + 1); }
+    static void Publish(TClassBuilder<TCountingForm>& c) { c.Method<&TCountingForm::OpenClick>("OpenClick"); }
+};
+
+std::string CountingForm(const char* Handler) {
+    return std::string("object Form1: TCountingForm\n"
+                       "  object Menu1: TMainMenu\n"
+                       "    object Open1: TMenuItem\n"
+                       "      Caption = '&Open'\n"
+                       "      OnClick = ") +
+           Handler +
+           "\n"
+           "    end\n"
+           "  end\n"
+           "end\n";
+}
+
+TEST(FormRoots, AFormClassOfTheProgramRunsTheMethodsItsFileNames) {
+    zelHostInitialization();
+    // A program registers its own classes with the reader (the menus are not registered by the library yet).
+    RegisterClasses({TCountingForm::StaticClass(), TMainMenu::StaticClass(), TMenuItem::StaticClass()});
+    TTempDir dir;
+    const std::string good = dir.Write("counting.form", CountingForm("OpenClick"));
+    const TRun run = Zel({"run", good, "-e", "call Open1.Click()", "-e", "call Open1.Click()", "-e",
+                          "expect Form1.Tag = 2"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+
+    const std::string bad = dir.Write("unpublished.form", CountingForm("SaveClick"));
+    for (const char* command : {"run", "check"}) {
+        SCOPED_TRACE(command);
+        const TRun refused = Zel({command, bad});
+        EXPECT_EQ(refused.Status, 2);
+        EXPECT_NE(refused.Err.find("Method SaveClick not found on line 5"), std::string::npos) << refused.Err;
+    }
+    UnRegisterClass(TCountingForm::StaticClass());
 }
 
 TEST(FormRoots, EachRootClassLoadsAndRuns) {
