@@ -14,20 +14,18 @@
 #include "package/zelpackage.h"
 #include "platform/basicaction.h"
 #include "platform/classreg.h"
+#include "platform/formload.h"
+#include "platform/forms.h"
 #include "platform/rtlconsts.h"
 #include "platform/stringlist.h"
 #include "platform/textform.h"
 #include "tools/zel/zeldesign.h"
 #include "variables/zelvar.h"
 
-void TzelHostForm::GetChildren(TGetChildProc Proc, TComponent* /*Root*/) {
-    for (Integer i = 0; i < GetComponentCount(); ++i)
-        if (TComponent* c = GetComponents(i); !c->HasParent()) Proc(c);
-}
-
 void zelHostInitialization() {
     LoadZELPackage();
-    RegisterClasses({TzelHostForm::StaticClass(), TBasicAction::StaticClass(), TStringList::StaticClass()});
+    RegisterClasses({TForm::StaticClass(), TDataModule::StaticClass(), TBasicAction::StaticClass(),
+                     TStringList::StaticClass()});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -45,12 +43,6 @@ String zelMessageOf(const std::exception& E) {
 // Form files
 
 namespace {
-
-// The designing state is set by the form designer; the host sets it on its own root through a
-// derived struct, as any descendant could.
-struct TDesignAccess : TComponent {
-    using TComponent::SetDesigning;
-};
 
 // A directory opens and reads as empty, which would run no script or look like an empty form.
 void RequireRegularFile(const String& FileName) {
@@ -171,19 +163,20 @@ TComponent* zelLoadForm(const String& FileName, bool Design) {
     if (!cls->IsComponentClass() || !cls->CanCreateComponent())
         throw EClassNotFound("class " + header.ClassName + " of " + root + " cannot be the root of a form" +
                              header.ClassAt);
-    TComponent* form = cls->CreateComponent(nullptr);
-    try {
-        if (Design) (form->*(&TDesignAccess::SetDesigning))(true, true);
-        if (binary) {
-            TStringStream stream(bytes);
-            stream.ReadComponent(form);
-        } else {
-            ReadComponentFromText(bytes, form);
+    TComponent* form = nullptr;
+    if (binary) {
+        TStringStream stream(bytes);
+        form = CreateFormFromStream(&stream, cls, nullptr, Design);
+    } else {
+        form = CreateFormFromText(bytes, cls, nullptr, Design);
+    }
+    if (Design) {
+        try {
+            NameDesignedRoot(form, header);
+        } catch (...) {
+            form->Free();
+            throw;
         }
-        if (Design) NameDesignedRoot(form, header);
-    } catch (...) {
-        form->Free();
-        throw;
     }
     return form;
 }

@@ -13,26 +13,17 @@
 
 #include "platform/component.h"
 
-// The root of the example forms: a form that writes the components it owns (except those a
-// parent of their own writes, such as connections in their list) and reads them back.
-class TzelHostForm : public TComponent {
-    ZEL_CLASS(TzelHostForm, TComponent)
-public:
-    explicit TzelHostForm(TComponent* AOwner) : TComponent(AOwner) {}
-
-protected:
-    void GetChildren(TGetChildProc Proc, TComponent* Root) override;
-};
-
 // Loads the package and makes the classes the host offers to forms and to `create` known to the
-// reader (TzelHostForm, TBasicAction, TStringList; the package registers its own components).
-// Doing it again does nothing.
+// reader (TForm, TDataModule and TComponent as roots, TBasicAction, TStringList; the class
+// library registers its controls and the package its own components). Doing it again does
+// nothing.
 void zelHostInitialization();
 
 // Reads a form file, text or binary (told apart by the signature "TPF0"), into a new root of the
-// stored class, which must be registered. With Design the root is in the designing state while
-// it is read, so connection lists start nothing, and it gets its stored name once the reader is
-// done. The caller owns the root; a form that does not load leaves nothing behind and raises an
+// stored class, which must be registered (CreateFormFromStream, platform/formload.h): a form is
+// read, loaded and then gets its OnCreate; it is not shown. With Design the root is in the
+// designing state while it is read, so connection lists start nothing and OnCreate does not
+// fire, and it gets its stored name once the reader is done. The caller owns the root; a form that does not load leaves nothing behind and raises an
 // error that says where (the line of a text form, the offset of a binary one). A file that is not
 // a regular file is refused.
 TComponent* zelLoadForm(const String& FileName, bool Design);
