@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
@@ -116,6 +117,8 @@ struct TzelCommandArguments {
         String Text;  // a file name or a command
     };
     std::vector<TSource> Sources;
+    // The options that take a value (-o OUT.png), as given.
+    std::vector<std::pair<String, String>> Options;
 };
 
 // The command line, Args without the program name. Exit status: 0 success; 1 a failed expect or
