@@ -47,7 +47,9 @@ TSize ParseSize(const String& Text) {
 class TScreenSizeScope {
 public:
     TScreenSizeScope() : FOld(GetScreenSize()) {}
-    ~TScreenSizeScope() { SetScreenSize(FOld.cx, FOld.cy); }
+    ~TScreenSizeScope() {
+        if (FOld.cx > 0 && FOld.cy > 0) SetScreenSize(FOld.cx, FOld.cy);  // a fresh window system has none yet
+    }
     TScreenSizeScope(const TScreenSizeScope&) = delete;
     TScreenSizeScope& operator=(const TScreenSizeScope&) = delete;
 
