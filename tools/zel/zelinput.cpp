@@ -111,15 +111,7 @@ public:
     TPoint Point() {
         if (!Scanner.AtIdent()) return RequireOnScreen(Pair("a screen point"));
         TControl* control = ShowingControl();
-        TPoint p;
-        if (Scanner.AtIdent()) {
-            TzelScanner probe = Scanner;
-            if (probe.Ident("") == "at") {
-                Scanner = probe;
-                p = Pair("a point of the control");
-                return RequireOnScreen(control->ClientToScreen(p));
-            }
-        }
+        if (TakeWord("at")) return RequireOnScreen(control->ClientToScreen(Pair("a point of the control")));
         const TRect client = control->GetClientRect();
         return RequireOnScreen(control->ClientToScreen({(client.Left + client.Right) / 2, (client.Top + client.Bottom) / 2}));
     }
@@ -188,8 +180,8 @@ void ParseKey(std::string_view Text, Word& Key, TInputModifiers& Modifiers) {
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-// The focus, as a person gives it (not a command error for a control that cannot take it: a
-// person clicking a disabled edit leaves the focus where it was).
+// The focus, as a person gives it: a disabled control does not take it (the focus stays where it
+// was, as after a click on it); a control without a window can never have it, a command error.
 void Focus(TControl* Control, const String& Name) {
     if (!Control->InheritsFrom(TWinControl::StaticClass()))
         throw EInvalidOperation(Describe(Control, Name) + " has no window and cannot take the focus");
@@ -204,8 +196,9 @@ void Wait(TzelScanner& Scanner) {
     Int64 scale = 0;
     if (unit == "ms") scale = 1;
     else if (unit == "s") scale = 1000;
-    if (r.ec != std::errc() || amount < 0 || scale == 0)
-        throw EConvertError("a duration expected, as 100ms or 2s: '" + String(text) + "'");
+    // At most a year: the clock's milliseconds stay far from overflowing.
+    if (r.ec != std::errc() || amount < 0 || scale == 0 || amount > 366LL * 24 * 3600 * 1000 / scale)
+        throw EConvertError("a duration of at most a year expected, as 100ms or 2s: '" + String(text) + "'");
     TVirtualClock* clock = GetVirtualClock();
     if (!clock) throw EInvalidOperation("time runs on the real clock here: only a virtual clock can be told to move");
     clock->Advance(amount * scale);
