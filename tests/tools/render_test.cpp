@@ -105,6 +105,28 @@ TEST_F(Render, AHintAppearsAfterItsPause) {
     EXPECT_TRUE(MatchesGolden(picture.Get(), "zel_hint"));
 }
 
+TEST_F(Render, ACommandLineItCannotFollowIsRefused) {
+    const std::string form = Example("road-of-one-event.form");
+    const struct {
+        std::vector<std::string> Args;
+        const char* Message;
+    } cases[] = {
+        {{"render", form}, "zel render: -o OUT.png is missing"},
+        {{"render", form, "-o"}, "zel render: -o needs an argument"},
+        {{"render", form, "-o", FDir.Path("a.png"), "--size", "0x10"}, "--size takes WIDTHxHEIGHT"},
+        {{"render", form, "-o", FDir.Path("a.png"), "--size", "800"}, "--size takes WIDTHxHEIGHT"},
+        {{"render", form, "-o", FDir.Path("a.png"), "--script", FDir.Path("absent.zel")}, "absent.zel"},
+        {{"render", form, "-o", FDir.Path("no-such-folder/a.png")}, "a.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.back());
+        const TRun run = Zel(c.Args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(FDir.Path("a.png")));
+}
+
 // The README shows docs/showcase.png, which its run command makes:
 //   zel render examples/showcase.form --script examples/showcase.zel -o showcase.png --size 424x274
 // The picture must stay what that command makes now; ZEL_UPDATE_GOLDEN=1 writes both copies.
