@@ -174,6 +174,22 @@ TEST_F(Input, WhatAPersonCannotDoIsACommandError) {
     }
 }
 
+TEST(CommandSource, GivesTheLinesOfEachPartInOrderWithTheirPlaces) {
+    std::istringstream in("from stdin\n");
+    std::ostringstream prompt;
+    TzelCommandSource source;
+    source.AddText("a.zel", "one\n\ntwo");
+    source.AddText("empty.zel", "");
+    source.AddLine("-e", "x\ny", 3);
+    source.AddStream(in, "<stdin>", &prompt);
+    std::vector<std::string> lines;
+    for (TzelCommandSource::TLine line; source.Next(line);)
+        lines.push_back(line.Source + ":" + std::to_string(line.LineNo) + ":" + line.Text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a.zel:1:one", "a.zel:2:", "a.zel:3:two", "-e:3:x\ny",
+                                               "<stdin>:1:from stdin"}));
+    EXPECT_EQ(prompt.str(), "zel> zel> \n");
+}
+
 // ---------------------------------------------------------------------------------------------
 // A dialog shown modally by a click
 
@@ -240,6 +256,19 @@ TEST_F(Modal, TheCommandsAfterTheClickWorkTheDialog) {
     EXPECT_EQ(FResult, mrOk);
     EXPECT_EQ(FAnswer->GetText(), "yes");
     EXPECT_FALSE(FDialog->GetVisible());
+}
+
+// The dialog that a script's click opens reads the next -e command and then standard input.
+TEST_F(Modal, TheDialogReadsTheNextSourceToo) {
+    std::istringstream typed("click Dialog.OK\necho closed\n");
+    TzelCommandSource source;
+    source.AddText("test.zel", "click Open\n");
+    source.AddLine("-e", "type Dialog.Answer 'from -e'", 1);
+    source.AddStream(typed, "<stdin>", nullptr);
+    EXPECT_EQ(zelRunCommands(FSession, source, FErr), 0) << FErr.str();
+    EXPECT_EQ(FResult, mrOk);
+    EXPECT_EQ(FAnswer->GetText(), "from -e");
+    EXPECT_EQ(FOut.str(), "closed\n");
 }
 
 TEST_F(Modal, CommandsThatEndWhileTheDialogWaitsAreAnErrorNamingIt) {
