@@ -68,7 +68,8 @@ struct TCase {
 
 TEST_F(Input, EachCommandDoesWhatAPersonWould) {
     const TCase cases[] = {
-        {"type and click: the connection copies", "type Edit1 'hello'\nclick Button1\nexpect Label1.Caption = 'hello'\n", ""},
+        {"type and click: the connection copies",
+         "type Edit1 'hello'\nclick Button1\nexpect Label1.Caption = 'hello'\n", ""},
         {"type without a name types into the focus", "focus Edit1\ntype 'ab'\nexpect Edit1.Text = 'ab'\n", ""},
         {"keys edit and move the focus",
          "type Edit1 'abc'\nkey Backspace\nexpect Edit1.Text = 'ab'\nkey Shift+Home\nkey Delete\n"
@@ -88,8 +89,7 @@ TEST_F(Input, EachCommandDoesWhatAPersonWould) {
         {"the wheel turns at the focus", "focus Edit1\nwatch Edit1.OnMouseWheelDown\nwheel Edit1 -240\necho turned\n",
          nullptr},
         {"the tree of one control", "tree Cover\n", "Cover: TGroupBox 30,90 120x60 visible enabled ''\n"},
-        {"the whole tree, with the focus",
-         "focus Edit1\ntree\n",
+        {"the whole tree, with the focus", "focus Edit1\ntree\n",
          "Form1: TForm 352,264 320x240 visible enabled 'Form1'\n"
          "  Edit1: TEdit 8,8 120x24 visible enabled focused ''\n"
          "  Button1: TButton 8,40 80x25 visible enabled 'Copy'\n"
@@ -115,7 +115,8 @@ TEST_F(Input, EachCommandDoesWhatAPersonWould) {
     // one a notch.
     const TRun wheel = Script(cases[6].Script);
     std::size_t calls = 0;
-    for (std::size_t at = 0; (at = wheel.Out.find("Edit1.OnMouseWheelDown(Sender=Edit1", at)) != std::string::npos; ++at)
+    for (std::size_t at = 0; (at = wheel.Out.find("Edit1.OnMouseWheelDown(Sender=Edit1", at)) != std::string::npos;
+         ++at)
         ++calls;
     EXPECT_EQ(calls, 2u) << wheel.Out;
 }
@@ -146,8 +147,10 @@ TEST_F(Input, WhatAPersonCannotDoIsACommandError) {
     };
     const TError cases[] = {
         {"click Hidden\n", 2, "test.zel:1: click Hidden: Hidden (TButton) is not showing\n"},
-        {"echo first\nclick 2000,10\n", 2, "test.zel:2: click 2000,10: the point 2000,10 is off the screen (1024x768)\n"},
-        {"click Edit1 at -400,0\n", 2, "test.zel:1: click Edit1 at -400,0: the point -36,300 is off the screen (1024x768)\n"},
+        {"echo first\nclick 2000,10\n", 2,
+         "test.zel:2: click 2000,10: the point 2000,10 is off the screen (1024x768)\n"},
+        {"click Edit1 at -400,0\n", 2,
+         "test.zel:1: click Edit1 at -400,0: the point -36,300 is off the screen (1024x768)\n"},
         {"drag Button1 by -2000,0\n", 2, "the point -1596,344 is off the screen"},
         {"click NoSuch\n", 2, "test.zel:1: click NoSuch: there is no control named NoSuch\n"},
         {"click ConnectionList1\n", 2, "ConnectionList1 (TzelConnectionList) is not a control\n"},
@@ -288,7 +291,8 @@ TEST_F(Modal, AFailureInsideTheDialogStopsTheScript) {
         {"click Open\nclick Dialog.Nope\necho after\n", 2,
          "test.zel:2: click Dialog.Nope: there is no control named Dialog.Nope\n"},
         {"click Open\nexpect Answer.Text = 'x'\necho after\n", 2, "there is no object named Answer\n"},
-        {"click Open\nexpect focus = Open\necho after\n", 1, "test.zel:2: expect focus = Open: expected Open, actual Dialog\n"},
+        {"click Open\nexpect focus = Open\necho after\n", 1,
+         "test.zel:2: expect focus = Open: expected Open, actual Dialog\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Script);

@@ -34,8 +34,8 @@ protected:
     // zel render of an example with its script, into the test's folder; the picture's file.
     std::string RenderExample(const std::string& Name, const std::string& Size, const std::string& Out) {
         const std::string file = FDir.Path(Out);
-        const TRun run = Zel({"render", Example(Name + ".form"), "--script", Example(Name + ".zel"), "-o", file,
-                              "--size", Size});
+        const TRun run =
+            Zel({"render", Example(Name + ".form"), "--script", Example(Name + ".zel"), "-o", file, "--size", Size});
         EXPECT_EQ(run.Status, 0) << run.Err;
         return file;
     }
@@ -97,8 +97,8 @@ TEST_F(Render, AHintAppearsAfterItsPause) {
                                         "  end\n"
                                         "end\n");
     const std::string before = FDir.Path("before.png"), after = FDir.Path("after.png");
-    const TRun run = Zel({"render", form, "-e", "set Button1.ShowHint = True", "-e", "move Button1", "-e",
-                          "wait 400ms", "-e", "render " + before, "-e", "wait 200ms", "-o", after, "--size", "320x200"});
+    const TRun run = Zel({"render", form, "-e", "set Button1.ShowHint = True", "-e", "move Button1", "-e", "wait 400ms",
+                          "-e", "render " + before, "-e", "wait 200ms", "-o", after, "--size", "320x200"});
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_NE(ReadAll(before), ReadAll(after));
     TPicture picture(after);
@@ -139,8 +139,9 @@ TEST_F(Render, TheReadmePictureIsWhatItsRunCommandMakes) {
         std::filesystem::copy_file(GoldenPath("zel_showcase"), docs, std::filesystem::copy_options::overwrite_existing);
     EXPECT_EQ(ReadAll(docs), ReadAll(GoldenPath("zel_showcase"))) << docs << " is not the golden image";
     const std::string readme = ReadAll((ExamplesDir().parent_path() / "README.md").string());
-    EXPECT_NE(readme.find("zel render examples/showcase.form --script examples/showcase.zel -o showcase.png --size 424x274"),
-              std::string::npos);
+    EXPECT_NE(
+        readme.find("zel render examples/showcase.form --script examples/showcase.zel -o showcase.png --size 424x274"),
+        std::string::npos);
     EXPECT_NE(readme.find("](docs/showcase.png)"), std::string::npos);
 }
 

@@ -69,7 +69,8 @@ TPoint RequireOnScreen(TPoint P) {
 class TCommandReader {
 public:
     TCommandReader(TzelSession& ASession, TzelScanner& AScanner)
-        : Session(ASession), Scanner(AScanner),
+        : Session(ASession),
+          Scanner(AScanner),
           Literals([this](std::string_view Name) { return Session.FindObject(Name); },
                    [this](TObject* Object) { return Session.NameOf(Object); }) {}
 
@@ -113,7 +114,8 @@ public:
         TControl* control = ShowingControl();
         if (TakeWord("at")) return RequireOnScreen(control->ClientToScreen(Pair("a point of the control")));
         const TRect client = control->GetClientRect();
-        return RequireOnScreen(control->ClientToScreen({(client.Left + client.Right) / 2, (client.Top + client.Bottom) / 2}));
+        return RequireOnScreen(
+            control->ClientToScreen({(client.Left + client.Right) / 2, (client.Top + client.Bottom) / 2}));
     }
 
     bool TakeWord(std::string_view Expected) {
@@ -138,9 +140,9 @@ struct TKeyName {
 };
 
 constexpr TKeyName KeyNames[] = {
-    {"Enter", VK_RETURN},  {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},      {"Space", VK_SPACE},   {"Backspace", VK_BACK},
-    {"Delete", VK_DELETE}, {"Insert", VK_INSERT}, {"Left", VK_LEFT},    {"Right", VK_RIGHT},   {"Up", VK_UP},
-    {"Down", VK_DOWN},     {"Home", VK_HOME},     {"End", VK_END},      {"PageUp", VK_PRIOR},  {"PageDown", VK_NEXT},
+    {"Enter", VK_RETURN},  {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},   {"Space", VK_SPACE},  {"Backspace", VK_BACK},
+    {"Delete", VK_DELETE}, {"Insert", VK_INSERT}, {"Left", VK_LEFT}, {"Right", VK_RIGHT},  {"Up", VK_UP},
+    {"Down", VK_DOWN},     {"Home", VK_HOME},     {"End", VK_END},   {"PageUp", VK_PRIOR}, {"PageDown", VK_NEXT},
 };
 
 // Enter, F5, A, 7, with Shift+, Ctrl+ and Alt+ before it.
@@ -149,10 +151,14 @@ void ParseKey(std::string_view Text, Word& Key, TInputModifiers& Modifiers) {
     Modifiers = 0;
     for (std::size_t plus; (plus = Text.find('+')) != std::string_view::npos && plus + 1 < Text.size();) {
         const std::string_view modifier = Text.substr(0, plus);
-        if (SameText(modifier, "Shift")) Modifiers |= imShift;
-        else if (SameText(modifier, "Ctrl")) Modifiers |= imCtrl;
-        else if (SameText(modifier, "Alt")) Modifiers |= imAlt;
-        else throw EConvertError("unknown modifier '" + String(modifier) + "' in " + whole + " (Shift, Ctrl, Alt)");
+        if (SameText(modifier, "Shift"))
+            Modifiers |= imShift;
+        else if (SameText(modifier, "Ctrl"))
+            Modifiers |= imCtrl;
+        else if (SameText(modifier, "Alt"))
+            Modifiers |= imAlt;
+        else
+            throw EConvertError("unknown modifier '" + String(modifier) + "' in " + whole + " (Shift, Ctrl, Alt)");
         Text.remove_prefix(plus + 1);
     }
     for (const TKeyName& k : KeyNames)
@@ -194,8 +200,10 @@ void Wait(TzelScanner& Scanner) {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), amount);
     const std::string_view unit = text.substr(static_cast<std::size_t>(r.ptr - text.data()));
     Int64 scale = 0;
-    if (unit == "ms") scale = 1;
-    else if (unit == "s") scale = 1000;
+    if (unit == "ms")
+        scale = 1;
+    else if (unit == "s")
+        scale = 1000;
     // At most a year: the clock's milliseconds stay far from overflowing.
     if (r.ec != std::errc() || amount < 0 || scale == 0 || amount > 366LL * 24 * 3600 * 1000 / scale)
         throw EConvertError("a duration of at most a year expected, as 100ms or 2s: '" + String(text) + "'");
@@ -273,7 +281,8 @@ void Connections(std::ostream& Out, TComponent* Root) {
             }
         } else if (c->InheritsFrom(TzelConnection::StaticClass()) &&
                    !static_cast<TzelConnection*>(c)->GetConnectionList()) {
-            Out << c->GetName() << " (" << c->ClassName() << "): " << zelPrintable(Road(static_cast<TzelConnection*>(c)))
+            Out << c->GetName() << " (" << c->ClassName()
+                << "): " << zelPrintable(Road(static_cast<TzelConnection*>(c)))
                 << ": not connected: in no connection list, so nothing starts it\n";
         }
     }
@@ -461,7 +470,8 @@ void zelExpectFocus(TzelSession& Session, TzelScanner& Scanner) {
     String actualName = "nil";
     if (actual) {
         actualName = Session.NameOf(actual);
-        if (actualName.empty()) actualName = actual->GetName().empty() ? String(actual->ClassName()) : actual->GetName();
+        if (actualName.empty())
+            actualName = actual->GetName().empty() ? String(actual->ClassName()) : actual->GetName();
     } else if (focus) {
         actualName = "a window of no control";
     }

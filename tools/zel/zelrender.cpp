@@ -14,8 +14,9 @@ namespace {
 TRect ScreenRect(TControl* Control) {
     if (Control->InheritsFrom(TWinControl::StaticClass()) && static_cast<TWinControl*>(Control)->HandleAllocated())
         return GetWindowRect(static_cast<TWinControl*>(Control)->GetHandle());
-    const TPoint origin = Control->GetParent() ? Control->GetParent()->ClientToScreen({Control->GetLeft(), Control->GetTop()})
-                                               : TPoint{Control->GetLeft(), Control->GetTop()};
+    const TPoint origin = Control->GetParent()
+                              ? Control->GetParent()->ClientToScreen({Control->GetLeft(), Control->GetTop()})
+                              : TPoint{Control->GetLeft(), Control->GetTop()};
     return Bounds(origin.X, origin.Y, Control->GetWidth(), Control->GetHeight());
 }
 
@@ -36,8 +37,10 @@ TSize ParseSize(const String& Text) {
     TSize size;
     const char* end = Text.data() + Text.size();
     auto r = std::from_chars(Text.data(), end, size.cx);
-    if (r.ec == std::errc() && r.ptr != end && *r.ptr == 'x') r = std::from_chars(r.ptr + 1, end, size.cy);
-    else r.ec = std::errc::invalid_argument;
+    if (r.ec == std::errc() && r.ptr != end && *r.ptr == 'x')
+        r = std::from_chars(r.ptr + 1, end, size.cy);
+    else
+        r.ec = std::errc::invalid_argument;
     if (r.ec != std::errc() || r.ptr != end || size.cx < 1 || size.cy < 1 || size.cx > 8192 || size.cy > 8192)
         throw EConvertError("--size takes WIDTHxHEIGHT in pixels, each from 1 to 8192, as 800x600: '" + Text + "'");
     return size;

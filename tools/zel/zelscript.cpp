@@ -69,7 +69,11 @@ String Trimmed(std::string_view Line) {
 class TScriptRunner {
 public:
     TScriptRunner(TzelSession& ASession, TzelCommandSource& ASource, std::ostream& AErr, bool AInteractive)
-        : Session(ASession), Source(ASource), Err(AErr), Interactive(AInteractive), App(Application),
+        : Session(ASession),
+          Source(ASource),
+          Err(AErr),
+          Interactive(AInteractive),
+          App(Application),
           OldHook(GetWaitHook()) {
         SetWaitHook(TWaitHook::Bind<&TScriptRunner::Wait>(this));
         if (App) {
