@@ -121,6 +121,38 @@ TEST_F(Input, EachCommandDoesWhatAPersonWould) {
     EXPECT_EQ(calls, 2u) << wheel.Out;
 }
 
+TEST_F(Input, ConnectionsOfEachKindTellWhatTheyDoAndTheirState) {
+    const TRun showcase = Zel({"run", (ExamplesDir() / "showcase.form").string(), "-e", "connections"});
+    EXPECT_EQ(showcase.Status, 0) << showcase.Err;
+    EXPECT_EQ(showcase.Out,
+              "ConnectionList1.EchoName (TzelP2PConnection): NameEdit.Text -> Echo.Caption on NameEdit.OnKeyUp: "
+              "connected\n"
+              "ConnectionList1.Greet (TzelE2PConnection): GreetButton.OnClick -> Greeting.Caption: connected\n"
+              "ConnectionList1.ByCourier (TzelE2PConnection): CourierRadio.OnClick -> Note.Caption: connected\n"
+              "ConnectionList1.EditName (TzelE2MConnection): EditNameButton.OnClick -> NameEdit.SetFocus(): "
+              "connected\n");
+    // One that listens, but whose copy would fail: its target cannot be written.
+    const std::string form = FDir.Write("readonly.form",
+                                        "object Form1: TForm\n"
+                                        "  object Button1: TButton\n  end\n"
+                                        "  object ConnectionList1: TzelConnectionList\n"
+                                        "    object ToShowing: TzelE2PConnection\n"
+                                        "      Source = Button1\n      Target = Button1\n"
+                                        "      SourceEvent = 'OnClick'\n      TargetProperty = 'Showing'\n"
+                                        "      ValueConstant = 'x'\n      ValueOptions = voConstant\n"
+                                        "      TargetPropertyIndexes = ()\n"
+                                        "    end\n"
+                                        "  end\n"
+                                        "end\n");
+    const TRun readOnly = Zel({"run", form, "-e", "connections"});
+    EXPECT_EQ(readOnly.Status, 0) << readOnly.Err;
+    EXPECT_EQ(readOnly.Out.rfind("ConnectionList1.ToShowing (TzelE2PConnection): Button1.OnClick -> Button1.Showing: "
+                                 "connected, but ",
+                                 0),
+              0u)
+        << readOnly.Out;
+}
+
 TEST_F(Input, ClicksGoWhereHitTestingSendsThem) {
     const std::string watches =
         "watch Form1.OnClick\nwatch Disabled.OnClick\nwatch Covered.OnClick\nwatch Cover.OnClick\n";
