@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
@@ -62,13 +63,15 @@ public:
     TzelSession(const TzelSession&) = delete;
     TzelSession& operator=(const TzelSession&) = delete;
 
-    // Loads FileName as the session's root (zelLoadForm, connections started).
+    // Loads FileName as the session's root (zelLoadForm, connections started) and shows it when it
+    // is a form, handling what showing it causes.
     void Load(const String& FileName);
     TComponent* GetRoot() const;
 
-    // One command (get, set, call, expect, watch, create, free, echo), without comment. Raises
-    // EzelExpectFailed for an expect that does not hold and the failing operation's exception
-    // (or EConvertError for a malformed command) otherwise.
+    // One command (get, set, call, expect, watch, create, free, echo, and the interface commands
+    // of zelinput.h), without comment. Input is only queued: zelRunCommands lets the application
+    // handle it. Raises EzelExpectFailed for an expect that does not hold and the failing
+    // operation's exception (or EConvertError for a malformed command) otherwise.
     void Execute(std::string_view Command);
 
     TObject* FindObject(std::string_view Name) const;
@@ -107,6 +110,8 @@ struct TzelCommandArguments {
         String Text;  // a file name or a command
     };
     std::vector<TSource> Sources;
+    // The options that take a value (-o OUT.png), as given.
+    std::vector<std::pair<String, String>> Options;
 };
 
 // The command line, Args without the program name. Exit status: 0 success; 1 a failed expect or
