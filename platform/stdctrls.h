@@ -585,7 +585,6 @@ public:
 // keys, Page Up/Down, Home and End; OnScroll hears each step and may change where it goes, and
 // OnChange follows every new Position, by the user or by code.
 
-ZEL_ENUM(TScrollBarKind, Byte, sbHorizontal, sbVertical)
 ZEL_ENUM(TScrollCode, Byte, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom,
          scEndScroll)
 using TScrollEvent = TClosure<void(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos)>;
