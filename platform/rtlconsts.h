@@ -273,4 +273,8 @@ inline constexpr std::string_view SDesignerNeedsRoot = "A form designer needs a 
 inline constexpr std::string_view SNegativeSelStart = "Selection start %s of %s is negative";
 inline constexpr std::string_view SNegativeSelLength = "Selection length %s of %s is negative";
 inline constexpr std::string_view SNegativeMaxLength = "Maximum length %s of %s is negative";
+
+// ExtCtrls
+inline constexpr std::string_view SImageCanvasNeedsBitmap = "Can only modify an image if it contains a bitmap";
+inline constexpr std::string_view SDefaultPage = "Default";
 }  // namespace rtl
