@@ -286,6 +286,7 @@ class TPage : public TCustomControl {
     ZEL_CLASS(TPage, TCustomControl)
 public:
     explicit TPage(TComponent* AOwner);
+    ~TPage() override;  // leaves its notebook's pages
     static void Publish(TClassBuilder<TPage>& c);
     void ReadState(TReader* Reader) override;
 
@@ -320,7 +321,6 @@ public:
 
 protected:
     void Loaded() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     friend class TPage;
@@ -328,6 +328,7 @@ private:
     TPage* NewPage(Integer Index, const String& Caption);
     void DeletePage(Integer Index);
     void AdoptPage(TPage* Page);  // a page the reader made
+    void ForgetPage(TPage* Page);  // a page that goes
     std::vector<TPage*> FPageList;
     TStrings* FAccess;
     Integer FPageIndex = -1;

@@ -161,6 +161,12 @@ TPage::TPage(TComponent* AOwner) : TCustomControl(AOwner) {
     SetAlign(alClient);
 }
 
+// The notebook is asked while it is still whole: pages go before it (its own components) or with
+// it as its children, after its own part is gone (then the parent is no notebook any more).
+TPage::~TPage() {
+    if (auto* Notebook = dynamic_cast<TNotebook*>(FParent)) Notebook->ForgetPage(this);
+}
+
 void TPage::Publish(TClassBuilder<TPage>& c) {
     c.Property<&TPage::GetCaption, &TPage::SetCaption>("Caption");
     c.Property<&TPage::GetTabOrder, &TPage::SetTabOrder>("TabOrder");
@@ -242,7 +248,6 @@ TNotebook::TNotebook(TComponent* AOwner) : TCustomControl(AOwner), FAccess(new T
 }
 
 TNotebook::~TNotebook() {
-    for (TPage* P : FPageList) P->RemoveFreeNotification(this);
     FPageList.clear();
     delete FAccess;
 }
@@ -287,7 +292,6 @@ void TNotebook::SetPageIndex(Integer Value) {
 TPage* TNotebook::NewPage(Integer Index, const String& Caption) {
     auto* Page = new TPage(this);
     Page->SetCaption(Caption);
-    Page->FreeNotification(this);
     Page->SetParent(this);
     FPageList.insert(FPageList.begin() + Index, Page);
     if (FPageIndex >= Index && GetPageCount() > 1) ++FPageIndex;  // the same page stays active
@@ -299,7 +303,6 @@ void TNotebook::DeletePage(Integer Index) {
     TPage* Page = FPageList[static_cast<std::size_t>(Index)];
     const bool WasActive = Index == FPageIndex;
     FPageList.erase(FPageList.begin() + Index);
-    Page->RemoveFreeNotification(this);
     if (Index < FPageIndex) --FPageIndex;
     if (WasActive) FPageIndex = -1;
     Page->Free();
@@ -313,7 +316,6 @@ void TNotebook::AdoptPage(TPage* Page) {
         FAccess->Clear();
         FPageIndex = -1;
     }
-    Page->FreeNotification(this);
     FPageList.push_back(Page);
 }
 
@@ -334,15 +336,14 @@ void TNotebook::Loaded() {
     SetPageIndex(Stored >= 0 && Stored < GetPageCount() ? Stored : 0);
 }
 
-void TNotebook::Notification(TComponent* AComponent, TOperation Operation) {
-    TCustomControl::Notification(AComponent, Operation);
-    if (Operation != opRemove) return;
-    const auto It = std::find(FPageList.begin(), FPageList.end(), AComponent);
+void TNotebook::ForgetPage(TPage* Page) {
+    const auto It = std::find(FPageList.begin(), FPageList.end(), Page);
     if (It == FPageList.end()) return;
     const auto Index = static_cast<Integer>(It - FPageList.begin());
     FPageList.erase(It);
-    if (Index < FPageIndex) --FPageIndex;
-    else if (Index == FPageIndex) {
+    if (Index < FPageIndex) {
+        --FPageIndex;
+    } else if (Index == FPageIndex) {
         FPageIndex = -1;
         if (!Destroying() && !FComponentState.Contains(csLoading)) SetPageIndex(std::min(Index, GetPageCount() - 1));
     }
