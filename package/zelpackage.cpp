@@ -3,6 +3,7 @@
 #include "adapters/zelactnlist.h"
 #include "adapters/zelclasses.h"
 #include "adapters/zelcontrols.h"
+#include "adapters/zelextctrls.h"
 #include "adapters/zelgraphics.h"
 #include "adapters/zelimglist.h"
 #include "adapters/zelmenus.h"
@@ -31,6 +32,7 @@ constexpr TUnit Units[] = {
     {zelimglist_Initialization, zelimglist_Finalization},
     {zelmenus_Initialization, zelmenus_Finalization},
     {zelcontrols_Initialization, zelcontrols_Finalization},
+    {zelextctrls_Initialization, zelextctrls_Finalization},
     {zelconnections_Initialization, zelconnections_Finalization},
     {zele2p_Initialization, zele2p_Finalization},
     {zele2m_Initialization, zele2m_Finalization},
