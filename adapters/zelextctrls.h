@@ -6,12 +6,8 @@
 
 #include "adapters/zelclasses.h"
 #include "adapters/zelcontrols.h"
+#include "adapters/zelstdctrls.h"
 #include "platform/extctrls.h"
-
-// The radio groups' adapters derive from the group box's, which describes no members of its own.
-// Until the StdCtrls adapters join this branch, the custom control's adapter (the group box
-// adapter's own base) stands in for it here: the members the radio groups answer are the same.
-using TzelRadioGroupBaseClassInfo = TCustomControlClassInfo;
 
 class TShapeClassInfo : public TzelAdapter<TShapeClassInfo, TShape, TGraphicControlClassInfo> {
     ZEL_CLASS(TShapeClassInfo, TGraphicControlClassInfo)
@@ -168,8 +164,8 @@ public:
 };
 
 class TCustomRadioGroupClassInfo
-    : public TzelAdapter<TCustomRadioGroupClassInfo, TCustomRadioGroup, TzelRadioGroupBaseClassInfo> {
-    ZEL_CLASS(TCustomRadioGroupClassInfo, TzelRadioGroupBaseClassInfo)
+    : public TzelAdapter<TCustomRadioGroupClassInfo, TCustomRadioGroup, TCustomGroupBoxClassInfo> {
+    ZEL_CLASS(TCustomRadioGroupClassInfo, TCustomGroupBoxClassInfo)
 public:
     static constexpr TzelCompact Descriptors{
         .Properties = "Columns rw/prot · ItemIndex rw/prot · Items rw/prot",

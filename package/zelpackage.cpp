@@ -7,6 +7,7 @@
 #include "adapters/zelgraphics.h"
 #include "adapters/zelimglist.h"
 #include "adapters/zelmenus.h"
+#include "adapters/zelstdctrls.h"
 #include "adapters/zelsystem.h"
 #include "connections/zelconlist.h"
 #include "connections/zele2m.h"
@@ -32,6 +33,7 @@ constexpr TUnit Units[] = {
     {zelimglist_Initialization, zelimglist_Finalization},
     {zelmenus_Initialization, zelmenus_Finalization},
     {zelcontrols_Initialization, zelcontrols_Finalization},
+    {zelstdctrls_Initialization, zelstdctrls_Finalization},
     {zelextctrls_Initialization, zelextctrls_Finalization},
     {zelconnections_Initialization, zelconnections_Finalization},
     {zele2p_Initialization, zele2p_Finalization},
