@@ -313,8 +313,9 @@ void TNotebook::AdoptPage(TPage* Page) {
     if (!FClearedForReading) {
         // The pages of a form replace the default page the notebook was made with.
         FClearedForReading = true;
+        const Integer Stored = FPageIndex;  // read before the pages
         FAccess->Clear();
-        FPageIndex = -1;
+        FPageIndex = Stored;
     }
     FPageList.push_back(Page);
 }

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "platform/extctrls.h"
+#include "platform/classreg.h"
 #include "platform/input.h"
+#include "platform/textform.h"
+#include "platform/visualunits.h"
 
 namespace {
 
@@ -414,6 +417,64 @@ TEST_F(ExtCtrlsTest, AControlBarKeepsItsBandsInRowsAndMovesThemByTheirGrabber) {
     Bar->SetOnBandDrag(TBandDragEvent::Bind<&TRecorder::BandDrag>(&Rec));
     Drag(Bar->GetHandle(), {5, 10}, {150, 10});
     EXPECT_EQ(First->GetLeft(), 11);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Streaming
+
+namespace {
+
+class TExtForm : public TWinControl {
+    ZEL_CLASS(TExtForm, TWinControl)
+public:
+    explicit TExtForm(TComponent* AOwner) : TWinControl(AOwner) {}
+};
+
+TEST(ExtCtrlsStreaming, NotebookPagesRadioGroupItemsAndTimersReadBackAsWritten) {
+    InitializeVisualUnits();  // the unit's classes known to the reader
+    RegisterClass(TExtForm::StaticClass());
+    TExtForm form(nullptr);
+    form.SetName("Form1");
+    auto* timer = new TTimer(&form);
+    timer->SetName("Timer1");
+    timer->SetInterval(250);
+    timer->SetEnabled(false);
+    auto* book = new TNotebook(&form);
+    book->SetName("Notebook1");
+    book->SetParent(&form);
+    book->GetPages()->SetCommaText("First,Second");
+    book->SetPageIndex(1);
+    auto* label = new TLabel(&form);
+    label->SetName("OnSecond");
+    label->SetParent(book->GetPage(1));
+    auto* group = new TRadioGroup(&form);
+    group->SetName("Group1");
+    group->SetParent(&form);
+    group->GetItems()->SetCommaText("A,B,C");
+    group->SetItemIndex(1);
+
+    const String text = WriteComponentToText(&form);
+    TExtForm copy(nullptr);
+    ReadComponentFromText(text, &copy);
+    EXPECT_EQ(WriteComponentToText(&copy), text);
+
+    auto* readBook = static_cast<TNotebook*>(copy.FindComponent("Notebook1"));
+    ASSERT_NE(readBook, nullptr);
+    ASSERT_EQ(readBook->GetPageCount(), 2);  // the pages read replace the default page
+    EXPECT_EQ(readBook->GetPages()->GetCommaText(), "First,Second");
+    EXPECT_EQ(readBook->GetPageIndex(), 1);
+    EXPECT_TRUE(readBook->GetPage(1)->GetVisible());
+    EXPECT_FALSE(readBook->GetPage(0)->GetVisible());
+    EXPECT_EQ(static_cast<TControl*>(copy.FindComponent("OnSecond"))->GetParent(), readBook->GetPage(1));
+    auto* readGroup = static_cast<TRadioGroup*>(copy.FindComponent("Group1"));
+    ASSERT_EQ(readGroup->GetButtonCount(), 3);
+    EXPECT_EQ(readGroup->GetItemIndex(), 1);
+    EXPECT_TRUE(readGroup->GetButtons(1)->GetChecked());
+    auto* readTimer = static_cast<TTimer*>(copy.FindComponent("Timer1"));
+    EXPECT_EQ(readTimer->GetInterval(), 250u);
+    EXPECT_FALSE(readTimer->GetEnabled());
 }
 
 }  // namespace
