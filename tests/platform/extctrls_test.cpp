@@ -27,6 +27,8 @@ public:
         if (OnTick) OnTick(Sender);
     }
     void Heard(TObject*) { ++Events; }
+    std::vector<String> Failures;
+    void Failed(TObject*, Exception* E) { Failures.push_back(E->Message()); }
     bool Refuse = false;
     std::vector<Integer> Asked;
     void CanResize(TObject*, Integer& NewSize, bool& Accept) {
@@ -148,6 +150,20 @@ TEST_F(ExtCtrlsTest, ATimerWithoutIntervalOrAtTheLargestIntervalDoesNotTick) {
     EXPECT_TRUE(Largest.GetRunning());
     Pass(24 * 3600 * 1000);
     EXPECT_TRUE(R.Ticks.empty());
+}
+
+TEST_F(ExtCtrlsTest, ATimersFailureGoesToTheApplicationAndTheTimerGoesOn) {
+    TRecorder R;
+    R.OnTick = [](TObject*) { throw Exception("the handler failed"); };
+    TTimer Timer(nullptr);
+    Timer.SetInterval(100);
+    Timer.SetOnTimer(TNotifyEvent::Bind<&TRecorder::Tick>(&R));
+    const TExceptionEvent Before = Application->GetOnException();
+    Application->SetOnException(TExceptionEvent::Bind<&TRecorder::Failed>(&R));
+    Pass(300);
+    Application->SetOnException(Before);
+    EXPECT_EQ(R.Ticks.size(), 3u);
+    EXPECT_EQ(R.Failures, (std::vector<String>(3, "the handler failed")));
 }
 
 // ---------------------------------------------------------------------------------------------
