@@ -404,8 +404,16 @@ void TTimer::WndProc(HWND Wnd, TMessage& Message) {
     }
 }
 
+// A tick that was due when the timer became designed (a form read into the designer) runs nothing.
 void TTimer::Timer() {
-    if (FOnTimer.Assigned() && !FComponentState.Contains(csDestroying)) FOnTimer(this);
+    if (!FOnTimer.Assigned() || FComponentState.Contains(csDestroying) || FComponentState.Contains(csDesigning))
+        return;
+    FOnTimer(this);
+}
+
+void TTimer::Loaded() {
+    TComponent::Loaded();
+    UpdateTimer();  // a designed form's timer stops here
 }
 
 // ---------------------------------------------------------------------------------------------

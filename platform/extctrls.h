@@ -163,6 +163,7 @@ public:
 
 protected:
     virtual void Timer();
+    void Loaded() override;
 
 private:
     void UpdateTimer();

@@ -166,6 +166,23 @@ TEST_F(ExtCtrlsTest, ATimersFailureGoesToTheApplicationAndTheTimerGoesOn) {
     EXPECT_EQ(R.Failures, (std::vector<String>(3, "the handler failed")));
 }
 
+TEST_F(ExtCtrlsTest, ADesignedTimerRunsNothing) {
+    struct TDesignedTimer : TTimer {
+        using TTimer::TTimer;
+        using TComponent::SetDesigning;
+    };
+    TRecorder R;
+    TDesignedTimer Timer(nullptr);
+    Timer.SetInterval(100);
+    Timer.SetOnTimer(TNotifyEvent::Bind<&TRecorder::Tick>(&R));
+    Pass(100);
+    Timer.SetDesigning(true);  // as when a form is read into the designer
+    Pass(300);
+    EXPECT_EQ(R.Ticks, (std::vector<Int64>{100}));
+    Timer.SetInterval(50);  // a designed timer does not start
+    EXPECT_FALSE(Timer.GetRunning());
+}
+
 // ---------------------------------------------------------------------------------------------
 // The splitter
 
