@@ -458,8 +458,10 @@ public:
     TPicture* GetPicture() const noexcept { return FPicture; }
     void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
     // Protected in the library's sense.
+    // Whether controls dragged onto the bar dock there.
     bool GetAutoDock() const noexcept { return FAutoDock; }
     void SetAutoDock(bool Value) noexcept { FAutoDock = Value; }
+    // Whether a band dragged out of the bar leaves it and floats.
     bool GetAutoDrag() const noexcept { return FAutoDrag; }
     void SetAutoDrag(bool Value) noexcept { FAutoDrag = Value; }
     Integer GetRowSize() const noexcept { return FRowSize; }
@@ -491,6 +493,7 @@ protected:
     virtual void DoBandInfo(TControl* Control, TRect& Insets, Integer& PreferredSize, Integer& RowCount);
     virtual void DoBandMove(TControl* Control, TRect& ARect);
     virtual void DoBandPaint(TControl* Control, TCanvas* Canvas, TRect& ARect, TBandPaintOptions& Options);
+    void DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:

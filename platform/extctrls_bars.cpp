@@ -288,14 +288,18 @@ void TCustomControlBar::StickControls() {
         return A.Control == FDragControl && B.Control != FDragControl;
     });
     try {
-        Integer Row = -1, Next = 0;
+        // Rows without bands close up: each row starts below the tallest band of the row above.
+        Integer Row = -1, Next = 0, Placed = 0, Tallest = 0;
         for (TBand& Band : Bands) {
             if (Band.Row != Row) {
                 Row = Band.Row;
+                Placed += Tallest;
+                Tallest = 0;
                 Next = 0;
             }
+            Tallest = std::max(Tallest, Band.Layout.RowCount);
             const Integer Left = std::max(Band.Rect.Left, Next);
-            const Integer Top = FRowSnap ? Band.Row * FRowSize : std::max(Band.Rect.Top, 0);
+            const Integer Top = FRowSnap ? Placed * FRowSize : std::max(Band.Rect.Top, 0);
             const Integer Height = FRowSnap ? Band.Layout.RowCount * FRowSize : Band.Rect.Height();
             TRect R = Bounds(Left, Top, Band.Layout.PreferredSize, Height);
             DoBandMove(Band.Control, R);
@@ -366,8 +370,22 @@ void TCustomControlBar::MouseDown(TMouseButton Button, TShiftState Shift, Intege
 void TCustomControlBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     TCustomControl::MouseMove(Shift, X, Y);
     if (!FDragControl) return;
-    FDragControl->SetBounds(std::max(X - FDragOffset.X, 0), std::max(Y - FDragOffset.Y, 0), FDragControl->GetWidth(),
-                            FDragControl->GetHeight());
+    // Dragged well outside the bar, a band leaves it and floats where the mouse took it.
+    const Integer Margin = FRowSize / 2;
+    if (FAutoDrag && !PtInRect(InflateRect(GetClientRect(), Margin, Margin), {X, Y})) {
+        TControl* Band = FDragControl;
+        Band->RemoveFreeNotification(this);
+        FDragControl = nullptr;
+        const TPoint Corner = ClientToScreen({X - FDragOffset.X, Y - FDragOffset.Y});
+        Band->ManualFloat(Bounds(Corner.X, Corner.Y, Band->GetWidth(), Band->GetHeight()));
+        StickControls();
+        return;
+    }
+    // Kept within the bar (the row below the last still open to it).
+    const TRect Client = GetClientRect();
+    const Integer Left = std::clamp(X - FDragOffset.X, 0, std::max(Client.Right - FDragControl->GetWidth(), 0));
+    const Integer Top = std::clamp(Y - FDragOffset.Y, 0, std::max(Client.Bottom - FDragControl->GetHeight(), 0));
+    FDragControl->SetBounds(Left, Top, FDragControl->GetWidth(), FDragControl->GetHeight());
     StickControls();
 }
 
@@ -377,6 +395,12 @@ void TCustomControlBar::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
     FDragControl->RemoveFreeNotification(this);
     FDragControl = nullptr;
     StickControls();
+}
+
+// Controls dragged onto the bar dock on it only with AutoDock; ManualDock is never refused.
+void TCustomControlBar::DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+    TCustomControl::DockOver(Source, X, Y, State, Accept);
+    if (!FAutoDock) Accept = false;
 }
 
 void TCustomControlBar::Notification(TComponent* AComponent, TOperation Operation) {

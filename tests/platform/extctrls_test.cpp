@@ -450,6 +450,17 @@ TEST_F(ExtCtrlsTest, AControlBarKeepsItsBandsInRowsAndMovesThemByTheirGrabber) {
     Bar->SetOnBandDrag(TBandDragEvent::Bind<&TRecorder::BandDrag>(&Rec));
     Drag(Bar->GetHandle(), {5, 10}, {150, 10});
     EXPECT_EQ(First->GetLeft(), 11);
+    Rec.Refuse = false;
+
+    // Dragged out of the bar: with AutoDrag the band leaves it and floats, else it stays in a row.
+    Bar->SetAutoDrag(false);
+    Drag(Bar->GetHandle(), {5, 10}, {5, 200});
+    EXPECT_EQ(First->GetParent(), Bar);
+    Bar->SetAutoDrag(true);
+    Drag(Bar->GetHandle(), {First->GetLeft() - 6, First->GetTop() + 5}, {5, 200});
+    EXPECT_NE(First->GetParent(), Bar);
+    EXPECT_EQ(Second->GetParent(), Bar);
+    EXPECT_EQ(Second->GetTop(), 2);  // the row left empty closes up
 }
 
 }  // namespace
