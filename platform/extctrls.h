@@ -262,8 +262,11 @@ protected:
     void FontChanged(TObject* Sender) override;
 
 private:
+    friend class TGroupButton;
     void ItemsChange(TObject* Sender);
     void ButtonClick(TObject* Sender);
+    void ButtonKeyDown(TRadioButton* Button, Word& Key, TShiftState Shift);
+    void UpdateTabStops();
     void UpdateButtons();
     void ArrangeButtons();
     TStringList* FItems;

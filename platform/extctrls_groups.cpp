@@ -23,6 +23,47 @@ Integer LineHeight(TFont* Font) {
 // ---------------------------------------------------------------------------------------------
 // TCustomRadioGroup
 
+// A radio group's button: its keys go to the group too, and the arrow keys move the check to the
+// next or previous button, as in a dialog's group of radio buttons.
+class TGroupButton : public TRadioButton {
+    ZEL_CLASS(TGroupButton, TRadioButton)
+public:
+    explicit TGroupButton(TCustomRadioGroup* Group) : TRadioButton(nullptr), FGroup(Group) {}
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override {
+        TRadioButton::KeyDown(Key, Shift);
+        if (Key) FGroup->ButtonKeyDown(this, Key, Shift);
+    }
+    void KeyPress(char& Key) override {
+        TRadioButton::KeyPress(Key);
+        if (Key) FGroup->KeyPress(Key);
+    }
+
+private:
+    TCustomRadioGroup* FGroup;
+};
+
+void TCustomRadioGroup::ButtonKeyDown(TRadioButton* Button, Word& Key, TShiftState Shift) {
+    KeyDown(Key, Shift);
+    const bool Forward = Key == VK_DOWN || Key == VK_RIGHT, Back = Key == VK_UP || Key == VK_LEFT;
+    if (!Forward && !Back) return;
+    Key = 0;
+    const auto It = std::find(FButtons.begin(), FButtons.end(), Button);
+    if (It == FButtons.end()) return;
+    const auto Count = static_cast<Integer>(FButtons.size());
+    const auto Next = (static_cast<Integer>(It - FButtons.begin()) + (Forward ? 1 : Count - 1)) % Count;
+    TRadioButton* Target = FButtons[static_cast<std::size_t>(Next)];
+    if (Target->CanFocus()) Target->SetFocus();
+    Target->SetChecked(true);
+}
+
+// Tab reaches the group at its checked button (the first when none is).
+void TCustomRadioGroup::UpdateTabStops() {
+    for (std::size_t I = 0; I < FButtons.size(); ++I)
+        FButtons[I]->SetTabStop(static_cast<Integer>(I) == std::max(FItemIndex, 0));
+}
+
 TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner) : TCustomGroupBox(AOwner), FItems(new TStringList) {
     FControlStyle = TControlStyle{csSetCaption, csDoubleClicks, csCaptureMouse, csClickEvents, csReplicatable};
     FItems->SetOnChange(TNotifyEvent::Bind<&TCustomRadioGroup::ItemsChange>(this));
@@ -68,6 +109,7 @@ void TCustomRadioGroup::SetItemIndex(Integer Value) {
     if (FItemIndex >= 0) FButtons[static_cast<std::size_t>(FItemIndex)]->SetChecked(false);
     FItemIndex = Value;
     if (FItemIndex >= 0) FButtons[static_cast<std::size_t>(FItemIndex)]->SetChecked(true);
+    UpdateTabStops();
 }
 
 void TCustomRadioGroup::Loaded() {
@@ -103,6 +145,7 @@ void TCustomRadioGroup::ButtonClick(TObject* Sender) {
     const auto It = std::find(FButtons.begin(), FButtons.end(), Sender);
     if (It == FButtons.end()) return;
     FItemIndex = static_cast<Integer>(It - FButtons.begin());
+    UpdateTabStops();
     Changed();
     Click();
 }
@@ -114,7 +157,7 @@ void TCustomRadioGroup::UpdateButtons() {
         FButtons.pop_back();
     }
     while (FButtons.size() < Count) {
-        auto* B = new TRadioButton(nullptr);  // the group's part: freed with it, never streamed
+        auto* B = new TGroupButton(this);  // the group's part: freed with it, never streamed
         B->SetOnClick(TNotifyEvent::Bind<&TCustomRadioGroup::ButtonClick>(this));
         B->SetEnabled(FEnabled);
         B->SetParent(this);
@@ -131,6 +174,7 @@ void TCustomRadioGroup::UpdateButtons() {
         throw;
     }
     FUpdating = false;
+    UpdateTabStops();
     ArrangeButtons();
     Invalidate();
 }

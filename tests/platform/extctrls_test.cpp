@@ -294,6 +294,36 @@ TEST_F(ExtCtrlsTest, ARadioGroupsButtonsAndItemIndexStayInStep) {
     EXPECT_EQ(Group->GetButtonCount(), 0);
 }
 
+TEST_F(ExtCtrlsTest, TheArrowKeysMoveARadioGroupsCheckAndTabReachesTheCheckedButton) {
+    auto* Group = Add<TRadioGroup>(Bounds(10, 10, 200, 120));
+    Group->GetItems()->SetCommaText("Red,Green,Blue");
+    Group->SetOnClick(TNotifyEvent::Bind<&TRecorder::Heard>(&Rec));
+    Group->SetItemIndex(1);
+    auto TabStops = [&] {
+        std::vector<Integer> Stops;
+        for (Integer I = 0; I < 3; ++I)
+            if (Group->GetButtons(I)->GetTabStop()) Stops.push_back(I);
+        return Stops;
+    };
+    EXPECT_EQ(TabStops(), std::vector<Integer>{1});
+    InputFocus(Group->GetButtons(1)->GetHandle());
+    struct TCase {
+        Word Key;
+        Integer ItemIndex;
+    } Cases[] = {{VK_DOWN, 2}, {VK_RIGHT, 0}, {VK_UP, 2}, {VK_LEFT, 1}, {'A', 1}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Key);
+        InputKeyPress(C.Key);
+        ProcessPendingMessages();
+        EXPECT_EQ(Group->GetItemIndex(), C.ItemIndex);
+        EXPECT_EQ(GetFocus(), Group->GetButtons(C.ItemIndex)->GetHandle());
+        EXPECT_EQ(TabStops(), std::vector<Integer>{C.ItemIndex});
+    }
+    EXPECT_EQ(Rec.Events, 5);  // the index set by code, then four moves
+    Group->SetItemIndex(-1);
+    EXPECT_EQ(TabStops(), std::vector<Integer>{0});
+}
+
 TEST_F(ExtCtrlsTest, ARadioGroupLaysItsButtonsOutInColumns) {
     auto* Group = Add<TRadioGroup>(Bounds(10, 10, 210, 120));
     Group->GetItems()->SetCommaText("A,B,C,D,E");
