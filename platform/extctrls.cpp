@@ -231,18 +231,18 @@ void TImage::Paint() {
 }
 
 void TImage::PictureChanged(TObject*) {
-    if (FDrawing) return;
-    FDrawing = true;
+    if (FPictureChanging) return;
+    FPictureChanging = true;
     try {
         if (FAutoSize && FPicture->GetWidth() > 0 && FPicture->GetHeight() > 0)
             SetBounds(FLeft, FTop, FPicture->GetWidth(), FPicture->GetHeight());
         TGraphic* G = FPicture->GetGraphic();
         if (G && !dynamic_cast<TMetafile*>(G) && !dynamic_cast<TIcon*>(G)) G->SetTransparent(FTransparent);
     } catch (...) {
-        FDrawing = false;
+        FPictureChanging = false;
         throw;
     }
-    FDrawing = false;
+    FPictureChanging = false;
     Invalidate();
 }
 

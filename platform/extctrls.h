@@ -116,7 +116,7 @@ private:
     bool FProportional = false;
     bool FStretch = false;
     bool FTransparent = false;
-    bool FDrawing = false;  // a change the painting makes (a bitmap made for the canvas) repaints nothing
+    bool FPictureChanging = false;  // the graphic's Transparent set from here tells of a change again
     TProgressEvent FOnProgress;
 };
 
@@ -425,6 +425,7 @@ protected:
     virtual bool CanResize(Integer& NewSize);
     virtual bool DoCanResize(Integer& NewSize);
     virtual void Moved();
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     bool Horizontal() const noexcept { return FAlign == alLeft || FAlign == alRight; }

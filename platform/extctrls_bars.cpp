@@ -98,6 +98,7 @@ void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Int
     if (Button != mbLeft) return;
     FControl = ResizeControl();
     if (!FControl) return;
+    FControl->FreeNotification(this);  // a neighbour freed meanwhile ends the drag
     FDownPos = Horizontal() ? X : Y;
     // Room for the neighbour: the parent's client extent less the other controls on this axis,
     // less MinSize for the control that takes what is left.
@@ -127,7 +128,13 @@ void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integ
     TGraphicControl::MouseUp(Button, Shift, X, Y);
     if (!FControl) return;
     ApplySize();
+    if (FControl) FControl->RemoveFreeNotification(this);
     FControl = nullptr;
+}
+
+void TSplitter::Notification(TComponent* AComponent, TOperation Operation) {
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FControl) FControl = nullptr;
 }
 
 bool TSplitter::CanResize(Integer& NewSize) {

@@ -500,6 +500,7 @@ void THeader::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integ
 
 void THeader::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     TCustomControl::MouseMove(Shift, X, Y);
+    if (FSizingSection >= static_cast<Integer>(FWidths.size())) FSizingSection = -1;  // sections went
     if (FSizingSection < 0) {
         SetCursor(FAllowResize && EdgeAt(X) >= 0 ? crHSplit : crDefault);
         return;
