@@ -31,9 +31,11 @@ public:
     void Failed(TObject*, Exception* E) { Failures.push_back(E->Message()); }
     bool Refuse = false;
     std::vector<Integer> Asked;
+    std::function<void()> WhileResizing;
     void CanResize(TObject*, Integer& NewSize, bool& Accept) {
         Asked.push_back(NewSize);
         if (Refuse) Accept = false;
+        if (WhileResizing) WhileResizing();
     }
     void BandDrag(TObject*, TControl*, bool& Drag) { Drag = !Refuse; }
     std::vector<std::pair<Integer, Integer>> Sizing, Sized;
@@ -240,6 +242,22 @@ TEST_F(ExtCtrlsTest, DraggingASplitterResizesItsNeighbourWithinTheLimits) {
         Split->Free();
         Rest->Free();
     }
+}
+
+TEST_F(ExtCtrlsTest, ASplittersNeighbourFreedDuringTheDragEndsIt) {
+    auto* Side = Add<TPanel>(Bounds(0, 0, 100, 100));
+    Side->SetAlign(alLeft);
+    auto* Split = Add<TSplitter>(Bounds(500, 0, 3, 100));
+    Rec.WhileResizing = [&] {
+        if (Side) Side->Free();
+        Side = nullptr;
+    };
+    Split->SetOnCanResize(TSplitterCanResizeEvent::Bind<&TRecorder::CanResize>(&Rec));
+    Split->SetOnMoved(TNotifyEvent::Bind<&TRecorder::Heard>(&Rec));
+    Drag(Root->GetHandle(), {101, 10}, {150, 10});
+    EXPECT_EQ(Side, nullptr);
+    EXPECT_EQ(Rec.Events, 0);  // nothing was moved
+    EXPECT_EQ(Split->GetLeft(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
