@@ -305,11 +305,25 @@ TEST_F(ExtCtrlsUnit, ControlBarListenersMoveAndPaintBandsThroughTheAddressesThey
     auto& a = AdapterOf(bar);
 
     // OnBandMove: the listener points ARect at a rectangle of its own, and the band goes there.
-    static TRect elsewhere{100, 26, 180, 52};
-    const TRegisteredBlock rectBlock(&elsewhere, sizeof elsewhere);
-    TEar moves(a, "OnBandMove", [](TzelEventInfo* e) { e->GetArgs(2)->SetValue(Variant::FromAddress(&elsewhere)); });
-    bar->StickControls();
-    EXPECT_EQ(band->GetBoundsRect(), Rect(100 + 11, 26 + 2, 180 - 2, 52 - 2));
+    {
+        static TRect elsewhere{100, 26, 180, 52};
+        const TRegisteredBlock rectBlock(&elsewhere, sizeof elsewhere);
+        TEar moves(a, "OnBandMove", [](TzelEventInfo* e) { e->GetArgs(2)->SetValue(Variant::FromAddress(&elsewhere)); });
+        bar->StickControls();
+        EXPECT_EQ(band->GetBoundsRect(), Rect(100 + 11, 26 + 2, 180 - 2, 52 - 2));
+    }
+
+    // OnBandInfo: insets written at the caller's address and a preferred size written back.
+    {
+        TEar infos(a, "OnBandInfo", [](TzelEventInfo* e) {
+            auto* insets = static_cast<TRect*>(MemoryFromAddress(e->GetArgs(2)->GetValue().AsAddress(), sizeof(TRect)));
+            *insets = TRect{20, 4, 4, 4};
+            e->GetArgs(3)->SetValue(Variant(Integer(90)));
+        });
+        bar->StickControls();
+        // The only row is the first; the band keeps its place in it.
+        EXPECT_EQ(band->GetBoundsRect(), Rect(91 + 20, 4, 91 + 90 - 4, 26 - 4));
+    }
 
     // OnBandPaint: a byte written at the address in Options changes the caller's options; an
     // address of another byte makes the caller take that byte.
