@@ -466,6 +466,29 @@ TEST_F(ExtCtrlsTest, AnImagesCanvasMakesABitmapAndItsPictureIsPlaced) {
     Image->SetAutoSize(true);
     EXPECT_EQ(Image->GetBoundsRect(), Rect(0, 0, 40, 20));
 
+    // A transparent image leaves its parent's pixels where the bitmap has its transparent colour
+    // (the bottom-left pixel's).
+    TBitmap Spot;
+    Spot.SetSize(20, 20);
+    Spot.GetCanvas()->GetBrush()->SetColor(clRed);
+    Spot.GetCanvas()->FillRect(Rect(0, 0, 20, 20));
+    Spot.GetCanvas()->GetBrush()->SetColor(clBlue);
+    Spot.GetCanvas()->FillRect(Rect(5, 5, 15, 15));
+    Image->SetAutoSize(false);
+    Image->SetStretch(false);
+    Image->SetCenter(false);
+    Image->GetPicture()->SetGraphic(&Spot);
+    for (bool Transparent : {false, true}) {
+        SCOPED_TRACE(Transparent);
+        Image->SetTransparent(Transparent);
+        EXPECT_EQ(Image->GetPicture()->GetGraphic()->GetTransparent(), Transparent);
+        TBitmap Shot;
+        Shot.SetSize(100, 100);
+        Root->PaintTo(Shot.GetCanvas()->GetHandle(), 0, 0);
+        EXPECT_EQ(Shot.GetCanvas()->GetPixels(10, 10), clBlue);
+        EXPECT_EQ(Shot.GetCanvas()->GetPixels(2, 2), Transparent ? ColorToRGB(clBtnFace) : clRed);
+    }
+
     TIcon Icon;
     Image->GetPicture()->SetGraphic(&Icon);
     try {
