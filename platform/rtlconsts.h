@@ -303,4 +303,8 @@ inline constexpr std::string_view SScrollBarChange = "%s is no step for %s of %s
 
 // StdCtrls: list boxes and combo boxes
 inline constexpr std::string_view SListValueTooSmall = "%s of %s must be at least %s, not %s";
+
+// ExtCtrls
+inline constexpr std::string_view SImageCanvasNeedsBitmap = "Can only modify an image if it contains a bitmap";
+inline constexpr std::string_view SDefaultPage = "Default";
 }  // namespace rtl
