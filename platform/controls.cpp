@@ -281,6 +281,7 @@ void TControl::Publish(TClassBuilder<TControl>& c) {
     c.Message<CM_PARENTSHOWHINTCHANGED, &TControl::CMParentShowHintChanged>();
     c.Message<CM_PARENTBIDIMODECHANGED, &TControl::CMParentBiDiModeChanged>();
     c.Message<CM_HITTEST, &TControl::CMHitTest>();
+    c.Message<CM_CURSORCHANGED, &TControl::CMCursorChanged>();
 }
 
 // Messages go to the window procedure (replaceable), from there to Dispatch and DefaultHandler.
@@ -915,6 +916,21 @@ void TControl::WMContextMenu(TMessage& Message) {
 }
 
 void TControl::CMHitTest(TMessage& Message) { Message.Result = HTCLIENT; }
+
+// The cursor shows at once when the mouse is over the control.
+void TControl::CMCursorChanged(TMessage&) {
+    if (GetShowing() && FindDragTarget(GetCursorPosition(), false) == this) RefreshCursor();
+}
+
+namespace {
+constexpr HCURSOR CursorHandleBase = 0x00E00000;
+}
+
+HCURSOR CursorHandle(TCursor Cursor) noexcept { return CursorHandleBase | static_cast<Word>(Cursor); }
+
+TCursor CursorOfHandle(HCURSOR Handle) noexcept {
+    return (Handle & 0xFFFF0000) == CursorHandleBase ? static_cast<TCursor>(static_cast<Word>(Handle)) : crDefault;
+}
 
 void TControl::Click() {
     if (Destroying()) return;

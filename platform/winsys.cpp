@@ -1161,12 +1161,12 @@ LRESULT DefWindowProc(HWND Wnd, TMessage& Message) {
         case WM_NCHITTEST:
             return NonClientHitTest(w, PointFromLParam(Message.LParam));
         case WM_SETCURSOR:
+            // The parents may answer first; then the window under the cursor shows its class's
+            // cursor over its client area and the plain one (0) over its frame.
             if (w.Parent && SendMessage(w.Parent, WM_SETCURSOR, Message.WParam, Message.LParam)) return 1;
-            if (static_cast<SmallInt>(LoWord(Message.LParam)) == HTCLIENT && w.Class->Class.hCursor) {
-                SetCursor(w.Class->Class.hCursor);
-                return 1;
-            }
-            return 0;
+            if (static_cast<HWND>(Message.WParam) != Wnd) return 0;
+            SetCursor(static_cast<SmallInt>(LoWord(Message.LParam)) == HTCLIENT ? w.Class->Class.hCursor : 0);
+            return 1;
         case WM_MOUSEACTIVATE:
             if (w.Parent) {
                 const LRESULT r = SendMessage(w.Parent, WM_MOUSEACTIVATE, Message.WParam, Message.LParam);
@@ -1810,6 +1810,7 @@ void ResetWindowSystem() {
         }
     EmptyClipboardStore();
     FreeScreen();
+    ResetScreenWatch();
     {
         std::lock_guard guard(s.TableLock);
         for (std::size_t i = 1; i < s.Slots.size(); ++i)

@@ -247,8 +247,13 @@ bool GetCursorPos(TPoint& P);
 TPoint GetCursorPosition() noexcept;
 // Moves the cursor without producing input; the input API moves it with messages.
 bool SetCursorPos(Integer X, Integer Y);
+// The cursor shown: a number that whoever answers WM_SETCURSOR sets (the controls give their
+// cursors' numbers, platform/controls.h); 0 when no window set one.
 HCURSOR SetCursor(HCURSOR Cursor);
 HCURSOR GetCursor() noexcept;
+// Asks the window under the cursor (or the one with the capture) again which cursor it shows, as a
+// desktop does when what decides the cursor changed: WM_SETCURSOR with the hit code.
+void RefreshCursor();
 
 // The key state of the last input read (GetKeyState) and of the last input given
 // (GetAsyncKeyState): negative while down, bit 0 the toggle of the lock keys.
@@ -359,7 +364,18 @@ TSurface* GetWindowSurface(HWND Wnd);
 // system's.
 const TSurface* ComposeScreen();
 std::string ScreenToPNG();
+// That part of the screen (clipped to it) as PNG; EWindowError when it lies outside the screen.
+std::string ScreenToPNG(const TRect& Part);
 void SaveScreenToPNG(const String& FileName);
+// The parts of the screen (screen coordinates) that may show otherwise than when this was last
+// called (the first call: the whole screen): what was drawn through device contexts, windows that
+// moved, came, went or changed their z-order, the caret and the drag image. Empty: nothing did.
+std::vector<TRect> TakeScreenChanges();
+// A picture drawn over every window while something is dragged, with its alpha, its hot spot at
+// the position MoveScreenDragImage gives; nullptr takes it away. The window system keeps a copy.
+void SetScreenDragImage(const TSurface* Image, TPoint HotSpot);
+void MoveScreenDragImage(TPoint ScreenPos);
+bool HasScreenDragImage() noexcept;
 
 // ---------------------------------------------------------------------------------------------
 // The clipboard: an in-process store of formats, each holding a global memory handle that the

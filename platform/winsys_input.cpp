@@ -205,7 +205,10 @@ bool TranslateMouse(const TInputEvent& E, TMsg& Msg) {
         s.TrackLeave = 0;
     }
     if (!captured) {
-        if (!target || hit == HTNOWHERE || hit == HTERROR) return false;
+        if (!target || hit == HTNOWHERE || hit == HTERROR) {
+            s.Cursor = 0;  // over the desktop
+            return false;
+        }
         // A disabled window (the owner of a modal one) takes no mouse input.
         if (!IsEnabledTree(Linked(target))) return false;
     }
@@ -228,6 +231,7 @@ bool TranslateMouse(const TInputEvent& E, TMsg& Msg) {
         }
     }
     if (!captured && E.Kind != TInputKind::ButtonUp) {
+        s.LastMessagePos = E.Pos;  // the message being read is this input's: the cursor is asked about here
         SendMessage(target, WM_SETCURSOR, static_cast<WPARAM>(target), MakeLParam(hit, static_cast<Integer>(message)));
         if (!FindWindow(target)) return false;
     }
@@ -370,4 +374,25 @@ Integer ToAscii(Word VirtKey, const Byte (&KeyState)[256], char& Ch) noexcept {
             return 1;
         }
     return 0;
+}
+
+void RefreshCursor() {
+    CheckThread();
+    auto& s = State();
+    if (FindWindow(s.Capture) || FindWindow(s.Tracking.Wnd)) return;  // whoever holds the mouse sets the cursor
+    Integer hit = HTCLIENT;
+    const HWND target = HitTestWindow(s.CursorPos, hit);
+    if (!target || hit == HTNOWHERE || hit == HTERROR) {
+        s.Cursor = 0;
+        return;
+    }
+    // While the window is asked, GetMessagePos tells where the cursor is.
+    const TPoint messagePos = std::exchange(s.LastMessagePos, s.CursorPos);
+    try {
+        SendMessage(target, WM_SETCURSOR, static_cast<WPARAM>(target), MakeLParam(hit, static_cast<Integer>(WM_MOUSEMOVE)));
+    } catch (...) {
+        s.LastMessagePos = messagePos;
+        throw;
+    }
+    s.LastMessagePos = messagePos;
 }

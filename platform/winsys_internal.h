@@ -129,6 +129,28 @@ struct TState {
     TSize ScreenSize;  // the theme's at the start
     TSurface* Screen = nullptr;
     std::unordered_map<HDC, HWND> DCs;  // device contexts handed out, and their windows
+    // What the screen's watcher (TakeScreenChanges) has not heard of yet: the parts of the screen
+    // drawn on through device contexts since, and the places of the windows, the caret and the
+    // drag image when it last asked, to compare with.
+    struct TDrawArea {
+        HWND Root = 0;
+        TRect Area;  // the bounds of the DC's clip, in the root's coordinates
+    };
+    struct TShownWindow {
+        HWND Wnd = 0;
+        TRect Rect;
+        friend bool operator==(const TShownWindow&, const TShownWindow&) = default;
+    };
+    struct {
+        std::unordered_map<HDC, TDrawArea> Drawing;  // window DCs handed out
+        TRegionData Changed;                         // screen coordinates
+        std::vector<TShownWindow> Shown;             // bottom to top
+        TRect Caret, DragImage;
+        TSize Size;
+    } Watch;
+    // The drag image drawn over every window, with its hot spot at DragImagePos.
+    TSurface* DragImage = nullptr;
+    TPoint DragImageHotSpot, DragImagePos;
 
     // The clipboard.
     bool ClipboardOpen = false;
@@ -164,6 +186,14 @@ void FreeSurfaceOf(TWindowRecord& W);
 void ResizeSurfaceOf(TWindowRecord& W);
 void ReleaseDCsOf(HWND Wnd);
 void FreeScreen();
+// Screen changes (winsys_screen.cpp): a window DC handed out and given back, the drag image over
+// the composed screen, and forgetting both.
+void WatchDC(HDC DC, const TWindowRecord& Root, const TRect& Area);  // Area: root coordinates
+void UnwatchDC(HDC DC);
+void ComposeDragImage(TSurface* Screen);
+void ResetScreenWatch();
+// The caret's rectangle in screen coordinates, empty when it does not show.
+TRect CaretScreenRect();
 void EmptyClipboardStore();
 // Default painting of the frame and the background.
 void PaintFrame(TWindowRecord& W);

@@ -52,6 +52,7 @@ HDC MakeDC(TWindowRecord& W, bool ClientOnly, const TRegionData* Limit) {
     const TPoint origin = ClientOnly ? ClientRectInRoot(W).TopLeft() : WindowOriginInRoot(W);
     const HDC dc = CreateSurfaceDC(root.Surface, origin, clip);
     State().DCs.emplace(dc, W.Handle);
+    WatchDC(dc, root, clip.Bounds());
     return dc;
 }
 
@@ -188,6 +189,7 @@ void ReleaseDCsOf(HWND Wnd) {
     auto& dcs = State().DCs;
     for (auto it = dcs.begin(); it != dcs.end();) {
         if (it->second == Wnd) {
+            UnwatchDC(it->first);
             DeleteDC(it->first);
             it = dcs.erase(it);
         } else {
@@ -408,6 +410,7 @@ Integer ReleaseDC(HWND Wnd, HDC DC) {
     auto it = dcs.find(DC);
     // A DC that was released already (its window went first) is no error: canvases release late.
     if (it == dcs.end() || it->second != Wnd) return 0;
+    UnwatchDC(DC);
     DeleteDC(DC);
     dcs.erase(it);
     return 1;
@@ -439,31 +442,52 @@ TSurface* GetWindowSurface(HWND Wnd) {
     return Root(Window(Wnd)).Surface;
 }
 
+namespace winsys {
+// Where the caret shows on the screen: over its owner's visible part, under the windows above.
+static TRegionData CaretScreenArea() {
+    auto& s = State();
+    TWindowRecord* owner = FindWindow(s.CaretOwner);
+    if (!owner || !IsCaretShown()) return {};
+    TWindowRecord& root = Root(*owner);
+    const TRect client = ClientRectInRoot(*owner);
+    TRegionData area = VisibleRegion(*owner, true);
+    area.Intersect(Bounds(client.Left + s.CaretPos.X, client.Top + s.CaretPos.Y, s.CaretSize.cx, s.CaretSize.cy));
+    area.Offset(root.Rect.Left, root.Rect.Top);
+    for (auto it = s.TopLevel.begin(); it != s.TopLevel.end() && *it != root.Handle; ++it)
+        if (const TWindowRecord& above = Linked(*it); IsShowing(above)) area.Subtract(above.Rect);
+    return area;
+}
+
+TRect CaretScreenRect() { return CaretScreenArea().Bounds(); }
+}  // namespace winsys
+
 const TSurface* ComposeScreen() {
     CheckThread();
     auto& s = State();
     if (!s.Screen) s.Screen = CreateSurface(s.ScreenSize.cx, s.ScreenSize.cy);
     FillSurface(s.Screen, TRect{0, 0, s.ScreenSize.cx, s.ScreenSize.cy}, GetSysColor(COLOR_BACKGROUND));
-    TWindowRecord* caretOwner = FindWindow(s.CaretOwner);
-    TWindowRecord* caretRoot = caretOwner ? &Root(*caretOwner) : nullptr;
     for (auto it = s.TopLevel.rbegin(); it != s.TopLevel.rend(); ++it) {
         TWindowRecord& w = Linked(*it);
         if (!IsShowing(w)) continue;
         CopySurface(s.Screen, w.Rect.TopLeft(), w.Surface, TRect{0, 0, w.Rect.Width(), w.Rect.Height()});
-        if (&w == caretRoot && IsCaretShown()) {
-            // The caret lies over the window, where its owner shows; windows above cover it.
-            const TRect client = ClientRectInRoot(*caretOwner);
-            TRegionData area = VisibleRegion(*caretOwner, true);
-            area.Intersect(Bounds(client.Left + s.CaretPos.X, client.Top + s.CaretPos.Y, s.CaretSize.cx, s.CaretSize.cy));
-            area.Offset(w.Rect.Left, w.Rect.Top);
-            for (const TRect& r : area.Rects()) FillSurface(s.Screen, r, 0);
-        }
     }
+    const TRegionData caret = CaretScreenArea();
+    for (const TRect& r : caret.Rects()) FillSurface(s.Screen, r, 0);
+    ComposeDragImage(s.Screen);
     return s.Screen;
 }
 
 std::string ScreenToPNG() {
     return SurfaceToPNG(ComposeScreen());
+}
+
+std::string ScreenToPNG(const TRect& Part) {
+    const TSurface* screen = ComposeScreen();
+    const TRect part = IntersectRect(Part, TRect{0, 0, State().ScreenSize.cx, State().ScreenSize.cy});
+    if (IsRectEmpty(part))
+        throw EWindowError(Fmt(rtl::SScreenPartOutside, {IntToStr(Part.Left), IntToStr(Part.Top), IntToStr(Part.Right),
+                                                         IntToStr(Part.Bottom)}));
+    return SurfaceToPNG(screen, &part);
 }
 
 void SaveScreenToPNG(const String& FileName) {

@@ -1,0 +1,119 @@
+// What changed on the screen since its watcher last asked, and the drag image over the windows.
+//
+// A window's pixels change only through device contexts on its root's surface, so every DC handed
+// out is noted with the bounds it may draw in; when it is given back (or still out when the
+// watcher asks) that area counts as changed. The rest is compared with what the watcher saw last:
+// the showing top-level windows (place and z-order), the caret, the drag image and the screen size.
+#include <algorithm>
+
+#include "platform/gdi.h"
+#include "platform/winsys_internal.h"
+
+namespace winsys {
+
+namespace {
+
+void NoteDrawArea(const TState::TDrawArea& A) {
+    TWindowRecord* root = FindWindow(A.Root);
+    if (!root || IsRectEmpty(A.Area)) return;
+    State().Watch.Changed.Union(OffsetRect(A.Area, root->Rect.Left, root->Rect.Top));
+}
+
+std::vector<TState::TShownWindow> ShownWindows() {
+    std::vector<TState::TShownWindow> shown;
+    const auto& s = State();
+    for (auto it = s.TopLevel.rbegin(); it != s.TopLevel.rend(); ++it)
+        if (const TWindowRecord& w = Linked(*it); IsShowing(w)) shown.push_back({w.Handle, w.Rect});
+    return shown;
+}
+
+TRect DragImageRect() {
+    const auto& s = State();
+    if (!s.DragImage) return {};
+    const TSize size = SurfaceSize(s.DragImage);
+    return Bounds(s.DragImagePos.X - s.DragImageHotSpot.X, s.DragImagePos.Y - s.DragImageHotSpot.Y, size.cx, size.cy);
+}
+
+}  // namespace
+
+void WatchDC(HDC DC, const TWindowRecord& Root, const TRect& Area) { State().Watch.Drawing[DC] = {Root.Handle, Area}; }
+
+void UnwatchDC(HDC DC) {
+    auto& drawing = State().Watch.Drawing;
+    auto it = drawing.find(DC);
+    if (it == drawing.end()) return;
+    NoteDrawArea(it->second);
+    drawing.erase(it);
+}
+
+void ComposeDragImage(TSurface* Screen) {
+    auto& s = State();
+    if (!s.DragImage) return;
+    const TRect r = DragImageRect();
+    const HDC dc = CreateSurfaceDC(Screen, {0, 0}, TRegionData(TRect{0, 0, s.ScreenSize.cx, s.ScreenSize.cy}));
+    AlphaDrawSurface(dc, r, s.DragImage, TRect{0, 0, r.Width(), r.Height()});
+    DeleteDC(dc);
+}
+
+void ResetScreenWatch() {
+    auto& s = State();
+    if (s.DragImage) FreeSurface(std::exchange(s.DragImage, nullptr));
+    s.DragImageHotSpot = s.DragImagePos = {};
+    s.Watch = {};
+}
+
+}  // namespace winsys
+
+using namespace winsys;
+
+std::vector<TRect> TakeScreenChanges() {
+    CheckThread();
+    auto& s = State();
+    auto& watch = s.Watch;
+    const TRect screen{0, 0, s.ScreenSize.cx, s.ScreenSize.cy};
+    TRegionData changed = std::exchange(watch.Changed, TRegionData());
+    if (watch.Size != s.ScreenSize) changed.Union(screen);
+    watch.Size = s.ScreenSize;
+    // A DC still out may have drawn already.
+    for (const auto& [dc, area] : watch.Drawing)
+        if (TWindowRecord* root = FindWindow(area.Root)) changed.Union(OffsetRect(area.Area, root->Rect.Left, root->Rect.Top));
+
+    // A window that moved, came, went or changed its place in the z-order: where it was and is.
+    std::vector<TState::TShownWindow> shown = ShownWindows();
+    if (shown != watch.Shown) {
+        const std::size_t common = std::min(shown.size(), watch.Shown.size());
+        std::size_t first = 0;
+        while (first < common && shown[first] == watch.Shown[first]) ++first;
+        for (std::size_t i = first; i < watch.Shown.size(); ++i) changed.Union(watch.Shown[i].Rect);
+        for (std::size_t i = first; i < shown.size(); ++i) changed.Union(shown[i].Rect);
+        watch.Shown = std::move(shown);
+    }
+    for (auto [seen, now] : {std::pair{&watch.Caret, CaretScreenRect()}, std::pair{&watch.DragImage, DragImageRect()}}) {
+        if (*seen == now) continue;
+        changed.Union(*seen);
+        changed.Union(now);
+        *seen = now;
+    }
+    changed.Intersect(screen);
+    return changed.Rects();
+}
+
+void SetScreenDragImage(const TSurface* Image, TPoint HotSpot) {
+    CheckThread();
+    auto& s = State();
+    if (s.DragImage) FreeSurface(std::exchange(s.DragImage, nullptr));
+    if (!Image) return;
+    const TSize size = SurfaceSize(Image);
+    s.DragImage = CreateSurface(size.cx, size.cy);
+    const Integer rowBytes = size.cx * 4;
+    for (Integer y = 0; y < size.cy; ++y) std::copy_n(SurfaceRow(Image, y), rowBytes, SurfaceRow(s.DragImage, y));
+    SurfaceChanged(s.DragImage);
+    s.DragImageHotSpot = HotSpot;
+}
+
+void MoveScreenDragImage(TPoint ScreenPos) {
+    CheckThread();
+    State().DragImagePos = ScreenPos;
+}
+
+bool HasScreenDragImage() noexcept { return State().DragImage != nullptr; }
