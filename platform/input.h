@@ -42,5 +42,11 @@ void InputKeyPress(Word Key, TInputModifiers Modifiers = 0);
 // Types each character with the key (and Shift) that types it on the US layout; "\n" and "\r"
 // press Enter; a character no key types (bytes of UTF-8 beyond ASCII) arrives as WM_CHAR alone.
 void InputTypeText(std::string_view Text);
+// Text that arrives as characters alone (WM_CHAR, no key downs or ups), as an input method or a
+// paste gives it; "\n" arrives as Enter's "\r".
+void InputText(std::string_view Text);
+// A key down whose printable character comes apart, through InputText (as the served page sends
+// them): it still types what is no text (Enter, Tab, Backspace, Escape, Ctrl+letter).
+void InputKeyDownTextApart(Word Key);
 // A person putting the focus on a window (as by clicking into it): at once, not queued.
 void InputFocus(HWND Wnd);

@@ -1451,6 +1451,9 @@ bool TranslateMessage(const TMsg& Msg) {
     auto& s = State();
     char ch = 0;
     if (ToAscii(static_cast<Word>(Msg.wParam), s.KeyState, ch) != 1) return false;
+    // A printable character of a key whose text comes apart arrives with that text.
+    const auto byte = static_cast<Byte>(ch);
+    if (Msg.message == WM_KEYDOWN && (Msg.lParam & KF_TEXTAPART) && byte >= 32 && byte != 127) return false;
     const Cardinal charMsg = Msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     s.Posted.push_front({Msg.hwnd, charMsg, static_cast<Byte>(ch), Msg.lParam, Msg.time, Msg.pt});
     return true;

@@ -184,7 +184,10 @@ bool PeekMessage(TMsg& Msg, HWND Wnd, Cardinal MsgFilterMin, Cardinal MsgFilterM
 // With the real clock and no hook it sleeps until the next timer is due.
 bool GetMessage(TMsg& Msg, HWND Wnd = 0, Cardinal MsgFilterMin = 0, Cardinal MsgFilterMax = 0);
 // Posts WM_CHAR (WM_SYSCHAR with Alt) for a key down that gives a character, to be read next.
+// A WM_KEYDOWN whose key data has KF_TEXTAPART gives only characters that are no text (Enter,
+// Tab, Backspace, Escape, Ctrl+letter): its printable character comes apart as WM_CHAR input.
 bool TranslateMessage(const TMsg& Msg);
+inline constexpr Integer KF_TEXTAPART = 1 << 25;  // a bit of the key data the hardware leaves unused
 LRESULT DispatchMessage(const TMsg& Msg);
 // Whether anything is waiting (posted messages, input, paint, due timers).
 bool HasPendingMessages();
@@ -405,6 +408,7 @@ struct TInputEvent {
     TPoint Pos;           // screen coordinates
     Integer Delta = 0;    // the wheel's turn (WHEEL_DELTA a notch)
     Word Key = 0;         // a virtual key, or the character of Char
+    bool TextApart = false;  // a key down whose printable character comes apart, as Char input
     Int64 Time = 0;       // the clock's time when it was given; QueueInput sets it
 };
 // Queues the event and updates the asynchronous state (the cursor, GetAsyncKeyState).

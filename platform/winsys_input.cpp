@@ -105,7 +105,7 @@ bool TranslateKey(const TInputEvent& E, TMsg& Msg) {
     const bool alt = Down(s.KeyState, VK_MENU) || key == VK_MENU;
     // Alt makes system keys, unless Ctrl is down too (Ctrl+Alt types characters on some layouts).
     const bool system = alt && !Down(s.KeyState, VK_CONTROL);
-    Integer data = 1 | (alt ? 1 << 29 : 0);
+    Integer data = 1 | (alt ? 1 << 29 : 0) | (E.TextApart ? KF_TEXTAPART : 0);
     if (E.Kind == TInputKind::KeyDown) {
         if (wasDown) data |= 1 << 30;
         Msg = MakeMsg(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, key, data, E, pt);
