@@ -73,6 +73,9 @@ public:
     void Run(std::ostream& Out);
     // Ends Run soon and cleanly; call on the server's thread (from the screen, for instance).
     void Stop();
+    // From inside the application while Run runs (a modal loop waiting for input): serves the
+    // network and the frames for about For; false once the server is stopping.
+    bool ServeFor(std::chrono::milliseconds For);
 
 private:
     class TImpl;
