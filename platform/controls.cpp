@@ -760,7 +760,7 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
     if (!CheckNewSize(AWidth, AHeight)) return;
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
     const bool Sized = AWidth != FWidth || AHeight != FHeight;
-    Invalidate();
+    InvalidateControl(FVisible, false);  // what the control uncovers is the parent's to erase
     FLeft = ALeft;
     FTop = ATop;
     FWidth = AWidth;

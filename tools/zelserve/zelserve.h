@@ -39,7 +39,7 @@ public:
     // More rectangles than this go out as the one rectangle around them.
     static constexpr std::size_t MaxRectsPerFrame = 32;
 
-    explicit TzelFramePacer(TServedScreen& Screen) : FScreen(Screen) {}
+    explicit TzelFramePacer(TServedScreen& Served) : FScreen(Served) {}
     // A new page: the next frame is the whole screen, at once.
     void Restart();
     // The next frame message, or nothing when none is due or nothing changed.
@@ -62,7 +62,7 @@ struct TServeOptions {
 class TzelServer {
 public:
     // Binds at once; ENetworkError (an Exception) when the address cannot be had.
-    TzelServer(TServedScreen& Screen, const TServeOptions& Options);
+    TzelServer(TServedScreen& Served, const TServeOptions& Options);
     ~TzelServer();
     TzelServer(const TzelServer&) = delete;
     TzelServer& operator=(const TzelServer&) = delete;
