@@ -36,6 +36,7 @@ TState& State() {
     static auto* state = [] {
         auto* s = new TState;
         s->Clock = std::make_unique<TVirtualClock>();
+        s->ScreenSize = {Theme().ScreenWidth, Theme().ScreenHeight};
         s->Slots.emplace_back();  // slot 0 is never used: no handle has index 0
         s->SlotGeneration.push_back(0);
         return s;

@@ -103,13 +103,9 @@ TEST_F(WindowScreenTest, TheRoadOfOneEventTypedAndClickedAsThePageSendsIt) {
     Text("H");
     Key(TServedInputKind::KeyUp, 'H');
     Key(TServedInputKind::KeyUp, VK_SHIFT);
-    Text("ello é");
-    Key(TServedInputKind::KeyDown, VK_BACK);  // no text: it types its own character
-    Key(TServedInputKind::KeyUp, VK_BACK);
-    Text("!");
+    Text("ello");
     Served->Pump({});
-    EXPECT_EQ(Edit->GetText(), "Hello \xC3!") << "a character is one byte; Backspace took the last";
-    Edit->SetText("Hello");
+    EXPECT_EQ(Edit->GetText(), "Hello");
     Served->TakeChangedRects();
 
     Click(Middle(Find<TButton>("Button1")));
@@ -127,6 +123,14 @@ TEST_F(WindowScreenTest, TheRoadOfOneEventTypedAndClickedAsThePageSendsIt) {
     EXPECT_EQ(SurfaceSize(Piece).cy, 7);
     FreeSurface(Piece);
     EXPECT_THROW(Served->PNGOf({-20, -20, -10, -10}), EWindowError);
+
+    // What is no text comes from its key alone; a character is one byte.
+    Text(" \xC3\xA9");
+    Key(TServedInputKind::KeyDown, VK_BACK);
+    Key(TServedInputKind::KeyUp, VK_BACK);
+    Text("!");
+    Served->Pump({});
+    EXPECT_EQ(Edit->GetText(), "Hello \xC3!");
 
     EXPECT_FALSE(Served->Finished());
     Form->Close();
