@@ -79,13 +79,29 @@ std::vector<TRect> TakeScreenChanges() {
         if (TWindowRecord* root = FindWindow(area.Root)) changed.Union(OffsetRect(area.Area, root->Rect.Left, root->Rect.Top));
 
     // A window that moved, came, went or changed its place in the z-order: where it was and is.
+    // (A few top-level windows: looking them up one by one is cheap.)
     std::vector<TState::TShownWindow> shown = ShownWindows();
     if (shown != watch.Shown) {
-        const std::size_t common = std::min(shown.size(), watch.Shown.size());
-        std::size_t first = 0;
-        while (first < common && shown[first] == watch.Shown[first]) ++first;
-        for (std::size_t i = first; i < watch.Shown.size(); ++i) changed.Union(watch.Shown[i].Rect);
-        for (std::size_t i = first; i < shown.size(); ++i) changed.Union(shown[i].Rect);
+        auto find = [](const std::vector<TState::TShownWindow>& In, HWND Wnd) {
+            return std::find_if(In.begin(), In.end(), [Wnd](const TState::TShownWindow& W) { return W.Wnd == Wnd; });
+        };
+        std::vector<HWND> oldOrder, newOrder;  // the windows in both, bottom to top
+        for (const auto& w : watch.Shown) {
+            auto now = find(shown, w.Wnd);
+            if (now == shown.end() || !(now->Rect == w.Rect)) {
+                changed.Union(w.Rect);
+                if (now != shown.end()) changed.Union(now->Rect);
+            }
+            if (now != shown.end()) oldOrder.push_back(w.Wnd);
+        }
+        for (const auto& w : shown) {
+            if (find(watch.Shown, w.Wnd) == watch.Shown.end())
+                changed.Union(w.Rect);
+            else
+                newOrder.push_back(w.Wnd);
+        }
+        for (std::size_t i = 0; i < newOrder.size(); ++i)
+            if (newOrder[i] != oldOrder[i]) changed.Union(find(shown, newOrder[i])->Rect);
         watch.Shown = std::move(shown);
     }
     for (auto [seen, now] : {std::pair{&watch.Caret, CaretScreenRect()}, std::pair{&watch.DragImage, DragImageRect()}}) {

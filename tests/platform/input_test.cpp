@@ -437,3 +437,29 @@ TEST_F(WinsysTest, ANestedModalLoopRunsOnScriptedInputAndEndsClearlyWhenItRunsOu
     DestroyWindow(dialog);
     SetWaitHook(nullptr);
 }
+
+TEST_F(WinsysTest, TextApartFromItsKeysArrivesOnceAsCharactersAlone) {
+    const HWND top = Top(Bounds(0, 0, 100, 100));
+    const HWND edit = Child(top, Bounds(0, 0, 50, 20));
+    SetFocus(edit);
+    Pump();
+    Log.Clear();
+    // As the served page sends them: key downs without their characters, the text apart.
+    InputKeyDown(VK_SHIFT);
+    InputKeyDownTextApart('A');
+    InputText("A");
+    InputKeyUp('A');
+    InputKeyUp(VK_SHIFT);
+    InputKeyDownTextApart(VK_BACK);  // no text comes for it: it types its own character
+    InputKeyUp(VK_BACK);
+    InputKeyDown(VK_CONTROL);
+    InputKeyDownTextApart('C');
+    InputKeyUp('C');
+    InputKeyUp(VK_CONTROL);
+    InputText("b\n\xC3\xA9");
+    Pump();
+    std::string chars;
+    for (const auto& m : Log.Of(WM_CHAR)) chars += static_cast<char>(m.WParam);
+    EXPECT_EQ(chars, "A\b\x03" "b\r\xC3\xA9");
+    EXPECT_EQ(Log.Of(WM_KEYDOWN).size(), 5u) << "InputText presses no keys";
+}

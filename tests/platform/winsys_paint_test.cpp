@@ -252,3 +252,48 @@ TEST_F(WinsysPaintTest, ScrollingAWindowMovesItsChildrenAndRepaintsIt) {
     EXPECT_EQ(SurfacePixel(s, 15, 15), Red);
     EXPECT_EQ(SurfacePixel(s, 15, 45), Blue);
 }
+
+TEST_F(WinsysPaintTest, TheScreensChangesNameWhatWasDrawnMovedOrCoveredSinceLastAsked) {
+    auto Area = [] {
+        TRegionData A;
+        for (const TRect& R : TakeScreenChanges()) A.Union(R);
+        return A;
+    };
+    const HWND a = Plain("Red", Bounds(10, 10, 50, 40));
+    const HWND b = Plain("Blue", Bounds(200, 100, 60, 30));
+    UpdateAllWindows();
+    const TSize Size = GetScreenSize();
+    EXPECT_TRUE(Area().SameArea(TRegionData(TRect{0, 0, Size.cx, Size.cy}))) << "the first call: the whole screen";
+    EXPECT_TRUE(TakeScreenChanges().empty());
+
+    // Drawing through a DC: its visible part, also while the DC is still out.
+    const HDC dc = GetDC(b);
+    EXPECT_TRUE(Area().SameArea(TRegionData(Bounds(200, 100, 60, 30))));
+    ReleaseDC(b, dc);
+    EXPECT_TRUE(Area().SameArea(TRegionData(Bounds(200, 100, 60, 30))));
+    EXPECT_TRUE(TakeScreenChanges().empty());
+
+    // A move: where the window was and is.
+    SetWindowPos(a, 0, 100, 10, 50, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateAllWindows();
+    TRegionData Moved(Bounds(10, 10, 50, 40));
+    Moved.Union(Bounds(100, 10, 50, 40));
+    EXPECT_TRUE(Area().SameArea(Moved));
+
+    // Hiding, and the caret coming and going.
+    ShowWindow(b, SW_HIDE);
+    EXPECT_TRUE(Area().SameArea(TRegionData(Bounds(200, 100, 60, 30))));
+    CreateCaret(a, 0, 2, 10);
+    SetCaretPos(4, 5);
+    ShowCaret(a);
+    EXPECT_TRUE(Area().SameArea(TRegionData(Bounds(104, 15, 2, 10))));
+    DestroyCaret();
+    EXPECT_TRUE(Area().SameArea(TRegionData(Bounds(104, 15, 2, 10))));
+
+    // A part of the screen as PNG; one outside it is refused.
+    TSurface* Part = SurfaceFromPNG(ScreenToPNG(Bounds(100, 10, 20, 20)));
+    EXPECT_EQ(SurfaceSize(Part).cx, 20);
+    EXPECT_EQ(SurfacePixel(Part, 5, 5), Red);
+    FreeSurface(Part);
+    EXPECT_THROW(ScreenToPNG(Bounds(-50, -50, 10, 10)), EWindowError);
+}
