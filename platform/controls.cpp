@@ -432,6 +432,7 @@ void TControl::SetParentComponent(TComponent* Value) {
 }
 
 void TControl::ReadState(TReader* Reader) {
+    FScalingFlags = {};  // from here on they tell what the form holds
     FControlState.Include(csReadingState);
     try {
         if (Reader->GetParent() && Reader->GetParent()->Is<TWinControl>())
@@ -532,6 +533,7 @@ void TControl::CMParentColorChanged(TMessage&) {
 void TControl::FontChanged(TObject*) {
     FParentFont = false;
     FDesktopFont = false;
+    if (FControlState.Contains(csReadingState)) FScalingFlags.Include(sfFont);  // a font of its own was read
     if (Destroying()) return;
     Perform(CM_FONTCHANGED, 0, 0);
     Invalidate();
@@ -806,11 +808,39 @@ void TControl::UpdateAnchorRules() {
     }
 }
 
+void TControl::SetLeft(Integer Value) {
+    SetBounds(Value, FTop, FWidth, FHeight);
+    FScalingFlags.Include(sfLeft);
+}
+
+void TControl::SetTop(Integer Value) {
+    SetBounds(FLeft, Value, FWidth, FHeight);
+    FScalingFlags.Include(sfTop);
+}
+
+void TControl::SetWidth(Integer Value) {
+    SetBounds(FLeft, FTop, Value, FHeight);
+    FScalingFlags.Include(sfWidth);
+}
+
+void TControl::SetHeight(Integer Value) {
+    SetBounds(FLeft, FTop, FWidth, Value);
+    FScalingFlags.Include(sfHeight);
+}
+
 void TControl::ChangeScale(Integer M, Integer D) {
     if (D == 0 || M == D) return;
+    const TScalingFlags Flags =
+        FComponentState.Contains(csLoading) ? FScalingFlags : TScalingFlags{sfLeft, sfTop, sfWidth, sfHeight, sfFont};
     auto Scale = [&](Integer V) { return static_cast<Integer>((static_cast<Int64>(V) * M) / D); };
-    if (!FParentFont) FFont->SetHeight(Scale(FFont->GetHeight()));
-    SetBounds(Scale(FLeft), Scale(FTop), Scale(FWidth), Scale(FHeight));
+    // Sizes scale by their far edge, so neighbours that touched still touch.
+    const Integer Left = Flags.Contains(sfLeft) ? Scale(FLeft) : FLeft;
+    const Integer Top = Flags.Contains(sfTop) ? Scale(FTop) : FTop;
+    const Integer Width = !Flags.Contains(sfWidth) ? FWidth : Flags.Contains(sfLeft) ? Scale(FLeft + FWidth) - Left : Scale(FWidth);
+    const Integer Height = !Flags.Contains(sfHeight) ? FHeight : Flags.Contains(sfTop) ? Scale(FTop + FHeight) - Top : Scale(FHeight);
+    if (!FParentFont && Flags.Contains(sfFont)) FFont->SetHeight(Scale(FFont->GetHeight()));
+    SetBounds(Left, Top, Width, Height);
+    FScalingFlags = {};
 }
 
 // ---------------------------------------------------------------------------------------------

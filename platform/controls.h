@@ -346,13 +346,15 @@ public:
     bool GetVisible() const noexcept { return FVisible; }
     void SetVisible(bool Value);
     Integer GetLeft() const noexcept { return FLeft; }
-    void SetLeft(Integer Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+    // Each notes in ScalingFlags that the value was given (read from a form), so a form scaled
+    // while it loads scales what its file holds and nothing else.
+    void SetLeft(Integer Value);
     Integer GetTop() const noexcept { return FTop; }
-    void SetTop(Integer Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+    void SetTop(Integer Value);
     Integer GetWidth() const noexcept { return FWidth; }
-    void SetWidth(Integer Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+    void SetWidth(Integer Value);
     Integer GetHeight() const noexcept { return FHeight; }
-    void SetHeight(Integer Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    void SetHeight(Integer Value);
     TCursor GetCursor() const noexcept { return FCursor; }
     void SetCursor(TCursor Value);
     const String& GetHint() const noexcept { return FHint; }
@@ -463,6 +465,8 @@ public:
     virtual void DoEndDock(TObject* Target, Integer X, Integer Y);
     virtual void ActionChange(TObject* Sender, bool CheckDefaults);
     virtual TControlActionLink* CreateActionLink();
+    // Scales the bounds and an own font by M/D: while the control loads only what ScalingFlags
+    // says was read, otherwise all of it; the flags are cleared afterwards.
     virtual void ChangeScale(Integer M, Integer D);
     void AdjustSize();
     // Whether the property differs from what the action gives (so a form stores it).
