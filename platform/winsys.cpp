@@ -151,27 +151,7 @@ TRect ScrollBarRect(const TWindowRecord& W, Integer Bar) {
 }
 
 TScrollParts ScrollBarParts(const TWindowRecord& W, Integer Bar) {
-    const TRect r = ScrollBarRect(W, Bar);
-    const bool vertical = Bar == SB_VERT;
-    const Integer length = vertical ? r.Height() : r.Width();
-    const Integer arrow = std::min(ScrollBarWidth(), length / 2);
-    TScrollParts p;
-    auto span = [&](Integer From, Integer To) {
-        return vertical ? TRect{r.Left, r.Top + From, r.Right, r.Top + To} : TRect{r.Left + From, r.Top, r.Left + To, r.Bottom};
-    };
-    p.LineUp = span(0, arrow);
-    p.LineDown = span(length - arrow, length);
-    p.Track = span(arrow, length - arrow);
-    const TScrollInfo& si = W.Scroll[vertical ? 1 : 0];
-    const Integer track = std::max(length - 2 * arrow, 0);
-    const Int64 range = Int64(si.nMax) - si.nMin + 1;
-    if (range <= 0 || track == 0 || (si.nPage && si.nPage >= range)) return p;  // nothing to scroll: no box
-    Integer box = si.nPage ? static_cast<Integer>(Int64(track) * si.nPage / range) : ScrollBarWidth();
-    box = std::clamp(box, std::min(Theme().ScrollThumbMin, track), track);
-    const Int64 span_ = range - std::max<Int64>(si.nPage, 1);
-    const Integer offset = span_ > 0 ? static_cast<Integer>(Int64(track - box) * (si.nPos - si.nMin) / span_) : 0;
-    p.Box = span(arrow + offset, arrow + offset + box);
-    return p;
+    return ScrollBarLayout(ScrollBarRect(W, Bar), Bar == SB_VERT, W.Scroll[Bar == SB_VERT ? 1 : 0]);
 }
 
 TPoint WindowOriginInRoot(const TWindowRecord& W) {
@@ -405,6 +385,42 @@ TMsg MakeQueued(HWND Wnd, Cardinal Msg, WPARAM WParam, LPARAM LParam) {
 }  // namespace winsys
 
 using namespace winsys;
+
+// ---------------------------------------------------------------------------------------------
+// Scroll bar geometry, for the windows' own bars and for scroll bar controls alike
+
+TScrollParts ScrollBarLayout(const TRect& Bar, bool Vertical, const TScrollInfo& Info) {
+    const TRect& r = Bar;
+    const Integer length = std::max(Vertical ? r.Height() : r.Width(), 0);
+    const Integer arrow = std::min(Vertical ? r.Width() : r.Height(), length / 2);
+    TScrollParts p;
+    auto span = [&](Integer From, Integer To) {
+        return Vertical ? TRect{r.Left, r.Top + From, r.Right, r.Top + To} : TRect{r.Left + From, r.Top, r.Left + To, r.Bottom};
+    };
+    p.LineUp = span(0, arrow);
+    p.LineDown = span(length - arrow, length);
+    p.Track = span(arrow, length - arrow);
+    const Integer track = std::max(length - 2 * arrow, 0);
+    const Int64 range = Int64(Info.nMax) - Info.nMin + 1;
+    if (range <= 0 || track == 0 || (Info.nPage && Info.nPage >= range)) return p;  // nothing to scroll: no box
+    Integer box = Info.nPage ? static_cast<Integer>(Int64(track) * Info.nPage / range) : std::max(arrow, 1);
+    box = std::clamp(box, std::min(Theme().ScrollThumbMin, track), track);
+    const Int64 spanOfPositions = range - std::max<Int64>(Info.nPage, 1);
+    const Integer offset =
+        spanOfPositions > 0 ? static_cast<Integer>(Int64(track - box) * (Info.nPos - Info.nMin) / spanOfPositions) : 0;
+    p.Box = span(arrow + offset, arrow + offset + box);
+    return p;
+}
+
+Integer ScrollPosAt(const TRect& Bar, bool Vertical, const TScrollInfo& Info, Integer BoxStart) {
+    const TScrollParts parts = ScrollBarLayout(Bar, Vertical, Info);
+    const Integer track = Vertical ? parts.Track.Height() : parts.Track.Width();
+    const Integer box = Vertical ? parts.Box.Height() : parts.Box.Width();
+    const Int64 span = Int64(Info.nMax) - Info.nMin + 1 - std::max<Int64>(Info.nPage, 1);
+    if (track <= box || span <= 0) return Info.nPos;
+    const Integer offset = std::clamp(BoxStart - (Vertical ? parts.Track.Top : parts.Track.Left), 0, track - box);
+    return static_cast<Integer>(Info.nMin + (Int64(offset) * span + (track - box) / 2) / (track - box));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Classes

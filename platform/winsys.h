@@ -319,6 +319,19 @@ Integer GetScrollPos(HWND Wnd, Integer Bar);
 bool SetScrollRange(HWND Wnd, Integer Bar, Integer Min, Integer Max, bool Redraw = true);
 // Shows or hides the bar (SB_BOTH: both); the client area changes and WM_SIZE tells the window.
 bool ShowScrollBar(HWND Wnd, Integer Bar, bool Show);
+// The parts of a scroll bar lying in Bar (any rectangle: a window's own bar, or a scroll bar
+// control that is all bar): the two arrow squares, the track between them and the box (empty when
+// there is nothing to scroll), in Bar's coordinates.
+struct TScrollParts {
+    TRect LineUp, LineDown, Track, Box;
+};
+TScrollParts ScrollBarLayout(const TRect& Bar, bool Vertical, const TScrollInfo& Info);
+// Paints the bar into DC (Bar in the DC's coordinates) in the plain look: the track, the arrows
+// and the box; disabled, the arrows are grey and there is no box.
+void PaintScrollBar(HDC DC, const TRect& Bar, bool Vertical, const TScrollInfo& Info, bool Enabled = true);
+// The position a box whose leading edge lies at BoxStart (in Bar's coordinates, like the parts)
+// stands for, kept within the range; the position itself when there is nothing to scroll.
+Integer ScrollPosAt(const TRect& Bar, bool Vertical, const TScrollInfo& Info, Integer BoxStart);
 // Moves the client area's content by DX, DY: the children move (WM_MOVE tells them) and the
 // client area is repainted (the pixels are drawn again, not copied).
 bool ScrollWindow(HWND Wnd, Integer DX, Integer DY);

@@ -126,19 +126,6 @@ bool TranslateWheel(const TInputEvent& E, TMsg& Msg) {
     return true;
 }
 
-// The scroll position a dragged box stands for.
-Integer ScrollPosAt(const TWindowRecord& W, Integer Bar, Integer Along) {
-    const TScrollInfo& si = W.Scroll[Bar];
-    const TScrollParts parts = ScrollBarParts(W, Bar);
-    const bool vertical = Bar == SB_VERT;
-    const Integer track = vertical ? parts.Track.Height() : parts.Track.Width();
-    const Integer box = vertical ? parts.Box.Height() : parts.Box.Width();
-    const Int64 span = Int64(si.nMax) - si.nMin + 1 - std::max<Int64>(si.nPage, 1);
-    if (track <= box || span <= 0) return si.nPos;
-    const Integer offset = std::clamp(Along - (vertical ? parts.Track.Top : parts.Track.Left), 0, track - box);
-    return static_cast<Integer>(si.nMin + (Int64(offset) * span + (track - box) / 2) / (track - box));
-}
-
 // Carries the window system's own drag on; every mouse event goes to it while it lasts.
 void ContinueTracking(const TInputEvent& E) {
     auto& s = State();
@@ -152,7 +139,7 @@ void ContinueTracking(const TInputEvent& E) {
         const Cardinal msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
         const TRect wr = GetWindowRect(h);
         const Integer along = (bar == SB_VERT ? E.Pos.Y - wr.Top : E.Pos.X - wr.Left) - t.Grab;
-        t.TrackPos = ScrollPosAt(w, bar, along);
+        t.TrackPos = ScrollPosAt(ScrollBarRect(w, bar), bar == SB_VERT, w.Scroll[bar], along);
         if (done) {
             const Integer pos = t.TrackPos;
             t.Wnd = 0;

@@ -214,11 +214,8 @@ Integer ThickFrameWidth();
 Integer ClientEdgeWidth();
 Integer ScrollBarWidth();
 // The scroll bar's rectangle in window coordinates (empty when the window has none), and the
-// parts of it: the two arrows and the box.
+// parts of it (ScrollBarLayout of that rectangle and the window's scroll information).
 TRect ScrollBarRect(const TWindowRecord& W, Integer Bar);
-struct TScrollParts {
-    TRect LineUp, LineDown, Track, Box;
-};
 TScrollParts ScrollBarParts(const TWindowRecord& W, Integer Bar);
 
 }  // namespace winsys

@@ -68,39 +68,6 @@ HFONT CaptionFont() {
     return font;
 }
 
-void FillWith(HDC DC, const TRect& R, TColorRef Color);
-
-// The track, the two arrow squares with their arrows, and the box.
-void PaintScrollBar(HDC DC, const TWindowRecord& W, Integer Bar) {
-    const TRect r = ScrollBarRect(W, Bar);
-    if (IsRectEmpty(r)) return;
-    const TScrollParts parts = ScrollBarParts(W, Bar);
-    FillWith(DC, r, GetSysColor(COLOR_SCROLLBAR));
-    const TColorRef arrowColor = IsRectEmpty(parts.Box) ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_BTNTEXT);
-    const HBRUSH brush = CreateSolidBrush(arrowColor);
-    const HPEN pen = CreatePen(PS_SOLID, 1, arrowColor);
-    const HGDIOBJ oldBrush = SelectObject(DC, brush);
-    const HGDIOBJ oldPen = SelectObject(DC, pen);
-    const bool vertical = Bar == SB_VERT;
-    for (const bool first : {true, false}) {
-        const TRect a = first ? parts.LineUp : parts.LineDown;
-        FillWith(DC, a, GetSysColor(COLOR_BTNFACE));
-        const Integer cx = (a.Left + a.Right) / 2, cy = (a.Top + a.Bottom) / 2, d = std::max(a.Width(), a.Height()) / 5;
-        TPoint tri[3];
-        if (vertical)
-            tri[0] = {cx, first ? cy - d : cy + d}, tri[1] = {cx - d, first ? cy + d / 2 : cy - d / 2},
-            tri[2] = {cx + d, first ? cy + d / 2 : cy - d / 2};
-        else
-            tri[0] = {first ? cx - d : cx + d, cy}, tri[1] = {first ? cx + d / 2 : cx - d / 2, cy - d},
-            tri[2] = {first ? cx + d / 2 : cx - d / 2, cy + d};
-        Polygon(DC, tri, 3);
-    }
-    SelectObject(DC, oldPen);
-    SelectObject(DC, oldBrush);
-    DeleteObject(pen);
-    DeleteObject(brush);
-    if (!IsRectEmpty(parts.Box)) FillWith(DC, InflateRect(parts.Box, vertical ? -2 : 0, vertical ? 0 : -2), GetSysColor(COLOR_BTNSHADOW));
-}
 
 void FillWith(HDC DC, const TRect& R, TColorRef Color) {
     const HBRUSH brush = CreateSolidBrush(Color);
@@ -228,7 +195,8 @@ void PaintFrame(TWindowRecord& W) {
         FrameWith(dc, edge, GetSysColor(COLOR_BTNSHADOW));
         FrameWith(dc, InflateRect(edge, -1, -1), GetSysColor(COLOR_3DLIGHT));
     }
-    for (Integer bar : {SB_HORZ, SB_VERT}) PaintScrollBar(dc, W, bar);
+    for (Integer bar : {SB_HORZ, SB_VERT})
+        if (const TRect r = ScrollBarRect(W, bar); !IsRectEmpty(r)) PaintScrollBar(dc, r, bar == SB_VERT, W.Scroll[bar]);
     if (const TRect caption = CaptionRect(W); !IsRectEmpty(caption)) {
         FillWith(dc, caption, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
         const TColorRef textColor = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
@@ -492,4 +460,38 @@ std::string ScreenToPNG(const TRect& Part) {
 
 void SaveScreenToPNG(const String& FileName) {
     SaveSurfaceToPNG(ComposeScreen(), FileName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scroll bars
+
+// The track, the two arrow squares with their arrows, and the box.
+void PaintScrollBar(HDC DC, const TRect& Bar, bool Vertical, const TScrollInfo& Info, bool Enabled) {
+    if (IsRectEmpty(Bar)) return;
+    const TScrollParts parts = ScrollBarLayout(Bar, Vertical, Info);
+    const bool box = Enabled && !IsRectEmpty(parts.Box);
+    FillWith(DC, Bar, GetSysColor(COLOR_SCROLLBAR));
+    const TColorRef arrowColor = box ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
+    const HBRUSH brush = CreateSolidBrush(arrowColor);
+    const HPEN pen = CreatePen(PS_SOLID, 1, arrowColor);
+    const HGDIOBJ oldBrush = SelectObject(DC, brush);
+    const HGDIOBJ oldPen = SelectObject(DC, pen);
+    for (const bool first : {true, false}) {
+        const TRect a = first ? parts.LineUp : parts.LineDown;
+        FillWith(DC, a, GetSysColor(COLOR_BTNFACE));
+        const Integer cx = (a.Left + a.Right) / 2, cy = (a.Top + a.Bottom) / 2, d = std::max(a.Width(), a.Height()) / 5;
+        TPoint tri[3];
+        if (Vertical)
+            tri[0] = {cx, first ? cy - d : cy + d}, tri[1] = {cx - d, first ? cy + d / 2 : cy - d / 2},
+            tri[2] = {cx + d, first ? cy + d / 2 : cy - d / 2};
+        else
+            tri[0] = {first ? cx - d : cx + d, cy}, tri[1] = {first ? cx + d / 2 : cx - d / 2, cy - d},
+            tri[2] = {first ? cx + d / 2 : cx - d / 2, cy + d};
+        Polygon(DC, tri, 3);
+    }
+    SelectObject(DC, oldPen);
+    SelectObject(DC, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    if (box) FillWith(DC, InflateRect(parts.Box, Vertical ? -2 : 0, Vertical ? 0 : -2), GetSysColor(COLOR_BTNSHADOW));
 }

@@ -297,3 +297,39 @@ TEST_F(WinsysPaintTest, TheScreensChangesNameWhatWasDrawnMovedOrCoveredSinceLast
     FreeSurface(Part);
     EXPECT_THROW(ScreenToPNG(Bounds(-50, -50, 10, 10)), EWindowError);
 }
+
+TEST_F(WinsysPaintTest, AScrollBarLaidOutAnywhereMapsItsBoxToPositionsAndBack) {
+    TScrollInfo Info;
+    Info.nMin = 0;
+    Info.nMax = 99;
+    Info.nPage = 10;
+    const TRect Bar = Bounds(5, 20, 16, 200);  // a vertical bar of a scroll bar control
+    for (const Integer Pos : {0, 45, 90}) {
+        SCOPED_TRACE(Pos);
+        Info.nPos = Pos;
+        const TScrollParts Parts = ScrollBarLayout(Bar, true, Info);
+        EXPECT_EQ(Parts.LineUp, Bounds(5, 20, 16, 16));
+        EXPECT_EQ(Parts.LineDown, Bounds(5, 204, 16, 16));
+        EXPECT_EQ(Parts.Track, Bounds(5, 36, 16, 168));
+        EXPECT_EQ(Parts.Box.Height(), 168 * 10 / 100);
+        EXPECT_EQ(ScrollPosAt(Bar, true, Info, Parts.Box.Top), Pos) << "the box where it is stands for the position";
+    }
+    EXPECT_EQ(ScrollPosAt(Bar, true, Info, -500), 0);
+    EXPECT_EQ(ScrollPosAt(Bar, true, Info, 5000), 90) << "the last position a page leaves";
+    Info.nPage = 100;
+    EXPECT_TRUE(IsRectEmpty(ScrollBarLayout(Bar, true, Info).Box)) << "nothing to scroll";
+
+    // Disabled, the same bar has grey arrows and no box.
+    Info.nPage = 10;
+    Info.nPos = 0;
+    TSurface* Surface = CreateSurface(30, 240);
+    const HDC DC = CreateSurfaceDC(Surface, {0, 0}, TRegionData(TRect{0, 0, 30, 240}));
+    PaintScrollBar(DC, Bar, true, Info, true);
+    const TRect Box = ScrollBarLayout(Bar, true, Info).Box;
+    const TPoint InBox{Box.Left + 8, Box.Top + 4};
+    EXPECT_EQ(SurfacePixel(Surface, InBox.X, InBox.Y), GetSysColor(COLOR_BTNSHADOW));
+    PaintScrollBar(DC, Bar, true, Info, false);
+    EXPECT_EQ(SurfacePixel(Surface, InBox.X, InBox.Y), GetSysColor(COLOR_SCROLLBAR));
+    DeleteDC(DC);
+    FreeSurface(Surface);
+}
