@@ -135,6 +135,23 @@ TRect CaptionRect(const TWindowRecord& W) {
     return NonNegative({r.Left, r.Top, r.Right, std::min(r.Top + CaptionHeight(), r.Bottom)});
 }
 
+std::vector<TCaptionBox> CaptionBoxes(const TWindowRecord& W) {
+    std::vector<TCaptionBox> boxes;
+    const TRect caption = CaptionRect(W);
+    if (IsRectEmpty(caption) || !(W.Style & WS_SYSMENU)) return boxes;
+    Integer right = caption.Right;
+    auto add = [&](Integer Hit) {
+        const Integer left = std::max(caption.Left, right - CaptionHeight());
+        boxes.push_back({Hit, {left, caption.Top, right, caption.Bottom}});
+        right = left;
+    };
+    add(HTCLOSE);
+    if (W.Style & WS_MAXIMIZEBOX) add(HTMAXBUTTON);
+    if (W.Style & WS_MINIMIZEBOX) add(HTMINBUTTON);
+    if ((W.ExStyle & WS_EX_CONTEXTHELP) && !(W.Style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX))) add(HTHELP);
+    return boxes;
+}
+
 TRect ClientRectInWindow(const TWindowRecord& W) {
     TRect r = InsideFrame(W);
     if (W.Style & WS_VSCROLL) r.Right = std::max(r.Left, r.Right - ScrollBarWidth());
@@ -1089,10 +1106,6 @@ HWND ChildWindowFromPoint(HWND Parent, TPoint ClientPos) {
 // The default window procedure
 
 namespace {
-constexpr WPARAM SC_MINIMIZE = 0xF020;
-constexpr WPARAM SC_MAXIMIZE = 0xF030;
-constexpr WPARAM SC_CLOSE = 0xF060;
-constexpr WPARAM SC_RESTORE = 0xF120;
 
 // A press on a scroll bar: the scroll code of the part it hit, sent with SB_ENDSCROLL after it.
 void PressScrollBar(TWindowRecord& W, Integer HitCode, TPoint ScreenPos) {
@@ -1140,7 +1153,8 @@ Integer NonClientHitTest(TWindowRecord& W, TPoint ScreenPos) {
     if (PtInRect(ScrollBarRect(W, SB_VERT), p)) return HTVSCROLL;
     if (PtInRect(ScrollBarRect(W, SB_HORZ), p)) return HTHSCROLL;
     if (const TRect caption = CaptionRect(W); PtInRect(caption, p)) {
-        if ((W.Style & WS_SYSMENU) && p.X >= caption.Right - CaptionHeight()) return HTCLOSE;
+        for (const TCaptionBox& box : CaptionBoxes(W))
+            if (PtInRect(box.Rect, p)) return box.Hit;
         return HTCAPTION;
     }
     return HTBORDER;
@@ -1212,7 +1226,7 @@ LRESULT DefWindowProc(HWND Wnd, TMessage& Message) {
                 case SC_MINIMIZE: ShowWindow(Wnd, SW_MINIMIZE); return 0;
                 case SC_MAXIMIZE: ShowWindow(Wnd, SW_SHOWMAXIMIZED); return 0;
                 case SC_RESTORE: ShowWindow(Wnd, SW_RESTORE); return 0;
-                default: return 0;
+                default: return 0;  // SC_CONTEXTHELP among them: the window's to answer
             }
         case WM_NCLBUTTONDOWN:
         case WM_NCLBUTTONDBLCLK:
@@ -1230,8 +1244,14 @@ LRESULT DefWindowProc(HWND Wnd, TMessage& Message) {
             }
             return 0;
         case WM_NCLBUTTONUP:
-            if (Message.WParam == HTCLOSE) return SendMessage(Wnd, WM_SYSCOMMAND, SC_CLOSE, Message.LParam);
-            return 0;
+            switch (static_cast<Integer>(Message.WParam)) {
+                case HTCLOSE: return SendMessage(Wnd, WM_SYSCOMMAND, SC_CLOSE, Message.LParam);
+                case HTMINBUTTON: return SendMessage(Wnd, WM_SYSCOMMAND, SC_MINIMIZE, Message.LParam);
+                case HTMAXBUTTON:
+                    return SendMessage(Wnd, WM_SYSCOMMAND, (w.Style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, Message.LParam);
+                case HTHELP: return SendMessage(Wnd, WM_SYSCOMMAND, SC_CONTEXTHELP, Message.LParam);
+                default: return 0;
+            }
         case WM_MOUSEWHEEL:
         case WM_CONTEXTMENU:
             if (w.Parent) return SendMessage(w.Parent, Message.Msg, Message.WParam, Message.LParam);

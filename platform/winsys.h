@@ -147,6 +147,17 @@ inline constexpr Cardinal CWP_SKIPTRANSPARENT = 4;
 HWND ChildWindowFromPoint(HWND Parent, TPoint ClientPos);
 HWND ChildWindowFromPointEx(HWND Parent, TPoint ClientPos, Cardinal Flags);
 
+// The caption's boxes and the system commands they send through WM_SYSCOMMAND (on the release
+// over the box): close, maximise (restore when maximised), minimise, and the help box of
+// WS_EX_CONTEXTHELP, which a window without the other two shows instead.
+inline constexpr WPARAM SC_MINIMIZE = 0xF020;
+inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
+inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_RESTORE = 0xF120;
+inline constexpr WPARAM SC_CONTEXTHELP = 0xF180;
+inline constexpr Integer HTHELP = 21;
+inline constexpr Cardinal WS_EX_CONTEXTHELP = 0x00000400;
+
 // What every message falls back on: the text messages, hit testing, the cursor, erasing with the
 // class background, the frame and caption, WM_CLOSE destroying the window, activation giving
 // focus, and wheel and context messages going to the parent.

@@ -171,6 +171,13 @@ void CheckThread();
 // Geometry shared by the painting and the input.
 TRect ClientRectInWindow(const TWindowRecord& W);     // the client area in window coordinates
 TRect CaptionRect(const TWindowRecord& W);            // window coordinates; empty without a caption
+// The boxes at the caption's right end, right to left: close, maximise, minimise (or help), each
+// a caption-high square, with its hit code.
+struct TCaptionBox {
+    Integer Hit = 0;
+    TRect Rect;
+};
+std::vector<TCaptionBox> CaptionBoxes(const TWindowRecord& W);
 TPoint WindowOriginInRoot(const TWindowRecord& W);    // the window's corner in its root's coordinates
 TPoint ClientOriginOnScreen(const TWindowRecord& W);
 TWindowRecord& Root(TWindowRecord& W);

@@ -178,6 +178,42 @@ void FreeScreen() {
     if (s.Screen) FreeSurface(std::exchange(s.Screen, nullptr));
 }
 
+namespace {
+// A box's sign in the caption, with the pen selected: a cross, a window (two when maximised, for
+// restoring), a bar at the bottom, a question mark.
+void PaintCaptionBox(HDC DC, const TCaptionBox& Box, bool Maximized) {
+    const TRect& b = Box.Rect;
+    const Integer inset = b.Height() / 3;
+    const TRect sign{b.Left + inset, b.Top + inset, b.Right - inset, b.Bottom - inset};
+    switch (Box.Hit) {
+        case HTCLOSE:
+            MoveToEx(DC, sign.Left, sign.Top);
+            LineTo(DC, sign.Right, sign.Bottom);
+            MoveToEx(DC, sign.Right - 1, sign.Top);
+            LineTo(DC, sign.Left - 1, sign.Bottom);
+            break;
+        case HTMAXBUTTON:
+            if (Maximized) {
+                Rectangle(DC, sign.Left + 2, sign.Top, sign.Right, sign.Bottom - 2);
+                Rectangle(DC, sign.Left, sign.Top + 2, sign.Right - 2, sign.Bottom);
+            } else {
+                Rectangle(DC, sign.Left, sign.Top, sign.Right, sign.Bottom);
+            }
+            break;
+        case HTMINBUTTON:
+            MoveToEx(DC, sign.Left, sign.Bottom - 1);
+            LineTo(DC, sign.Right, sign.Bottom - 1);
+            break;
+        case HTHELP: {
+            TRect r = b;
+            DrawText(DC, "?", r, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+            break;
+        }
+        default: break;
+    }
+}
+}  // namespace
+
 void PaintFrame(TWindowRecord& W) {
     const TRect whole{0, 0, W.Rect.Width(), W.Rect.Height()};
     const TRect client = ClientRectInWindow(W);
@@ -203,25 +239,19 @@ void PaintFrame(TWindowRecord& W) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, textColor);
         const HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
+        const std::vector<TCaptionBox> boxes = CaptionBoxes(W);
         TRect text = caption;
         text.Left += 6;
-        if (W.Style & WS_SYSMENU) text.Right -= CaptionHeight();
+        if (!boxes.empty()) text.Right = boxes.back().Rect.Left;
         DrawText(dc, W.Text, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        const HPEN pen = CreatePen(PS_SOLID, 1, textColor);
+        const HGDIOBJ oldPen = SelectObject(dc, pen);
+        const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        for (const TCaptionBox& box : boxes) PaintCaptionBox(dc, box, (W.Style & WS_MAXIMIZE) != 0);
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, oldPen);
         SelectObject(dc, oldFont);
-        if (W.Style & WS_SYSMENU) {
-            // The close button: a cross in the caption's last square.
-            const Integer size = CaptionHeight();
-            const TRect box{caption.Right - size, caption.Top, caption.Right, caption.Bottom};
-            const Integer inset = size / 3;
-            const HPEN pen = CreatePen(PS_SOLID, 1, textColor);
-            const HGDIOBJ oldPen = SelectObject(dc, pen);
-            MoveToEx(dc, box.Left + inset, box.Top + inset);
-            LineTo(dc, box.Right - inset, box.Bottom - inset);
-            MoveToEx(dc, box.Right - inset - 1, box.Top + inset);
-            LineTo(dc, box.Left + inset - 1, box.Bottom - inset);
-            SelectObject(dc, oldPen);
-            DeleteObject(pen);
-        }
+        DeleteObject(pen);
     }
     ReleaseDC(h, dc);
 }

@@ -463,3 +463,45 @@ TEST_F(WinsysTest, TextApartFromItsKeysArrivesOnceAsCharactersAlone) {
     EXPECT_EQ(chars, "A\b\x03" "b\r\xC3\xA9");
     EXPECT_EQ(Log.Of(WM_KEYDOWN).size(), 5u) << "InputText presses no keys";
 }
+
+TEST_F(WinsysTest, TheCaptionsBoxesMinimiseMaximiseRestoreAndAskForHelp) {
+    const Cardinal Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_VISIBLE;
+    const HWND w = Top(Bounds(100, 100, 200, 120), Style);
+    const Integer Box = GetSystemMetrics(SM_CYCAPTION);
+    // Right to left from the caption's end: close, maximise, minimise, one caption-high square each.
+    auto BoxPoint = [&](Integer Index) {
+        const TRect r = GetWindowRect(w);
+        return TPoint{r.Right - 2 - Box * Index - Box / 2, r.Top + 2 + Box / 2};
+    };
+    struct TCase {
+        Integer Index;
+        Integer Hit;
+    } Cases[] = {{0, HTCLOSE}, {1, HTMAXBUTTON}, {2, HTMINBUTTON}, {3, HTCAPTION}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Index);
+        const TPoint P = BoxPoint(C.Index);
+        EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MakeLParam(P.X, P.Y)), C.Hit);
+    }
+    InputClick(BoxPoint(1));
+    Pump();
+    EXPECT_TRUE(IsZoomed(w));
+    InputClick(BoxPoint(1));
+    Pump();
+    EXPECT_FALSE(IsZoomed(w)) << "maximised, the box restores";
+    EXPECT_EQ(GetWindowRect(w), Bounds(100, 100, 200, 120));
+    InputClick(BoxPoint(2));
+    Pump();
+    EXPECT_TRUE(IsIconic(w));
+
+    // Without those boxes, WS_EX_CONTEXTHELP shows the help box, which asks the window.
+    const HWND d = Top(Bounds(400, 100, 200, 120), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, WS_EX_CONTEXTHELP);
+    const TRect r = GetWindowRect(d);
+    const TPoint Help{r.Right - 2 - Box - Box / 2, r.Top + 2 + Box / 2};
+    EXPECT_EQ(SendMessage(d, WM_NCHITTEST, 0, MakeLParam(Help.X, Help.Y)), HTHELP);
+    Log.Clear();
+    InputClick(Help);
+    Pump();
+    ASSERT_EQ(Log.Of(WM_SYSCOMMAND).size(), 1u);
+    EXPECT_EQ(Log.Of(WM_SYSCOMMAND)[0].WParam, SC_CONTEXTHELP);
+    EXPECT_TRUE(IsWindow(d));
+}
