@@ -59,4 +59,26 @@ int zelServe(const String& FormFile, const TServeOptions& Options, TzelHostIO& I
     return status;
 }
 
-int zelServeCommand(const TzelCommandArguments& Args, TzelHostIO& IO) { return zelServe(Args.Positional[0], {}, IO); }
+TServeOptions zelServeOptions(const std::vector<std::pair<String, String>>& Options) {
+    TServeOptions Result;
+    for (const auto& [Name, Value] : Options) {
+        if (Name == "--port") {
+            Integer Port = -1;
+            if (!TryStrToInt(Value, Port) || Port < 0 || Port > 65535 || Value.empty() || Value[0] == '$')
+                throw EConvertError("--port takes a number from 0 to 65535, not '" + zelPrintable(Value) + "'");
+            Result.Port = static_cast<unsigned short>(Port);
+        } else if (Name == "--host") {
+            if (Value.empty()) throw EConvertError("--host needs an address");
+            Result.Host = Value;
+        } else {
+            throw EConvertError("zel serve takes no option " + zelPrintable(Name));
+        }
+    }
+    return Result;
+}
+
+// The command table carries no value options yet: until it does, the defaults (127.0.0.1, a port
+// the system picks).
+int zelServeCommand(const TzelCommandArguments& Args, TzelHostIO& IO) {
+    return zelServe(Args.Positional[0], zelServeOptions({}), IO);
+}
