@@ -14,6 +14,13 @@
 
 namespace {
 
+// A handler that fails, as an application's may.
+class TFailing : public TObject {
+    ZEL_CLASS(TFailing, TObject)
+public:
+    void Change(TObject*) { throw Exception("The handler failed"); }
+};
+
 const std::string RoadForm =
     (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "serve-road.form").string();
 
@@ -159,6 +166,19 @@ TEST_F(WindowScreenTest, AModalLoopServesThePageWhileItWaitsAndStopsWhenTheServe
     EXPECT_EQ(Find<TLabel>("Label1")->GetCaption(), "");
     EXPECT_THROW(GetMessage(Msg), EWindowError) << "no input is left once the server stopped";
     EXPECT_EQ(Waits, 2);
+}
+
+TEST_F(WindowScreenTest, AHandlerThatRaisesShowsTheApplicationsErrorAndTheScreenGoesOn) {
+    TFailing Failing;
+    auto* Edit = Find<TEdit>("Edit1");
+    Edit->SetOnChange(TNotifyEvent::Bind<&TFailing::Change>(&Failing));
+    Click(Middle(Edit));
+    Text("x");
+    EXPECT_NO_THROW(Served->Pump({}));
+    EXPECT_EQ(App->GetLastShownException(), "The handler failed");
+    Edit->SetOnChange(nullptr);
+    Click(Middle(Find<TButton>("Button1")));
+    EXPECT_EQ(Find<TLabel>("Label1")->GetCaption(), "x") << "the next input is handled as before";
 }
 
 }  // namespace
