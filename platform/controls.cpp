@@ -953,7 +953,8 @@ void TControl::CMCursorChanged(TMessage&) {
 }
 
 namespace {
-constexpr HCURSOR CursorHandleBase = 0x00E00000;
+constexpr HCURSOR CursorHandleBase = 0x00E00000;  // the window system's standard cursors (IDC_*) are these too
+static_assert(IDC_SIZEWE == (CursorHandleBase | static_cast<Word>(crSizeWE)));
 }
 
 HCURSOR CursorHandle(TCursor Cursor) noexcept { return CursorHandleBase | static_cast<Word>(Cursor); }

@@ -1107,6 +1107,24 @@ HWND ChildWindowFromPoint(HWND Parent, TPoint ClientPos) {
 
 namespace {
 
+// The class's cursor over the client area; over a border that sizes the window, the sizing cursor
+// of that side; elsewhere on the frame none (0, the plain arrow).
+HCURSOR CursorOfHitCode(const TWindowRecord& W, Integer Hit) {
+    if (Hit == HTCLIENT) return W.Class->Class.hCursor;
+    if (!(W.Style & WS_THICKFRAME) || (W.Style & WS_MAXIMIZE)) return 0;
+    switch (Hit) {
+        case HTLEFT:
+        case HTRIGHT: return IDC_SIZEWE;
+        case HTTOP:
+        case HTBOTTOM: return IDC_SIZENS;
+        case HTTOPLEFT:
+        case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT: return IDC_SIZENESW;
+        default: return 0;
+    }
+}
+
 // A press on a scroll bar: the scroll code of the part it hit, sent with SB_ENDSCROLL after it.
 void PressScrollBar(TWindowRecord& W, Integer HitCode, TPoint ScreenPos) {
     const Integer bar = HitCode == HTVSCROLL ? SB_VERT : SB_HORZ;
@@ -1196,7 +1214,7 @@ LRESULT DefWindowProc(HWND Wnd, TMessage& Message) {
             // cursor over its client area and the plain one (0) over its frame.
             if (w.Parent && SendMessage(w.Parent, WM_SETCURSOR, Message.WParam, Message.LParam)) return 1;
             if (static_cast<HWND>(Message.WParam) != Wnd) return 0;
-            SetCursor(static_cast<SmallInt>(LoWord(Message.LParam)) == HTCLIENT ? w.Class->Class.hCursor : 0);
+            SetCursor(CursorOfHitCode(w, static_cast<SmallInt>(LoWord(Message.LParam))));
             return 1;
         case WM_MOUSEACTIVATE:
             if (w.Parent) {

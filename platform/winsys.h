@@ -262,7 +262,15 @@ TPoint GetCursorPosition() noexcept;
 // Moves the cursor without producing input; the input API moves it with messages.
 bool SetCursorPos(Integer X, Integer Y);
 // The cursor shown: a number that whoever answers WM_SETCURSOR sets (the controls give their
-// cursors' numbers, platform/controls.h); 0 when no window set one.
+// cursors' numbers, platform/controls.h); 0 when no window set one. The standard cursors are
+// $00E00000 with the library's cursor number in the low 16 bits, so both name them alike; the
+// frame's parts show the sizing ones.
+inline constexpr HCURSOR IDC_ARROW = 0x00E0FFFE;     // crArrow
+inline constexpr HCURSOR IDC_IBEAM = 0x00E0FFFC;     // crIBeam
+inline constexpr HCURSOR IDC_SIZENESW = 0x00E0FFFA;  // crSizeNESW
+inline constexpr HCURSOR IDC_SIZENS = 0x00E0FFF9;    // crSizeNS
+inline constexpr HCURSOR IDC_SIZENWSE = 0x00E0FFF8;  // crSizeNWSE
+inline constexpr HCURSOR IDC_SIZEWE = 0x00E0FFF7;    // crSizeWE
 HCURSOR SetCursor(HCURSOR Cursor);
 HCURSOR GetCursor() noexcept;
 // Asks the window under the cursor (or the one with the capture) again which cursor it shows, as a

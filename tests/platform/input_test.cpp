@@ -505,3 +505,27 @@ TEST_F(WinsysTest, TheCaptionsBoxesMinimiseMaximiseRestoreAndAskForHelp) {
     EXPECT_EQ(Log.Of(WM_SYSCOMMAND)[0].WParam, SC_CONTEXTHELP);
     EXPECT_TRUE(IsWindow(d));
 }
+
+TEST_F(WinsysTest, TheCursorIsTheClassesOverTheClientAreaAndASizingOneOverASizingBorder) {
+    TWndClass c;
+    c.lpszClassName = "Text";
+    c.hCursor = IDC_IBEAM;
+    RegisterClass(c);
+    const HWND w = Top(Bounds(100, 100, 200, 120), WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE);
+    const HWND text = CreateWindowEx(0, "Text", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, w);
+    struct TCase {
+        TPoint At;
+        HCURSOR Cursor;
+    } Cases[] = {
+        {{101, 150}, IDC_SIZEWE},   {{299, 150}, IDC_SIZEWE},   {{200, 101}, IDC_SIZENS},
+        {{200, 219}, IDC_SIZENS},   {{101, 101}, IDC_SIZENWSE}, {{299, 219}, IDC_SIZENWSE},
+        {{299, 101}, IDC_SIZENESW}, {{200, 110}, 0},            {{250, 200}, 0},  // the caption; the client area
+        {ClientToScreen(text, {5, 5}), IDC_IBEAM},              {{20, 20}, 0},    // a class's own; the desktop
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(std::to_string(C.At.X) + "," + std::to_string(C.At.Y));
+        InputMouseMove(C.At);
+        Pump();
+        EXPECT_EQ(GetCursor(), C.Cursor);
+    }
+}
