@@ -58,6 +58,15 @@ void InputMouseDown(HWND Wnd, TPoint ClientPos, TInputButton Button) {
     InputMouseDown(OnScreen(Wnd, ClientPos), Button);
 }
 
+void InputMouseDoubleDown(TPoint ScreenPos, TInputButton Button) {
+    TInputEvent e;
+    e.Kind = TInputKind::ButtonDown;
+    e.Pos = ScreenPos;
+    e.Button = Button;
+    e.Double = true;
+    QueueInput(e);
+}
+
 void InputMouseUp(TPoint ScreenPos, TInputButton Button) {
     Queue(TInputKind::ButtonUp, ScreenPos, Button);
 }

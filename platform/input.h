@@ -27,6 +27,9 @@ void InputMouseUp(HWND Wnd, TPoint ClientPos, TInputButton Button = TInputButton
 // A move there, a press and a release, with the modifiers held around them.
 void InputClick(TPoint ScreenPos, TInputButton Button = TInputButton::Left, TInputModifiers Modifiers = 0);
 void InputClick(HWND Wnd, TPoint ClientPos, TInputButton Button = TInputButton::Left, TInputModifiers Modifiers = 0);
+// The second press of a double click that the source told apart itself (the served page): a double
+// click however long after the first press, when that went to the same window with the same button.
+void InputMouseDoubleDown(TPoint ScreenPos, TInputButton Button = TInputButton::Left);
 // Two clicks at once: the second press becomes the double-click message where the class takes them.
 void InputDoubleClick(TPoint ScreenPos, TInputButton Button = TInputButton::Left);
 void InputDoubleClick(HWND Wnd, TPoint ClientPos, TInputButton Button = TInputButton::Left);

@@ -441,6 +441,7 @@ struct TInputEvent {
     Integer Delta = 0;    // the wheel's turn (WHEEL_DELTA a notch)
     Word Key = 0;         // a virtual key, or the character of Char
     bool TextApart = false;  // a key down whose printable character comes apart, as Char input
+    bool Double = false;     // a press that is the second of a double click, whatever the time
     Int64 Time = 0;       // the clock's time when it was given; QueueInput sets it
 };
 // Queues the event and updates the asynchronous state (the cursor, GetAsyncKeyState).

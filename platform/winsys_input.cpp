@@ -226,10 +226,11 @@ bool TranslateMouse(const TInputEvent& E, TMsg& Msg) {
     if (E.Kind == TInputKind::ButtonDown) {
         auto& last = s.LastClick;
         const bool classTakesDouble = !client || (Linked(target).Class->Class.style & CS_DBLCLKS);
-        const bool isDouble = classTakesDouble && !last.WasDouble && last.Wnd == target && last.Button == E.Button &&
-                              E.Time - last.Time <= static_cast<Int64>(s.DoubleClickTime) &&
-                              std::abs(E.Pos.X - last.Pos.X) <= DoubleClickDistance / 2 &&
-                              std::abs(E.Pos.Y - last.Pos.Y) <= DoubleClickDistance / 2;
+        const bool near = E.Time - last.Time <= static_cast<Int64>(s.DoubleClickTime) &&
+                          std::abs(E.Pos.X - last.Pos.X) <= DoubleClickDistance / 2 &&
+                          std::abs(E.Pos.Y - last.Pos.Y) <= DoubleClickDistance / 2;
+        const bool isDouble =
+            classTakesDouble && !last.WasDouble && last.Wnd == target && last.Button == E.Button && (E.Double || near);
         if (isDouble) {
             message += 2;
             last.WasDouble = true;

@@ -65,6 +65,7 @@ TEST_F(WinsysTest, DoubleClicksNeedTheClassTheTimeAndTheDistance) {
         Int64 Pause;
         Integer Shift;
         Names Expected;
+        bool Told = false;  // the second press told apart as a double click (InputMouseDoubleDown)
     };
     const Case cases[] = {
         {"double", true, 0, 0, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDBLCLK", "LBUTTONUP"}},
@@ -72,6 +73,8 @@ TEST_F(WinsysTest, DoubleClicksNeedTheClassTheTimeAndTheDistance) {
         {"too slow", true, 501, 0, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDOWN", "LBUTTONUP"}},
         {"too far", true, 0, 3, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDOWN", "LBUTTONUP"}},
         {"class without CS_DBLCLKS", false, 0, 0, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDOWN", "LBUTTONUP"}},
+        {"told apart, slow and far", true, 900, 3, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDBLCLK", "LBUTTONUP"}, true},
+        {"told apart, class without", false, 0, 0, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDOWN", "LBUTTONUP"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -87,7 +90,13 @@ TEST_F(WinsysTest, DoubleClicksNeedTheClassTheTimeAndTheDistance) {
         Pump();
         GetVirtualClock()->Advance(c.Pause);
         Pump();
-        InputClick({10 + c.Shift, 10});
+        if (c.Told) {
+            InputMouseMove({10 + c.Shift, 10});
+            InputMouseDoubleDown({10 + c.Shift, 10});
+            InputMouseUp({10 + c.Shift, 10});
+        } else {
+            InputClick({10 + c.Shift, 10});
+        }
         Pump();
         EXPECT_EQ(Log.Names(w, {WM_SETCURSOR, WM_MOUSEMOVE, WM_PAINT, WM_NCPAINT, WM_ERASEBKGND, WM_MOUSEACTIVATE,
                                 WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_NCACTIVATE, WM_ACTIVATE,

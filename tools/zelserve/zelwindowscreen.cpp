@@ -37,8 +37,8 @@ int TzelWindowScreen::CursorShape() { return CursorOfHandle(GetCursor()); }
 void TzelWindowScreen::Input(const TServedInput& E) {
     switch (E.Kind) {
         case TServedInputKind::PointerMove: return InputMouseMove(E.Pos);
-        case TServedInputKind::PointerDown:
-        case TServedInputKind::DoubleClick: return InputMouseDown(E.Pos, InputButtonOf(E.Button));
+        case TServedInputKind::PointerDown: return InputMouseDown(E.Pos, InputButtonOf(E.Button));
+        case TServedInputKind::DoubleClick: return InputMouseDoubleDown(E.Pos, InputButtonOf(E.Button));
         case TServedInputKind::PointerUp: return InputMouseUp(E.Pos, InputButtonOf(E.Button));
         case TServedInputKind::Wheel: return InputWheel(E.Pos, E.WheelDelta);
         case TServedInputKind::KeyDown: return InputKeyDownTextApart(E.Key);
