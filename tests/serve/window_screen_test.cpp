@@ -132,6 +132,7 @@ TEST_F(WindowScreenTest, TheRoadOfOneEventTypedAndClickedAsThePageSendsIt) {
     EXPECT_THROW(Served->PNGOf({-20, -20, -10, -10}), EWindowError);
 
     // What is no text comes from its key alone; a character is one byte.
+    Click(Middle(Edit));  // the button took the focus, as a desktop's does
     Text(" \xC3\xA9");
     Key(TServedInputKind::KeyDown, VK_BACK);
     Key(TServedInputKind::KeyUp, VK_BACK);
