@@ -797,6 +797,7 @@ void TControl::RequestAlign() {
         FParent->AlignControl(this);
     else if (FParent->FAutoSize && FParent->FAlignLevel == 0)
         FParent->AdjustSize();  // a parent that fits its children follows them
+    if (FParent && !Destroying()) FParent->ControlBoundsChanged(this);
 }
 
 void TControl::UpdateAnchorRules() {

@@ -790,6 +790,10 @@ public:
     virtual void CreateHandle();
     virtual void PaintWindow(HDC DC);
     virtual void AlignControls(TControl* AControl, TRect& Rect);
+    // A child moved, resized, showed or hid, whatever its Align (also while the children are
+    // aligned): a control whose content follows its children's extent (a scrolling one) hears it
+    // here. Called once per change: keep it cheap.
+    virtual void ControlBoundsChanged(TControl* /*Child*/) {}
     virtual void AdjustClientRect(TRect& Rect);
     // The alCustom children are placed last, each where CustomAlignPosition puts it (by default
     // where it is), in the order CustomAlignInsertBefore gives (true: C1 goes before C2; by

@@ -165,11 +165,11 @@ TEST_F(ControlsCursorTest, TheDragImageFollowsTheMouseOverTheScreenAndGoesAfterT
     for (const TRect& R : Changed) Area.Union(R);
     EXPECT_TRUE(Area.Contains({Over.X - 8, Over.Y - 8}));
     EXPECT_TRUE(Area.Contains({Over.X + 7, Over.Y + 7}));
-    const TSurface* Screen = ComposeScreen();
-    EXPECT_EQ(SurfacePixel(Screen, Over.X, Over.Y), ColorToRGB(clRed));
-    EXPECT_EQ(SurfacePixel(Screen, Over.X - 7, Over.Y - 7), SurfacePixel(Before, Over.X - 7, Over.Y - 7))
+    const TSurface* Shown = ComposeScreen();
+    EXPECT_EQ(SurfacePixel(Shown, Over.X, Over.Y), ColorToRGB(clRed));
+    EXPECT_EQ(SurfacePixel(Shown, Over.X - 7, Over.Y - 7), SurfacePixel(Before, Over.X - 7, Over.Y - 7))
         << "the mask's white part lets the screen show through";
-    EXPECT_TRUE(MatchesGolden(Screen, "controls_drag_image"));
+    EXPECT_TRUE(MatchesGolden(Shown, "controls_drag_image"));
 
     InputMouseUp(Over);
     ProcessPendingMessages();

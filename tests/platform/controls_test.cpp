@@ -1168,4 +1168,30 @@ TEST_F(ControlsTest, AControlScaledWhileItLoadsScalesOnlyWhatItsFormHolds) {
     UnRegisterClasses({TScaledRoot::StaticClass(), TFontPanel::StaticClass()});
 }
 
+// A parent that follows its children's extent, as a scrolling control does.
+class TExtentParent : public TWinControl {
+    ZEL_CLASS(TExtentParent, TWinControl)
+public:
+    explicit TExtentParent(TComponent* AOwner) : TWinControl(AOwner) {}
+    std::vector<std::string> Heard;
+
+protected:
+    void ControlBoundsChanged(TControl* Child) override { Heard.push_back(Child->GetName()); }
+};
+
+TEST_F(ControlsTest, AParentHearsOfEveryChildThatMovesResizesShowsOrHidesWhateverItsAlign) {
+    auto* Parent = Add<TExtentParent>("Parent", Bounds(0, 0, 200, 150));
+    auto* Loose = Add<TShape>("Loose", Bounds(10, 10, 20, 20), Parent);
+    auto* Header = Add<TShape>("Header", Bounds(0, 0, 50, 20), Parent);
+    Header->SetAlign(alTop);
+    Parent->Heard.clear();
+    Loose->SetLeft(40);
+    Loose->SetBounds(40, 10, 30, 30);
+    Loose->SetBounds(40, 10, 30, 30);  // no change: nothing to hear
+    Loose->Hide();
+    Loose->Show();
+    Header->SetHeight(25);
+    EXPECT_EQ(Parent->Heard, (std::vector<std::string>{"Loose", "Loose", "Loose", "Loose", "Header"}));
+}
+
 }  // namespace
