@@ -134,7 +134,8 @@ struct TState {
     // drag image when it last asked, to compare with.
     struct TDrawArea {
         HWND Root = 0;
-        TRect Area;  // the bounds of the DC's clip, in the root's coordinates
+        TRect Area;        // the bounds of the DC's clip, in the root's coordinates
+        std::string Seen;  // its pixels when the watcher last asked while the DC was out
     };
     struct TShownWindow {
         HWND Wnd = 0;

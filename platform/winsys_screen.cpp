@@ -1,10 +1,13 @@
 // What changed on the screen since its watcher last asked, and the drag image over the windows.
 //
 // A window's pixels change only through device contexts on its root's surface, so every DC handed
-// out is noted with the bounds it may draw in; when it is given back (or still out when the
-// watcher asks) that area counts as changed. The rest is compared with what the watcher saw last:
-// the showing top-level windows (place and z-order), the caret, the drag image and the screen size.
+// out is noted with the bounds it may draw in; when it is given back that area counts as changed.
+// A DC still out when the watcher asks (a canvas keeps one between uses) counts where its pixels
+// differ from what the watcher saw last, so an idle screen stays quiet. The rest is compared with
+// what the watcher saw last: the showing top-level windows (place and z-order), the caret, the drag
+// image and the screen size.
 #include <algorithm>
+#include <string>
 
 #include "platform/gdi.h"
 #include "platform/winsys_internal.h"
@@ -13,10 +16,29 @@ namespace winsys {
 
 namespace {
 
-void NoteDrawArea(const TState::TDrawArea& A) {
+// The pixels of a DC's area on its root's surface, row after row.
+std::string PixelsOf(const TWindowRecord& Root, const TRect& Area) {
+    std::string pixels;
+    if (!Root.Surface) return pixels;
+    const TSize size = SurfaceSize(Root.Surface);
+    const TRect r = IntersectRect(Area, TRect{0, 0, size.cx, size.cy});
+    if (IsRectEmpty(r)) return pixels;
+    pixels.reserve(static_cast<std::size_t>(r.Width()) * 4 * static_cast<std::size_t>(r.Height()));
+    for (Integer y = r.Top; y < r.Bottom; ++y) {
+        const auto* row = reinterpret_cast<const char*>(SurfaceRow(static_cast<const TSurface*>(Root.Surface), y));
+        pixels.append(row + r.Left * 4, static_cast<std::size_t>(r.Width()) * 4);
+    }
+    return pixels;
+}
+
+// A DC's area counts as changed unless its pixels are still what the watcher saw while it was out.
+void NoteDrawArea(TState::TDrawArea& A, TRegionData& Changed) {
     TWindowRecord* root = FindWindow(A.Root);
     if (!root || IsRectEmpty(A.Area)) return;
-    State().Watch.Changed.Union(OffsetRect(A.Area, root->Rect.Left, root->Rect.Top));
+    std::string now = PixelsOf(*root, A.Area);
+    if (!A.Seen.empty() && now == A.Seen) return;
+    A.Seen = std::move(now);
+    Changed.Union(OffsetRect(A.Area, root->Rect.Left, root->Rect.Top));
 }
 
 std::vector<TState::TShownWindow> ShownWindows() {
@@ -36,13 +58,13 @@ TRect DragImageRect() {
 
 }  // namespace
 
-void WatchDC(HDC DC, const TWindowRecord& Root, const TRect& Area) { State().Watch.Drawing[DC] = {Root.Handle, Area}; }
+void WatchDC(HDC DC, const TWindowRecord& Root, const TRect& Area) { State().Watch.Drawing[DC] = {Root.Handle, Area, {}}; }
 
 void UnwatchDC(HDC DC) {
     auto& drawing = State().Watch.Drawing;
     auto it = drawing.find(DC);
     if (it == drawing.end()) return;
-    NoteDrawArea(it->second);
+    NoteDrawArea(it->second, State().Watch.Changed);
     drawing.erase(it);
 }
 
@@ -75,8 +97,7 @@ std::vector<TRect> TakeScreenChanges() {
     if (watch.Size != s.ScreenSize) changed.Union(screen);
     watch.Size = s.ScreenSize;
     // A DC still out may have drawn already.
-    for (const auto& [dc, area] : watch.Drawing)
-        if (TWindowRecord* root = FindWindow(area.Root)) changed.Union(OffsetRect(area.Area, root->Rect.Left, root->Rect.Top));
+    for (auto& [dc, area] : watch.Drawing) NoteDrawArea(area, changed);
 
     // A window that moved, came, went or changed its place in the z-order: where it was and is.
     // (A few top-level windows: looking them up one by one is cheap.)

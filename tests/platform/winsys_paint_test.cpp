@@ -266,11 +266,22 @@ TEST_F(WinsysPaintTest, TheScreensChangesNameWhatWasDrawnMovedOrCoveredSinceLast
     EXPECT_TRUE(Area().SameArea(TRegionData(TRect{0, 0, Size.cx, Size.cy}))) << "the first call: the whole screen";
     EXPECT_TRUE(TakeScreenChanges().empty());
 
-    // Drawing through a DC: its visible part, also while the DC is still out.
-    const HDC dc = GetDC(b);
+    // Drawing through a DC: its visible part when it is given back; while it is still out (a canvas
+    // keeps one), where its pixels differ from what was seen last, so an idle screen stays quiet.
+    HDC dc = GetDC(b);
+    EXPECT_TRUE(Area().SameArea(TRegionData(Bounds(200, 100, 60, 30))));
+    EXPECT_TRUE(TakeScreenChanges().empty()) << "nothing drawn since";
+    const HBRUSH brush = CreateSolidBrush(Green);
+    const TRect Spot = Bounds(5, 5, 10, 10);
+    FillRect(dc, Spot, brush);
     EXPECT_TRUE(Area().SameArea(TRegionData(Bounds(200, 100, 60, 30))));
     ReleaseDC(b, dc);
+    EXPECT_TRUE(TakeScreenChanges().empty()) << "given back as it was last seen";
+    dc = GetDC(b);
+    FillRect(dc, Spot, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(b, dc);
     EXPECT_TRUE(Area().SameArea(TRegionData(Bounds(200, 100, 60, 30))));
+    DeleteObject(brush);
     EXPECT_TRUE(TakeScreenChanges().empty());
 
     // A move: where the window was and is.
