@@ -77,8 +77,6 @@ TServeOptions zelServeOptions(const std::vector<std::pair<String, String>>& Opti
     return Result;
 }
 
-// The command table carries no value options yet: until it does, the defaults (127.0.0.1, a port
-// the system picks).
 int zelServeCommand(const TzelCommandArguments& Args, TzelHostIO& IO) {
-    return zelServe(Args.Positional[0], zelServeOptions({}), IO);
+    return zelServe(Args.Positional[0], zelServeOptions(Args.Options), IO);
 }
