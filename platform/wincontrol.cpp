@@ -45,8 +45,11 @@ void TWinControl::Publish(TClassBuilder<TWinControl>& c) {
     c.Message<WM_CHAR, &TWinControl::WMChar>();
     c.Message<WM_MOUSEWHEEL, &TWinControl::WMMouseWheel>();
     c.Message<WM_NCDESTROY, &TWinControl::WMNCDestroy>();
+    c.Message<WM_SETCURSOR, &TWinControl::WMSetCursor>();
     c.Message<CM_MOUSEWHEEL, &TWinControl::CMMouseWheel>();
     c.Message<CM_CTL3DCHANGED, &TWinControl::CMCtl3DChanged>();
+    c.Message<CM_DIALOGKEY, &TWinControl::CMDialogKey>();
+    c.Message<CM_DIALOGCHAR, &TWinControl::CMDialogChar>();
 }
 
 TWinControl* TWinControl::CreateParentedControl(TClass ControlClass, HWND ParentWindow) {
@@ -783,16 +786,34 @@ bool TWinControl::DoKeyPress(TMessage& Message) {
 }
 
 void TWinControl::WMKeyDown(TMessage& Message) {
-    // Tab moves the focus, unless the control wants the key itself.
-    if (Message.WParam == VK_TAB && Message.Msg == WM_KEYDOWN &&
-        !(Perform(WM_GETDLGCODE, 0, 0) & (DLGC_WANTTAB | DLGC_WANTALLKEYS))) {
-        if (TWinControl* Root = GetRootParent(this))
-            Root->SelectNext(this, !KeyDataToShiftState(static_cast<Integer>(Message.LParam)).Contains(ssShift), true);
-        Message.Result = 0;
-        return;
+    // Tab, the arrows, Enter and Escape are dialog keys unless the control wants them: the form
+    // (the topmost parent) hears them first as CM_DIALOGKEY, before any key event, and a key it
+    // takes goes no further.
+    const Word Key = static_cast<Word>(Message.WParam);
+    const Integer Want = Key == VK_TAB                      ? DLGC_WANTTAB
+                         : Key >= VK_LEFT && Key <= VK_DOWN ? DLGC_WANTARROWS
+                         : Key == VK_RETURN || Key == VK_ESCAPE ? DLGC_WANTALLKEYS
+                                                                : 0;
+    if (Want && Message.Msg == WM_KEYDOWN && !(Perform(WM_GETDLGCODE, 0, 0) & Want) &&
+        Perform(CM_WANTSPECIALKEY, Key, Message.LParam) == 0) {
+        if (TWinControl* Root = GetRootParent(this)) {
+            if (Root->Perform(CM_DIALOGKEY, Key, Message.LParam) != 0) {
+                Message.Result = 0;
+                return;
+            }
+            // A root that is no form has no one to move the focus on Tab: it does so itself.
+            if (Key == VK_TAB) {
+                Root->SelectNext(this, !KeyDataToShiftState(static_cast<Integer>(Message.LParam)).Contains(ssShift), true);
+                Message.Result = 0;
+                return;
+            }
+        }
     }
     if (!DoKeyDown(Message)) DefaultHandler(Message);
 }
+
+void TWinControl::CMDialogKey(TMessage& Message) { Broadcast(Message); }
+void TWinControl::CMDialogChar(TMessage& Message) { Broadcast(Message); }
 
 void TWinControl::WMKeyUp(TMessage& Message) {
     if (!DoKeyUp(Message)) DefaultHandler(Message);
@@ -846,7 +867,25 @@ bool TWinControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
     return Handled;
 }
 
-void TWinControl::WMSetCursor(TMessage& Message) { DefaultHandler(Message); }
+// Over its own client area a control shows Screen.Cursor when that is set, else the cursor of the
+// graphic child under the mouse, else its own (a designed control: its drag cursor); crDefault
+// leaves it to the parents and the window class.
+void TWinControl::WMSetCursor(TMessage& Message) {
+    if (static_cast<HWND>(Message.WParam) == FHandle && static_cast<SmallInt>(LoWord(Message.LParam)) == HTCLIENT) {
+        TCursor Cursor = ScreenCursorOverride ? ScreenCursorOverride() : crDefault;
+        if (Cursor == crDefault) {
+            auto CursorOf = [](const TControl* C) { return C->FComponentState.Contains(csDesigning) ? C->FDragCursor : C->FCursor; };
+            if (TControl* C = ControlAtPos(ScreenToClient(GetMessagePos()), false)) Cursor = CursorOf(C);
+            if (Cursor == crDefault) Cursor = CursorOf(this);
+        }
+        if (Cursor != crDefault) {
+            ::SetCursor(CursorHandle(Cursor));
+            Message.Result = 1;
+            return;
+        }
+    }
+    DefaultHandler(Message);
+}
 
 void TWinControl::UpdateControlState() {
     for (TControl* C = this; C; C = C->FParent)
