@@ -2,7 +2,7 @@
 // controls made, laid out and rendered into an image; a click reaching a button's handler; 1,000
 // characters typed into a line edit with a handler on each change; one full repaint of the form.
 // Input goes in as the platform's events (QApplication::sendEvent), as the window system's input
-// goes in on the package's side.
+// goes in on the package's side, and what it caused (repainting) is processed on both sides.
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
@@ -105,6 +105,7 @@ struct TClick {
         QMouseEvent release(QEvent::MouseButtonRelease, at, Form.FirstButton->mapToGlobal(at), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(Form.FirstButton, &release);
+        QApplication::processEvents();  // what the click caused (the button repainted), as on our side
     }
     const char* Check() const { return Clicks > 0 ? nullptr : "the button's handler was not called"; }
 };
@@ -126,6 +127,7 @@ struct TTyping {
             QKeyEvent up(QEvent::KeyRelease, Qt::Key_A + (c - 'a'), Qt::NoModifier, text);
             QApplication::sendEvent(Form.FirstEdit, &up);
         }
+        QApplication::processEvents();
     }
     const char* Check() const {
         return Form.FirstEdit->text().size() == TypedCharacters ? nullptr : "the edit did not get every character";

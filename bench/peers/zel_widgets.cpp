@@ -21,8 +21,8 @@ String Quoted(const std::string& Text) { return "'" + Text + "'"; }
 // The form as a form author stores it: the text form, made binary as forms are kept.
 TMemoryStream& StoredForm() {
     static auto* stored = [] {
-        String text = "object Form1: TForm\n  Left = 0\n  Top = 0\n  ClientWidth = " + std::to_string(FormWidth) +
-                      "\n  ClientHeight = " + std::to_string(FormHeight) + "\n  Caption = 'Controls'\n";
+        String text = "object Form1: TForm\n  Left = 0\n  Top = 0\n  Width = " + std::to_string(FormWidth + 16) +
+                      "\n  Height = " + std::to_string(FormHeight + 40) + "\n  Caption = 'Controls'\n";
         static constexpr const char* ClassOf[] = {"TLabel", "TEdit", "TButton", "TCheckBox", "TListBox"};
         for (int i = 0; i < ControlCount; ++i) {
             const TCell cell = CellOf(i);
