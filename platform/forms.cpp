@@ -1,6 +1,9 @@
 // The Forms unit: forms (TCustomForm, TForm) and the scrolling controls beneath them.
 #include "platform/forms.h"
 
+#include <array>
+
+#include "platform/classreg.h"
 #include "platform/gdi.h"
 #include "platform/menus.h"
 #include "platform/stringlist.h"
@@ -95,7 +98,18 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 void TCustomForm::Show() {
     SetVisible(true);
     HandleNeeded();  // a parentless control shows once it has its window
+    ApplyWindowState();
     SetActiveWindow(GetHandle());
+}
+
+void TCustomForm::ApplyWindowState() {
+    // The window takes the state the form has, once it shows.
+    if (!HandleAllocated() || !FVisible) return;
+    const HWND Wnd = GetHandle();
+    const TWindowState State = FWindowState;
+    const TWindowState Now = IsZoomed(Wnd) ? wsMaximized : IsIconic(Wnd) ? wsMinimized : wsNormal;
+    if (State != Now) ShowWindow(Wnd, State == wsMinimized ? SW_MINIMIZE : State == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
+    FWindowState = State;
 }
 
 void TCustomForm::Hide() { SetVisible(false); }
@@ -110,13 +124,8 @@ void TCustomForm::CMVisibleChanged(TMessage& Message) {
     } else {
         Fire(FOnHide, this);
     }
-    const TWindowState State = FWindowState;
     DefaultHandler(Message);
-    // A form shown maximised or minimised takes that state as it appears.
-    if (Message.WParam && State != wsNormal && HandleAllocated()) {
-        FWindowState = State;
-        ShowWindow(GetHandle(), State == wsMaximized ? SW_MAXIMIZE : SW_MINIMIZE);
-    }
+    if (Message.WParam) ApplyWindowState();  // a form shown maximised or minimised appears so
     if (Message.WParam)
         FFormState.Include(fsVisible);
     else
@@ -264,8 +273,7 @@ void TCustomForm::SetPosition(TPosition Value) { FPosition = Value; }
 void TCustomForm::SetWindowState(TWindowState Value) {
     if (Value == FWindowState) return;
     FWindowState = Value;
-    if (HandleAllocated() && FVisible)
-        ShowWindow(GetHandle(), Value == wsMinimized ? SW_MINIMIZE : Value == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
+    ApplyWindowState();
 }
 
 bool TCustomForm::PreviewKey(TMsg& Msg) {
@@ -601,8 +609,6 @@ TCustomDockForm::TCustomDockForm(TComponent* AOwner) : TCustomForm(AOwner) {
 
 void TCustomDockForm::Publish(TClassBuilder<TCustomDockForm>& c) {
     c.Message<CM_CONTROLLISTCHANGE, &TCustomDockForm::CMControlListChange>();
-    c.Message<CM_DOCKCLIENT, &TCustomDockForm::CMDockClient>();
-    c.Message<WM_CLOSE, &TCustomDockForm::WMClose>();
 }
 
 bool TCustomDockForm::DoUnDock(TWinControl* NewTarget, TControl* Client) {
@@ -619,14 +625,15 @@ void TCustomDockForm::CMControlListChange(TMessage& Message) {
         if (C->GetVisible()) return SetCaption(C->GetCaption());
 }
 
-void TCustomDockForm::CMDockClient(TMessage& Message) {
-    DefaultHandler(Message);
-    if (!FDockClients.empty()) SetCaption(FDockClients.front()->GetCaption());
-}
-
-void TCustomDockForm::WMClose(TMessage& Message) {
-    // Closing hides the docked controls with the form; they come back when the form is shown.
-    TCustomForm::WMClose(Message);
+void TCustomDockForm::DockDrop(TDragDockObject* Source, Integer X, Integer Y) {
+    inherited::DockDrop(Source, X, Y);
+    TControl* Client = Source ? Source->GetControl() : nullptr;
+    if (!Client) return;
+    SetCaption(Client->GetCaption());
+    if (Client->GetVisible() && !GetVisible()) {
+        SetVisible(true);
+        HandleNeeded();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -689,6 +696,27 @@ void TDataModule::BeforeDestruction() {
 // TScreen
 
 TScreen* Screen = new TScreen(nullptr);
+
+// ---------------------------------------------------------------------------------------------
+// The unit's start and end
+
+namespace {
+std::array<TClass, 5> UnitClasses() {
+    return {TScrollBox::StaticClass(), TFrame::StaticClass(), TForm::StaticClass(), TCustomDockForm::StaticClass(),
+            TDataModule::StaticClass()};
+}
+}  // namespace
+
+void FormsInitialization() {
+    for (TClass C : UnitClasses()) RegisterClass(C);
+    // Controls float into dock forms from now on (Controls cannot name the class itself).
+    DefaultDockFormClass = TCustomDockForm::StaticClass();
+}
+
+void FormsFinalization() {
+    if (DefaultDockFormClass == TCustomDockForm::StaticClass()) DefaultDockFormClass = nullptr;
+    for (TClass C : UnitClasses()) UnRegisterClass(C);
+}
 
 TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
 

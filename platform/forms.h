@@ -418,6 +418,7 @@ protected:
     virtual void Paint();
     // The window's top-level style from BorderStyle, BorderIcons and FormStyle.
     void ApplyWindowStyle();
+    void ApplyWindowState();
 
     TWinControl* FActiveControl = nullptr;
     TWinControl* FActiveOleControl = nullptr;
@@ -490,11 +491,12 @@ public:
     explicit TCustomDockForm(TComponent* AOwner);
     static void Publish(TClassBuilder<TCustomDockForm>& c);
 
+    // A control docked in: the form takes its caption and shows when the control does.
+    void DockDrop(TDragDockObject* Source, Integer X, Integer Y) override;
+
 protected:
     bool DoUnDock(TWinControl* NewTarget, TControl* Client) override;
     void CMControlListChange(TMessage& Message);
-    void CMDockClient(TMessage& Message);
-    void WMClose(TMessage& Message);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -884,3 +886,8 @@ extern TScreen* Screen;
 
 // The form a control lies on (its topmost parent, when that is a form); nil for none.
 TCustomForm* GetParentForm(TControl* Control);
+
+// The unit's start: its classes known to the reader by name (TForm, TFrame, TScrollBox,
+// TCustomDockForm, TDataModule) and the dock form as DefaultDockFormClass; the end undoes both.
+void FormsInitialization();
+void FormsFinalization();

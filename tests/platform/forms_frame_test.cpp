@@ -43,10 +43,11 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        RegisterClasses({TForm::StaticClass(), TAddressFrame::StaticClass(), TFrameLabel::StaticClass()});
+        FormsInitialization();
+        RegisterClasses({TAddressFrame::StaticClass(), TFrameLabel::StaticClass()});
     }
     void TearDown() override {
-        UnRegisterClasses({TForm::StaticClass(), TAddressFrame::StaticClass(), TFrameLabel::StaticClass()});
+        UnRegisterClasses({TAddressFrame::StaticClass(), TFrameLabel::StaticClass()});
         ResetWindowSystem();
     }
     // A form holding two address frames; the second one's town says otherwise.
