@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/actnlist.h"
 #include "platform/classreg.h"
 #include "platform/gdi.h"
 #include "platform/menus.h"
@@ -41,6 +42,7 @@ void TCustomForm::Publish(TClassBuilder<TCustomForm>& c) {
 TCustomForm::TCustomForm(TComponent* AOwner)
     : TScrollingWinControl(AOwner), FIcon(new TIcon()), FCanvas(new TControlCanvas()) {
     FVisible = false;
+    FFormState.Include(fsCreating);
     FPixelsPerInch = ScreenPixelsPerInch;
     static_cast<TControlCanvas*>(FCanvas)->SetControl(this);
     SetBounds(0, 0, 320, 240);
@@ -51,6 +53,7 @@ TCustomForm::TCustomForm(TComponent* AOwner, Integer) : TCustomForm(AOwner) {}
 
 void TCustomForm::AfterConstruction() {
     inherited::AfterConstruction();
+    FFormState.Exclude(fsCreating);
     Fire(FOnCreate, this);
 }
 
@@ -96,6 +99,11 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 }
 
 void TCustomForm::Show() {
+    FFormState.Include(fsShowing);
+    struct TShowing {
+        TFormState& State;
+        ~TShowing() { State.Exclude(fsShowing); }
+    } Showing{FFormState};
     SetVisible(true);
     HandleNeeded();  // a parentless control shows once it has its window
     ApplyWindowState();
@@ -172,6 +180,7 @@ void TCustomForm::WMActivate(TMessage& Message) {
     if (NowActive == FActive) return;
     FActive = NowActive;
     if (FActive) {
+        FFormState.Include(fsActivated);
         if (FActiveControl && FActiveControl->CanFocus()) FActiveControl->SetFocus();
         Fire(FOnActivate, this);
     } else {
@@ -246,11 +255,11 @@ void TCustomForm::WndProc(TMessage& Message) {
                     return;
                 }
                 break;
-            case WM_KEYDOWN:
-            case WM_SYSKEYDOWN:
-                if (FMenu->IsShortCut(Message)) return;
-                break;
         }
+    }
+    if ((Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) && !Destroying()) {
+        TWMKey Key = MessageAs<TWMKey>(Message);
+        if (IsShortCut(Key)) return;
     }
     if (Message.Msg == WM_SYSCHAR && !Destroying()) {
         // Alt+letter the menu did not take: the controls' accelerators (a label's focus control).
@@ -277,11 +286,30 @@ void TCustomForm::SetWindowState(TWindowState Value) {
 }
 
 bool TCustomForm::PreviewKey(TMsg& Msg) {
+    // The application's OnMessage sees every message first.
+    if (Application && Application->GetOnMessage().Assigned()) {
+        bool Handled = false;
+        Application->GetOnMessage()(Msg, Handled);
+        if (Handled) return true;
+    }
     const bool Down = Msg.message == WM_KEYDOWN || Msg.message == WM_SYSKEYDOWN;
     const bool Up = Msg.message == WM_KEYUP || Msg.message == WM_SYSKEYUP;
     if (!Down && !Up && Msg.message != WM_CHAR && Msg.message != WM_SYSCHAR) return false;
     TWinControl* Target = FindControl(Msg.hwnd);
     TCustomForm* Form = Target ? GetParentForm(Target) : nullptr;
+    if (Down) {
+        // Shortcuts before the control hears the key: the application's OnShortCut, then the
+        // form's (its OnShortCut, its menu, its action lists). A form with the focus asks its
+        // menu itself.
+        TWMKey Key = MessageAs<TWMKey>(TMessage{.Msg = Msg.message, .WParam = static_cast<std::intptr_t>(Msg.wParam),
+                                                 .LParam = static_cast<std::intptr_t>(Msg.lParam)});
+        if (Application && Application->GetOnShortCut().Assigned()) {
+            bool Handled = false;
+            Application->GetOnShortCut()(Key, Handled);
+            if (Handled) return true;
+        }
+        if (Form && Form != Target && Form->IsShortCut(Key)) return true;
+    }
     if (!Form || Form == Target) return false;
     // Alt+letter on a control goes to its form: the menu bar, then the accelerators of the
     // controls (CM_DIALOGCHAR); what neither takes goes on to the control.
@@ -439,8 +467,10 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
 
 bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     if (Control && GetParentForm(Control) != this) return false;
-    FActiveControl = Control;
-    if (Control && FAutoScroll) AutoScrollInView(Control);
+    FActiveControl = Control == this ? nullptr : Control;
+    // Every scrolling control the focus lies in (the form too) scrolls it into view.
+    for (TControl* C = Control; C && C->GetParent(); C = C->GetParent())
+        if (auto* Scrolling = dynamic_cast<TScrollingWinControl*>(C->GetParent())) Scrolling->AutoScrollInView(C);
     return true;
 }
 
@@ -462,6 +492,8 @@ bool TCustomForm::IsShortCut(TWMKey& Message) {
     if (Handled) return true;
     TMessage M = ToMessage(Message);
     if (FMenu && FMenu->IsShortCut(M)) return true;
+    for (Integer I = 0; I < GetComponentCount(); ++I)
+        if (auto* List = dynamic_cast<TCustomActionList*>(GetComponents(I)); List && List->IsShortCut(M)) return true;
     return false;
 }
 
@@ -492,7 +524,9 @@ void TCustomForm::Paint() { Fire(FOnPaint, this); }
 void TCustomForm::CMDialogKey(TMessage& Message) {
     const Word Key = static_cast<Word>(Message.WParam);
     const TShiftState Shift = KeyDataToShiftState(static_cast<Integer>(Message.LParam));
-    TWinControl* Current = FActiveControl ? FActiveControl : nullptr;
+    // From the control with the focus now (the active control follows it only after the message).
+    TWinControl* Current = FindControl(GetFocus());
+    if (!Current || GetParentForm(Current) != this || Current == this) Current = FActiveControl;
     switch (Key) {
         case VK_TAB:
             if (!Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
@@ -845,6 +879,7 @@ void TScreen::UpdateFocus() {
     const bool FormChanged = Form != FActiveForm, ControlChanged = Focused != FActiveControl;
     FActiveForm = Form;
     FActiveControl = Focused;
+    if (ControlChanged && Form && Focused) Form->SetFocusedControl(Focused);
     if (FormChanged && FOnActiveFormChange.Assigned()) FOnActiveFormChange(this);
     if (FormChanged && Application) Application->ActiveFormChanged();
     if (ControlChanged && FOnActiveControlChange.Assigned()) FOnActiveControlChange(this);

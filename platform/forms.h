@@ -178,6 +178,8 @@ public:
     // Scrolls so the whole of AControl (a descendant) shows, or as much as fits from its top
     // left; a control that does not lie inside this one raises EInvalidOperation.
     void ScrollInView(TControl* AControl);
+    // ScrollInView when AutoScroll is on (the focus moved to AControl), else nothing.
+    virtual void AutoScrollInView(TControl* AControl);
 
     TControlScrollBar* GetHorzScrollBar() const noexcept { return FHorzScrollBar; }
     void SetHorzScrollBar(TControlScrollBar* Value) { FHorzScrollBar->Assign(Value); }
@@ -196,7 +198,6 @@ protected:
     void CreateWnd() override;
     void Loaded() override;
     bool AutoScrollEnabled() const;
-    virtual void AutoScrollInView(TControl* AControl);
     void WMHScroll(TMessage& Message);
     void WMVScroll(TMessage& Message);
     void WMSize(TMessage& Message);
