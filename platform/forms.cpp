@@ -57,6 +57,15 @@ void TCustomForm::AfterConstruction() {
     Fire(FOnCreate, this);
 }
 
+void TCustomForm::ReadState(TReader* Reader) {
+    inherited::ReadState(Reader);
+    const Integer ScreenPPI = Screen ? Screen->GetPixelsPerInch() : ScreenPixelsPerInch;
+    if (FScaled && FPixelsPerInch != ScreenPPI) {
+        ChangeScale(ScreenPPI, FPixelsPerInch);
+        FPixelsPerInch = ScreenPPI;
+    }
+}
+
 void TCustomForm::BeforeDestruction() {
     // OnDestroy while the whole form still answers, before its window and children go.
     if (FOnDestroy.Assigned()) FOnDestroy(this);
@@ -467,10 +476,21 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
 
 bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     if (Control && GetParentForm(Control) != this) return false;
-    FActiveControl = Control == this ? nullptr : Control;
+    if (Control == this) Control = nullptr;
+    if (Control == FActiveControl) return true;
+    FActiveControl = Control;
     // Every scrolling control the focus lies in (the form too) scrolls it into view.
     for (TControl* C = Control; C && C->GetParent(); C = C->GetParent())
         if (auto* Scrolling = dynamic_cast<TScrollingWinControl*>(C->GetParent())) Scrolling->AutoScrollInView(C);
+    // The controls hear of it (a default button shows whether it would take Enter now).
+    const auto Tell = [Address = static_cast<LPARAM>(AddressOf(Control))](auto& Self, TWinControl* Parent) -> void {
+        for (Integer I = 0; I < Parent->GetControlCount(); ++I) {
+            TControl* C = Parent->GetControls(I);
+            C->Perform(CM_FOCUSCHANGED, 0, Address);
+            if (auto* W = dynamic_cast<TWinControl*>(C)) Self(Self, W);
+        }
+    };
+    Tell(Tell, this);
     return true;
 }
 
@@ -874,12 +894,11 @@ void TScreen::UpdateFocus() {
     TWinControl* Focused = FindControl(GetFocus());
     TCustomForm* Form = Focused ? GetParentForm(Focused) : nullptr;
     if (!Form) Form = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()));
-    if (Form && Focused && Focused != Form) Form->FocusChanged(Focused);
+    if (Form && Focused && Focused != Form) Form->SetFocusedControl(Focused);
     if (Focused == Form) Focused = Form ? Form->GetActiveControl() : nullptr;
     const bool FormChanged = Form != FActiveForm, ControlChanged = Focused != FActiveControl;
     FActiveForm = Form;
     FActiveControl = Focused;
-    if (ControlChanged && Form && Focused) Form->SetFocusedControl(Focused);
     if (FormChanged && FOnActiveFormChange.Assigned()) FOnActiveFormChange(this);
     if (FormChanged && Application) Application->ActiveFormChanged();
     if (ControlChanged && FOnActiveControlChange.Assigned()) FOnActiveControlChange(this);

@@ -270,6 +270,9 @@ public:
     // OnCreate once the whole form is made; OnDestroy while it still is whole.
     void AfterConstruction() override;
     void BeforeDestruction() override;
+    // A form file made at other pixels per inch than the screen's is scaled to the screen's
+    // (when Scaled) once it is read.
+    void ReadState(TReader* Reader) override;
 
     // Shows the form and makes it active (Visible := True, then to the front).
     void Show() override;

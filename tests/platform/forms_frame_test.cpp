@@ -106,4 +106,21 @@ TEST_F(FrameTest, AFrameFileNamingAChildItsClassDoesNotMakeIsRefused) {
     EXPECT_EQ(Screen->GetFormCount(), Forms) << "the failed read leaves no form behind";
 }
 
+TEST_F(FrameTest, AFormFileMadeAtOtherPixelsPerInchIsScaledToTheScreens) {
+    const String Text =
+        "object Big: TForm\n"
+        "  PixelsPerInch = 192\n"
+        "  inline Address: TAddressFrame\n"
+        "    Left = 40\n"
+        "    Width = 400\n"
+        "  end\n"
+        "end\n";
+    auto* Read = static_cast<TForm*>(ReadComponentFromText(Text, nullptr));
+    auto* Address = static_cast<TAddressFrame*>(Read->FindComponent("Address"));
+    EXPECT_EQ(Read->GetPixelsPerInch(), Screen->GetPixelsPerInch());
+    EXPECT_EQ(Address->GetLeft(), 20);
+    EXPECT_EQ(Address->GetWidth(), 200);
+    Read->Free();
+}
+
 }  // namespace
