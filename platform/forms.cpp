@@ -699,6 +699,16 @@ void TCustomActiveForm::Publish(TClassBuilder<TCustomActiveForm>& c) {
         .Default(afbNone);
 }
 
+void TCustomActiveForm::CreateParams(TCreateParams& Params) {
+    inherited::CreateParams(Params);
+    switch (FAxBorderStyle) {
+        case afbNone: break;
+        case afbSingle: Params.Style |= WS_BORDER; break;
+        case afbSunken: Params.ExStyle |= WS_EX_CLIENTEDGE; break;
+        case afbRaised: Params.Style |= WS_DLGFRAME; break;
+    }
+}
+
 void TCustomActiveForm::SetAxBorderStyle(TActiveFormBorderStyle Value) {
     if (Value == FAxBorderStyle) return;
     FAxBorderStyle = Value;

@@ -483,6 +483,10 @@ public:
     TActiveFormBorderStyle GetAxBorderStyle() const noexcept { return FAxBorderStyle; }
     void SetAxBorderStyle(TActiveFormBorderStyle Value);
 
+protected:
+    // The frame of AxBorderStyle: a line, a sunken edge, a raised frame, or none.
+    void CreateParams(TCreateParams& Params) override;
+
 private:
     TActiveFormBorderStyle FAxBorderStyle = afbNone;
 };
