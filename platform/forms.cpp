@@ -808,10 +808,10 @@ void TScreen::SetCursors(Integer Index, HCURSOR Handle) {
 
 TMonitor* TScreen::GetMonitors(Integer Index) const {
     if (Index != 0) throw EListError(Fmt(rtl::SMonitorIndex, {IntToStr(Index), IntToStr(GetMonitorCount())}));
-    auto* Self = const_cast<TScreen*>(this);
+    // Made on first use and kept as large as the screen, which tests may resize.
     const TSize Size = GetScreenSize();
-    if (!Self->FMonitor) Self->FMonitor = new TMonitor(1, 0, {0, 0, Size.cx, Size.cy});
-    Self->FMonitor->FBounds = {0, 0, Size.cx, Size.cy};
+    if (!FMonitor) FMonitor = new TMonitor(1, 0, {0, 0, Size.cx, Size.cy});
+    FMonitor->FBounds = {0, 0, Size.cx, Size.cy};
     return FMonitor;
 }
 

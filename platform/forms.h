@@ -643,6 +643,7 @@ public:
     // A control goes: the application forgets it (the hint control, the main form).
     void ControlDestroyed(TControl* Control);
     void BringToFront();
+    // The application has no window of its own here (Handle is 0 unless assigned): nothing to make.
     void CreateHandle();
     // Minimises every form (the main form's taskbar entry, without a taskbar); Restore brings them back.
     void Minimize();
@@ -775,6 +776,8 @@ private:
     String FBiDiKeyboard, FNonBiDiKeyboard;
     TColor FHintColor = clInfoBk;
     Integer FHintShortPause = 50;
+    Integer FHintPause = 500;       // kept for the hint manager Initialize makes
+    Integer FHintHidePause = 2500;
     Integer FTopMostLevel = 0;
     std::vector<HWND> FTopMostList;  // the stay-on-top windows NormalizeTopMosts took down
     TBiDiMode FBiDiMode = bdLeftToRight;
@@ -873,7 +876,7 @@ public:
 private:
     std::vector<TCustomForm*> FForms;
     std::vector<TDataModule*> FDataModules;
-    TMonitor* FMonitor = nullptr;  // the one display, as large as the window system's screen
+    mutable TMonitor* FMonitor = nullptr;  // the one display, as large as the window system's screen
     std::unordered_map<Integer, HCURSOR> FCursors;
     TFont* FHintFont = nullptr;  // the fonts are made on first use, from the theme
     TFont* FIconFont = nullptr;

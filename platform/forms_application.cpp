@@ -51,7 +51,11 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
     ApplicationExecuteAction = &ExecuteHook;
     ApplicationUpdateAction = &UpdateHook;
-    if (!FHintManager) FHintManager = new THintManager();
+    if (!FHintManager) {
+        FHintManager = new THintManager();
+        FHintManager->SetHintPause(FHintPause);
+        FHintManager->SetHintHidePause(FHintHidePause);
+    }
     ControlHintManager = FHintManager;
 }
 
@@ -306,17 +310,19 @@ void TApplication::SetHint(const String& Value) {
     if (FOnHint.Assigned()) FOnHint(this);
 }
 
-Integer TApplication::GetHintHidePause() const noexcept { return FHintManager ? FHintManager->GetHintHidePause() : 2500; }
-Integer TApplication::GetHintPause() const noexcept { return FHintManager ? FHintManager->GetHintPause() : 500; }
+Integer TApplication::GetHintHidePause() const noexcept {
+    return FHintManager ? FHintManager->GetHintHidePause() : FHintHidePause;
+}
+Integer TApplication::GetHintPause() const noexcept { return FHintManager ? FHintManager->GetHintPause() : FHintPause; }
 
 void TApplication::SetHintHidePause(Integer Value) {
-    if (!FHintManager) Initialize();
-    FHintManager->SetHintHidePause(Value);
+    FHintHidePause = Value;
+    if (FHintManager) FHintManager->SetHintHidePause(Value);
 }
 
 void TApplication::SetHintPause(Integer Value) {
-    if (!FHintManager) Initialize();
-    FHintManager->SetHintPause(Value);
+    FHintPause = Value;
+    if (FHintManager) FHintManager->SetHintPause(Value);
 }
 
 void TApplication::SetIcon(TIcon* Value) { FIcon->Assign(Value); }
