@@ -95,6 +95,33 @@ TEST_F(DialogsTest, TheApplicationsMessageBoxTakesItsButtonsFromTheFlagsAndEnter
     }
 }
 
+TEST_F(DialogsTest, TheBoxShowsAboveStayOnTopFormsWhichComeBackAfterwards) {
+    auto* Tool = new TForm(nullptr);
+    Tool->SetFormStyle(fsStayOnTop);
+    Tool->SetPosition(poDesigned);
+    const TSize Size = GetScreenSize();
+    Tool->SetBounds(0, 0, Size.cx, Size.cy);  // over the whole screen, where the box will be
+    Tool->Show();
+    ProcessPendingMessages();
+    HWND Under = 0;
+    Script.Steps = {[&] {
+        TCustomForm* Box = Screen->GetActiveForm();
+        const TRect R = GetWindowRect(Box->GetHandle());
+        Under = WindowFromPoint({(R.Left + R.Right) / 2, R.Top + 5});
+        EXPECT_EQ(Under, Box->GetHandle()) << "the box is not hidden behind the stay-on-top form";
+        ClickButton("OK");
+    }};
+    EXPECT_EQ(Application->MessageBox("Above everything", "Note", MB_OK), IDOK);
+    auto* Normal = new TForm(nullptr);
+    Normal->SetPosition(poDesigned);
+    Normal->SetBounds(10, 10, 100, 100);
+    Normal->Show();
+    ProcessPendingMessages();
+    EXPECT_EQ(WindowFromPoint({50, 50}), Tool->GetHandle()) << "on top again after the box";
+    Normal->Free();
+    Tool->Free();
+}
+
 TEST_F(DialogsTest, WithNoInputLeftTheDialogRaisesNamingItselfAndGoes) {
     try {
         MessageDlg("Nobody answers", mtWarning, {mbOK}, 0);
