@@ -131,12 +131,23 @@ void TCustomForm::ApplyWindowState() {
 
 void TCustomForm::Hide() { SetVisible(false); }
 
+void TCustomForm::PlaceByPosition() {
+    // Centred on the screen, or on the main form or the owning form where the position says so
+    // (the screen when there is none, or it is this form).
+    TRect Area{0, 0, GetScreenSize().cx, GetScreenSize().cy};
+    TCustomForm* Over = nullptr;
+    if (FPosition == poMainFormCenter) Over = Application ? Application->GetMainForm() : nullptr;
+    if (FPosition == poOwnerFormCenter) Over = dynamic_cast<TCustomForm*>(GetOwner());
+    if (Over && Over != this && Over->GetVisible()) Area = Over->GetBoundsRect();
+    else if (FPosition != poScreenCenter && FPosition != poDesktopCenter && FPosition != poMainFormCenter &&
+             FPosition != poOwnerFormCenter)
+        return;
+    SetBounds(Area.Left + (Area.Width() - FWidth) / 2, Area.Top + (Area.Height() - FHeight) / 2, FWidth, FHeight);
+}
+
 void TCustomForm::CMVisibleChanged(TMessage& Message) {
     if (Message.WParam) {
-        if (FPosition == poScreenCenter || FPosition == poDesktopCenter) {
-            const TSize screen = GetScreenSize();
-            SetBounds((screen.cx - FWidth) / 2, (screen.cy - FHeight) / 2, FWidth, FHeight);
-        }
+        PlaceByPosition();
         Fire(FOnShow, this);
     } else {
         Fire(FOnHide, this);

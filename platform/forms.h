@@ -423,6 +423,7 @@ protected:
     // The window's top-level style from BorderStyle, BorderIcons and FormStyle.
     void ApplyWindowStyle();
     void ApplyWindowState();
+    void PlaceByPosition();
 
     TWinControl* FActiveControl = nullptr;
     TWinControl* FActiveOleControl = nullptr;

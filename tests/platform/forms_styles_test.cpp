@@ -183,4 +183,38 @@ TEST_F(FormStylesTest, AFormShownMaximisedFillsTheScreenAndKeepsItsBoundsForLate
     EXPECT_EQ(F->GetBoundsRect(), Bounds(20, 20, 200, 100));
 }
 
+TEST_F(FormStylesTest, APositionCentresTheFormOnTheScreenTheMainFormOrItsOwner) {
+    TApplication App(nullptr);
+    TApplication* const Saved = Application;
+    Application = &App;
+    auto* Main = static_cast<TForm*>(App.CreateForm(TForm::StaticClass()));
+    Main->SetPosition(poDesigned);
+    Main->SetBounds(100, 100, 400, 300);
+    Main->Show();
+    const TSize Screen = GetScreenSize();
+    struct TCase {
+        const char* Name;
+        TPosition Position;
+        bool OwnedByMain;
+        TPoint TopLeft;
+    };
+    const TCase Cases[] = {
+        {"the screen's centre", poScreenCenter, false, {(Screen.cx - 200) / 2, (Screen.cy - 100) / 2}},
+        {"the main form's centre", poMainFormCenter, false, {200, 200}},
+        {"the owner's centre", poOwnerFormCenter, true, {200, 200}},
+        {"no owner form: the screen's centre", poOwnerFormCenter, false, {(Screen.cx - 200) / 2, (Screen.cy - 100) / 2}},
+        {"where it was designed", poDesigned, false, {5, 6}},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto* F = new TForm(C.OwnedByMain ? Main : nullptr);
+        F->SetBounds(5, 6, 200, 100);
+        F->SetPosition(C.Position);
+        F->Show();
+        EXPECT_EQ(TPoint(F->GetLeft(), F->GetTop()), C.TopLeft);
+        F->Free();
+    }
+    Application = Saved;
+}
+
 }  // namespace
