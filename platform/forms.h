@@ -203,6 +203,9 @@ protected:
     void WMSize(TMessage& Message);
     // A child came or went: the ranges follow.
     void CMControlListChange(TMessage& Message);
+    // A child moved, resized, showed or hid (Controls' notice to the parent, whatever its Align):
+    // the ranges follow, except during an alignment, which updates them once at its end.
+    virtual void ControlBoundsChanged(TControl* Child);
 
     friend class TControlScrollBar;
     TControlScrollBar* FHorzScrollBar;

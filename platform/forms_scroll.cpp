@@ -241,6 +241,10 @@ void TScrollingWinControl::Publish(TClassBuilder<TScrollingWinControl>& c) {
     c.Message<CM_CONTROLLISTCHANGE, &TScrollingWinControl::CMControlListChange>();
 }
 
+void TScrollingWinControl::ControlBoundsChanged(TControl*) {
+    if (FAlignLevel == 0) UpdateScrollBars();
+}
+
 void TScrollingWinControl::CMControlListChange(TMessage& Message) {
     DefaultHandler(Message);
     // A child being removed is still in the list: its address is enough to leave it out.
