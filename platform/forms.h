@@ -627,6 +627,9 @@ public:
     void HandleMessage();
     // Handles every message waiting, without waiting for more.
     void ProcessMessages();
+    // The idle work HandleMessage does before it waits (OnIdle, the actions' Update), for a host
+    // that pumps with ProcessMessages.
+    void DoIdle();
     // The exception being handled goes to OnException, else to ShowException; EAbort is silent.
     void HandleException(TObject* Sender);
     // The library's error box: a modal form with the message and OK while a form shows (the

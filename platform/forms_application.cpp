@@ -122,6 +122,8 @@ void TApplication::ProcessMessages() {
     }
 }
 
+void TApplication::DoIdle() { Idle(); }
+
 void TApplication::Idle() {
     bool Done = true;
     try {
