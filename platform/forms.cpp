@@ -7,14 +7,23 @@
 #include "platform/classreg.h"
 #include "platform/gdi.h"
 #include "platform/menus.h"
-#include "platform/stringlist.h"
 #include "platform/rtlconsts.h"
+#include "platform/stringlist.h"
 #include "platform/theme.h"
 
 namespace {
 // A control as messages name it: its name, else its class.
 String NameOf(const TComponent* Component) {
     return Component->GetName().empty() ? Component->ClassName() : Component->GetName();
+}
+
+// Field becomes Value, Self watching the new component's destruction instead of the old one's.
+template <class T>
+void ReplaceWatched(TComponent* Self, T*& Field, T* Value) {
+    if (Value == Field) return;
+    if (Field) Field->RemoveFreeNotification(Self);
+    Field = Value;
+    if (Value) Value->FreeNotification(Self);
 }
 
 // The caption's help box and the system commands of the caption's boxes.
@@ -225,9 +234,7 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
 
 void TCustomForm::SetMenu(TMainMenu* Value) {
     if (Value == FMenu) return;
-    if (FMenu) FMenu->RemoveFreeNotification(this);
-    FMenu = Value;
-    if (FMenu) FMenu->FreeNotification(this);
+    ReplaceWatched(this, FMenu, Value);
     Realign();
     if (HandleAllocated()) InvalidateRect(GetHandle(), nullptr, true);
 }
@@ -441,26 +448,11 @@ TMonitor* TCustomForm::GetMonitor() {
 
 void TCustomForm::SetIcon(TIcon* Value) { FIcon->Assign(Value); }
 
-void TCustomForm::SetActiveOleControl(TWinControl* Value) {
-    if (Value == FActiveOleControl) return;
-    if (FActiveOleControl) FActiveOleControl->RemoveFreeNotification(this);
-    FActiveOleControl = Value;
-    if (Value) Value->FreeNotification(this);
-}
+void TCustomForm::SetActiveOleControl(TWinControl* Value) { ReplaceWatched(this, FActiveOleControl, Value); }
 
-void TCustomForm::SetWindowMenu(TMenuItem* Value) {
-    if (Value == FWindowMenu) return;
-    if (FWindowMenu) FWindowMenu->RemoveFreeNotification(this);
-    FWindowMenu = Value;
-    if (Value) Value->FreeNotification(this);
-}
+void TCustomForm::SetWindowMenu(TMenuItem* Value) { ReplaceWatched(this, FWindowMenu, Value); }
 
-void TCustomForm::SetObjectMenuItem(TMenuItem* Value) {
-    if (Value == FObjectMenuItem) return;
-    if (FObjectMenuItem) FObjectMenuItem->RemoveFreeNotification(this);
-    FObjectMenuItem = Value;
-    if (Value) Value->FreeNotification(this);
-}
+void TCustomForm::SetObjectMenuItem(TMenuItem* Value) { ReplaceWatched(this, FObjectMenuItem, Value); }
 
 void TCustomForm::SetPixelsPerInch(Integer Value) {
     if (Value <= 0) throw EInvalidOperation(Fmt(rtl::SPixelsPerInch, {IntToStr(Value)}));
