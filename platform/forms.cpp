@@ -5,6 +5,7 @@
 
 #include "platform/actnlist.h"
 #include "platform/classreg.h"
+#include "platform/forms_internal.h"
 #include "platform/gdi.h"
 #include "platform/menus.h"
 #include "platform/rtlconsts.h"
@@ -12,10 +13,7 @@
 #include "platform/theme.h"
 
 namespace {
-// A control as messages name it: its name, else its class.
-String NameOf(const TComponent* Component) {
-    return Component->GetName().empty() ? Component->ClassName() : Component->GetName();
-}
+using forms_detail::NameOf;
 
 // Field becomes Value, Self watching the new component's destruction instead of the old one's.
 template <class T>

@@ -5,14 +5,13 @@
 
 #include "platform/actnlist.h"
 #include "platform/forms.h"
+#include "platform/forms_internal.h"
 #include "platform/rtlconsts.h"
 
 TApplication* Application = new TApplication(nullptr);
 
 namespace {
-String NameOf(const TComponent* Component) {
-    return Component->GetName().empty() ? Component->ClassName() : Component->GetName();
-}
+using forms_detail::NameOf;
 bool ExecuteHook(TBasicAction* Action);
 bool UpdateHook(TBasicAction* Action);
 
