@@ -120,6 +120,25 @@ TEST_F(FormStylesTest, AStayOnTopFormStaysAboveTheNormalOnesAndMDIIsRefused) {
     EXPECT_EQ(A->GetMDIChildCount(), 0);
 }
 
+TEST_F(FormStylesTest, AnActiveFormsFrameFollowsAxBorderStyle) {
+    struct TCase {
+        TActiveFormBorderStyle Style;
+        Cardinal StyleBits, ExStyleBits;
+    };
+    for (const TCase& C : {TCase{afbNone, 0, 0}, TCase{afbSingle, WS_BORDER, 0}, TCase{afbSunken, 0, WS_EX_CLIENTEDGE},
+                           TCase{afbRaised, WS_DLGFRAME, 0}}) {
+        SCOPED_TRACE(static_cast<int>(C.Style));
+        auto* F = new TCustomActiveForm(nullptr);
+        Made.push_back(F);
+        F->HandleNeeded();
+        F->SetAxBorderStyle(C.Style);  // a new frame makes the window again
+        const auto Style = static_cast<Cardinal>(GetWindowLong(F->GetHandle(), GWL_STYLE));
+        const auto ExStyle = static_cast<Cardinal>(GetWindowLong(F->GetHandle(), GWL_EXSTYLE));
+        EXPECT_EQ(Style & (WS_BORDER | WS_DLGFRAME), C.StyleBits);
+        EXPECT_EQ(ExStyle & WS_EX_CLIENTEDGE, C.ExStyleBits);
+    }
+}
+
 TEST_F(FormStylesTest, AControlFloatsOutIntoADockFormAndDocksBack) {
     TForm* F = Make(Bounds(0, 0, 300, 200));
     F->SetDockSite(true);
