@@ -1,16 +1,27 @@
 // The Forms unit: forms (TCustomForm, TForm) and the scrolling controls beneath them.
 #include "platform/forms.h"
 
+#include <array>
+
+#include "platform/actnlist.h"
+#include "platform/classreg.h"
+#include "platform/forms_internal.h"
 #include "platform/gdi.h"
 #include "platform/menus.h"
-#include "platform/stringlist.h"
 #include "platform/rtlconsts.h"
+#include "platform/stringlist.h"
 #include "platform/theme.h"
 
 namespace {
-// A control as messages name it: its name, else its class.
-String NameOf(const TComponent* Component) {
-    return Component->GetName().empty() ? Component->ClassName() : Component->GetName();
+using forms_detail::NameOf;
+
+// Field becomes Value, Self watching the new component's destruction instead of the old one's.
+template <class T>
+void ReplaceWatched(TComponent* Self, T*& Field, T* Value) {
+    if (Value == Field) return;
+    if (Field) Field->RemoveFreeNotification(Self);
+    Field = Value;
+    if (Value) Value->FreeNotification(Self);
 }
 
 // The caption's help box and the system commands of the caption's boxes.
@@ -38,6 +49,7 @@ void TCustomForm::Publish(TClassBuilder<TCustomForm>& c) {
 TCustomForm::TCustomForm(TComponent* AOwner)
     : TScrollingWinControl(AOwner), FIcon(new TIcon()), FCanvas(new TControlCanvas()) {
     FVisible = false;
+    FFormState.Include(fsCreating);
     FPixelsPerInch = ScreenPixelsPerInch;
     static_cast<TControlCanvas*>(FCanvas)->SetControl(this);
     SetBounds(0, 0, 320, 240);
@@ -48,7 +60,17 @@ TCustomForm::TCustomForm(TComponent* AOwner, Integer) : TCustomForm(AOwner) {}
 
 void TCustomForm::AfterConstruction() {
     inherited::AfterConstruction();
+    FFormState.Exclude(fsCreating);
     Fire(FOnCreate, this);
+}
+
+void TCustomForm::ReadState(TReader* Reader) {
+    inherited::ReadState(Reader);
+    const Integer ScreenPPI = Screen ? Screen->GetPixelsPerInch() : ScreenPixelsPerInch;
+    if (FScaled && FPixelsPerInch != ScreenPPI) {
+        ChangeScale(ScreenPPI, FPixelsPerInch);
+        FPixelsPerInch = ScreenPPI;
+    }
 }
 
 void TCustomForm::BeforeDestruction() {
@@ -93,30 +115,52 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 }
 
 void TCustomForm::Show() {
+    FFormState.Include(fsShowing);
+    struct TShowing {
+        TFormState& State;
+        ~TShowing() { State.Exclude(fsShowing); }
+    } Showing{FFormState};
     SetVisible(true);
     HandleNeeded();  // a parentless control shows once it has its window
+    ApplyWindowState();
     SetActiveWindow(GetHandle());
+}
+
+void TCustomForm::ApplyWindowState() {
+    // The window takes the state the form has, once it shows.
+    if (!HandleAllocated() || !FVisible) return;
+    const HWND Wnd = GetHandle();
+    const TWindowState State = FWindowState;
+    const TWindowState Now = IsZoomed(Wnd) ? wsMaximized : IsIconic(Wnd) ? wsMinimized : wsNormal;
+    if (State != Now) ShowWindow(Wnd, State == wsMinimized ? SW_MINIMIZE : State == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
+    FWindowState = State;
 }
 
 void TCustomForm::Hide() { SetVisible(false); }
 
+void TCustomForm::PlaceByPosition() {
+    // Centred on the screen, or on the main form or the owning form where the position says so
+    // (the screen when there is none, or it is this form).
+    TRect Area{0, 0, GetScreenSize().cx, GetScreenSize().cy};
+    TCustomForm* Over = nullptr;
+    if (FPosition == poMainFormCenter) Over = Application ? Application->GetMainForm() : nullptr;
+    if (FPosition == poOwnerFormCenter) Over = dynamic_cast<TCustomForm*>(GetOwner());
+    if (Over && Over != this && Over->GetVisible()) Area = Over->GetBoundsRect();
+    else if (FPosition != poScreenCenter && FPosition != poDesktopCenter && FPosition != poMainFormCenter &&
+             FPosition != poOwnerFormCenter)
+        return;
+    SetBounds(Area.Left + (Area.Width() - FWidth) / 2, Area.Top + (Area.Height() - FHeight) / 2, FWidth, FHeight);
+}
+
 void TCustomForm::CMVisibleChanged(TMessage& Message) {
     if (Message.WParam) {
-        if (FPosition == poScreenCenter || FPosition == poDesktopCenter) {
-            const TSize screen = GetScreenSize();
-            SetBounds((screen.cx - FWidth) / 2, (screen.cy - FHeight) / 2, FWidth, FHeight);
-        }
+        PlaceByPosition();
         Fire(FOnShow, this);
     } else {
         Fire(FOnHide, this);
     }
-    const TWindowState State = FWindowState;
     DefaultHandler(Message);
-    // A form shown maximised or minimised takes that state as it appears.
-    if (Message.WParam && State != wsNormal && HandleAllocated()) {
-        FWindowState = State;
-        ShowWindow(GetHandle(), State == wsMaximized ? SW_MAXIMIZE : SW_MINIMIZE);
-    }
+    if (Message.WParam) ApplyWindowState();  // a form shown maximised or minimised appears so
     if (Message.WParam)
         FFormState.Include(fsVisible);
     else
@@ -163,6 +207,7 @@ void TCustomForm::WMActivate(TMessage& Message) {
     if (NowActive == FActive) return;
     FActive = NowActive;
     if (FActive) {
+        FFormState.Include(fsActivated);
         if (FActiveControl && FActiveControl->CanFocus()) FActiveControl->SetFocus();
         Fire(FOnActivate, this);
     } else {
@@ -187,9 +232,7 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
 
 void TCustomForm::SetMenu(TMainMenu* Value) {
     if (Value == FMenu) return;
-    if (FMenu) FMenu->RemoveFreeNotification(this);
-    FMenu = Value;
-    if (FMenu) FMenu->FreeNotification(this);
+    ReplaceWatched(this, FMenu, Value);
     Realign();
     if (HandleAllocated()) InvalidateRect(GetHandle(), nullptr, true);
 }
@@ -237,11 +280,11 @@ void TCustomForm::WndProc(TMessage& Message) {
                     return;
                 }
                 break;
-            case WM_KEYDOWN:
-            case WM_SYSKEYDOWN:
-                if (FMenu->IsShortCut(Message)) return;
-                break;
         }
+    }
+    if ((Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) && !Destroying()) {
+        TWMKey Key = MessageAs<TWMKey>(Message);
+        if (IsShortCut(Key)) return;
     }
     if (Message.Msg == WM_SYSCHAR && !Destroying()) {
         // Alt+letter the menu did not take: the controls' accelerators (a label's focus control).
@@ -264,16 +307,34 @@ void TCustomForm::SetPosition(TPosition Value) { FPosition = Value; }
 void TCustomForm::SetWindowState(TWindowState Value) {
     if (Value == FWindowState) return;
     FWindowState = Value;
-    if (HandleAllocated() && FVisible)
-        ShowWindow(GetHandle(), Value == wsMinimized ? SW_MINIMIZE : Value == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
+    ApplyWindowState();
 }
 
 bool TCustomForm::PreviewKey(TMsg& Msg) {
+    // The application's OnMessage sees every message first.
+    if (Application && Application->GetOnMessage().Assigned()) {
+        bool Handled = false;
+        Application->GetOnMessage()(Msg, Handled);
+        if (Handled) return true;
+    }
     const bool Down = Msg.message == WM_KEYDOWN || Msg.message == WM_SYSKEYDOWN;
     const bool Up = Msg.message == WM_KEYUP || Msg.message == WM_SYSKEYUP;
     if (!Down && !Up && Msg.message != WM_CHAR && Msg.message != WM_SYSCHAR) return false;
     TWinControl* Target = FindControl(Msg.hwnd);
     TCustomForm* Form = Target ? GetParentForm(Target) : nullptr;
+    if (Down) {
+        // Shortcuts before the control hears the key: the application's OnShortCut, then the
+        // form's (its OnShortCut, its menu, its action lists). A form with the focus asks its
+        // menu itself.
+        TWMKey Key = MessageAs<TWMKey>(TMessage{.Msg = Msg.message, .WParam = static_cast<std::intptr_t>(Msg.wParam),
+                                                 .LParam = static_cast<std::intptr_t>(Msg.lParam)});
+        if (Application && Application->GetOnShortCut().Assigned()) {
+            bool Handled = false;
+            Application->GetOnShortCut()(Key, Handled);
+            if (Handled) return true;
+        }
+        if (Form && Form != Target && Form->IsShortCut(Key)) return true;
+    }
     if (!Form || Form == Target) return false;
     // Alt+letter on a control goes to its form: the menu bar, then the accelerators of the
     // controls (CM_DIALOGCHAR); what neither takes goes on to the control.
@@ -385,26 +446,11 @@ TMonitor* TCustomForm::GetMonitor() {
 
 void TCustomForm::SetIcon(TIcon* Value) { FIcon->Assign(Value); }
 
-void TCustomForm::SetActiveOleControl(TWinControl* Value) {
-    if (Value == FActiveOleControl) return;
-    if (FActiveOleControl) FActiveOleControl->RemoveFreeNotification(this);
-    FActiveOleControl = Value;
-    if (Value) Value->FreeNotification(this);
-}
+void TCustomForm::SetActiveOleControl(TWinControl* Value) { ReplaceWatched(this, FActiveOleControl, Value); }
 
-void TCustomForm::SetWindowMenu(TMenuItem* Value) {
-    if (Value == FWindowMenu) return;
-    if (FWindowMenu) FWindowMenu->RemoveFreeNotification(this);
-    FWindowMenu = Value;
-    if (Value) Value->FreeNotification(this);
-}
+void TCustomForm::SetWindowMenu(TMenuItem* Value) { ReplaceWatched(this, FWindowMenu, Value); }
 
-void TCustomForm::SetObjectMenuItem(TMenuItem* Value) {
-    if (Value == FObjectMenuItem) return;
-    if (FObjectMenuItem) FObjectMenuItem->RemoveFreeNotification(this);
-    FObjectMenuItem = Value;
-    if (Value) Value->FreeNotification(this);
-}
+void TCustomForm::SetObjectMenuItem(TMenuItem* Value) { ReplaceWatched(this, FObjectMenuItem, Value); }
 
 void TCustomForm::SetPixelsPerInch(Integer Value) {
     if (Value <= 0) throw EInvalidOperation(Fmt(rtl::SPixelsPerInch, {IntToStr(Value)}));
@@ -431,8 +477,21 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
 
 bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     if (Control && GetParentForm(Control) != this) return false;
+    if (Control == this) Control = nullptr;
+    if (Control == FActiveControl) return true;
     FActiveControl = Control;
-    if (Control && FAutoScroll) AutoScrollInView(Control);
+    // Every scrolling control the focus lies in (the form too) scrolls it into view.
+    for (TControl* C = Control; C && C->GetParent(); C = C->GetParent())
+        if (auto* Scrolling = dynamic_cast<TScrollingWinControl*>(C->GetParent())) Scrolling->AutoScrollInView(C);
+    // The controls hear of it (a default button shows whether it would take Enter now).
+    const auto Tell = [Address = static_cast<LPARAM>(AddressOf(Control))](auto& Self, TWinControl* Parent) -> void {
+        for (Integer I = 0; I < Parent->GetControlCount(); ++I) {
+            TControl* C = Parent->GetControls(I);
+            C->Perform(CM_FOCUSCHANGED, 0, Address);
+            if (auto* W = dynamic_cast<TWinControl*>(C)) Self(Self, W);
+        }
+    };
+    Tell(Tell, this);
     return true;
 }
 
@@ -454,6 +513,8 @@ bool TCustomForm::IsShortCut(TWMKey& Message) {
     if (Handled) return true;
     TMessage M = ToMessage(Message);
     if (FMenu && FMenu->IsShortCut(M)) return true;
+    for (Integer I = 0; I < GetComponentCount(); ++I)
+        if (auto* List = dynamic_cast<TCustomActionList*>(GetComponents(I)); List && List->IsShortCut(M)) return true;
     return false;
 }
 
@@ -484,7 +545,9 @@ void TCustomForm::Paint() { Fire(FOnPaint, this); }
 void TCustomForm::CMDialogKey(TMessage& Message) {
     const Word Key = static_cast<Word>(Message.WParam);
     const TShiftState Shift = KeyDataToShiftState(static_cast<Integer>(Message.LParam));
-    TWinControl* Current = FActiveControl ? FActiveControl : nullptr;
+    // From the control with the focus now (the active control follows it only after the message).
+    TWinControl* Current = FindControl(GetFocus());
+    if (!Current || GetParentForm(Current) != this || Current == this) Current = FActiveControl;
     switch (Key) {
         case VK_TAB:
             if (!Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
@@ -601,8 +664,6 @@ TCustomDockForm::TCustomDockForm(TComponent* AOwner) : TCustomForm(AOwner) {
 
 void TCustomDockForm::Publish(TClassBuilder<TCustomDockForm>& c) {
     c.Message<CM_CONTROLLISTCHANGE, &TCustomDockForm::CMControlListChange>();
-    c.Message<CM_DOCKCLIENT, &TCustomDockForm::CMDockClient>();
-    c.Message<WM_CLOSE, &TCustomDockForm::WMClose>();
 }
 
 bool TCustomDockForm::DoUnDock(TWinControl* NewTarget, TControl* Client) {
@@ -619,14 +680,15 @@ void TCustomDockForm::CMControlListChange(TMessage& Message) {
         if (C->GetVisible()) return SetCaption(C->GetCaption());
 }
 
-void TCustomDockForm::CMDockClient(TMessage& Message) {
-    DefaultHandler(Message);
-    if (!FDockClients.empty()) SetCaption(FDockClients.front()->GetCaption());
-}
-
-void TCustomDockForm::WMClose(TMessage& Message) {
-    // Closing hides the docked controls with the form; they come back when the form is shown.
-    TCustomForm::WMClose(Message);
+void TCustomDockForm::DockDrop(TDragDockObject* Source, Integer X, Integer Y) {
+    inherited::DockDrop(Source, X, Y);
+    TControl* Client = Source ? Source->GetControl() : nullptr;
+    if (!Client) return;
+    SetCaption(Client->GetCaption());
+    if (Client->GetVisible() && !GetVisible()) {
+        SetVisible(true);
+        HandleNeeded();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -636,6 +698,16 @@ TCustomActiveForm::TCustomActiveForm(TComponent* AOwner) : TCustomForm(AOwner) {
 void TCustomActiveForm::Publish(TClassBuilder<TCustomActiveForm>& c) {
     c.Property<&TCustomActiveForm::GetAxBorderStyle, &TCustomActiveForm::SetAxBorderStyle>("AxBorderStyle")
         .Default(afbNone);
+}
+
+void TCustomActiveForm::CreateParams(TCreateParams& Params) {
+    inherited::CreateParams(Params);
+    switch (FAxBorderStyle) {
+        case afbNone: break;
+        case afbSingle: Params.Style |= WS_BORDER; break;
+        case afbSunken: Params.ExStyle |= WS_EX_CLIENTEDGE; break;
+        case afbRaised: Params.Style |= WS_DLGFRAME; break;
+    }
 }
 
 void TCustomActiveForm::SetAxBorderStyle(TActiveFormBorderStyle Value) {
@@ -690,6 +762,27 @@ void TDataModule::BeforeDestruction() {
 
 TScreen* Screen = new TScreen(nullptr);
 
+// ---------------------------------------------------------------------------------------------
+// The unit's start and end
+
+namespace {
+std::array<TClass, 5> UnitClasses() {
+    return {TScrollBox::StaticClass(), TFrame::StaticClass(), TForm::StaticClass(), TCustomDockForm::StaticClass(),
+            TDataModule::StaticClass()};
+}
+}  // namespace
+
+void FormsInitialization() {
+    for (TClass C : UnitClasses()) RegisterClass(C);
+    // Controls float into dock forms from now on (Controls cannot name the class itself).
+    DefaultDockFormClass = TCustomDockForm::StaticClass();
+}
+
+void FormsFinalization() {
+    if (DefaultDockFormClass == TCustomDockForm::StaticClass()) DefaultDockFormClass = nullptr;
+    for (TClass C : UnitClasses()) UnRegisterClass(C);
+}
+
 TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
 
 TScreen::~TScreen() {
@@ -716,10 +809,10 @@ void TScreen::SetCursors(Integer Index, HCURSOR Handle) {
 
 TMonitor* TScreen::GetMonitors(Integer Index) const {
     if (Index != 0) throw EListError(Fmt(rtl::SMonitorIndex, {IntToStr(Index), IntToStr(GetMonitorCount())}));
-    auto* Self = const_cast<TScreen*>(this);
+    // Made on first use and kept as large as the screen, which tests may resize.
     const TSize Size = GetScreenSize();
-    if (!Self->FMonitor) Self->FMonitor = new TMonitor(1, 0, {0, 0, Size.cx, Size.cy});
-    Self->FMonitor->FBounds = {0, 0, Size.cx, Size.cy};
+    if (!FMonitor) FMonitor = new TMonitor(1, 0, {0, 0, Size.cx, Size.cy});
+    FMonitor->FBounds = {0, 0, Size.cx, Size.cy};
     return FMonitor;
 }
 
@@ -812,7 +905,7 @@ void TScreen::UpdateFocus() {
     TWinControl* Focused = FindControl(GetFocus());
     TCustomForm* Form = Focused ? GetParentForm(Focused) : nullptr;
     if (!Form) Form = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()));
-    if (Form && Focused && Focused != Form) Form->FocusChanged(Focused);
+    if (Form && Focused && Focused != Form) Form->SetFocusedControl(Focused);
     if (Focused == Form) Focused = Form ? Form->GetActiveControl() : nullptr;
     const bool FormChanged = Form != FActiveForm, ControlChanged = Focused != FActiveControl;
     FActiveForm = Form;

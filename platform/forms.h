@@ -178,6 +178,8 @@ public:
     // Scrolls so the whole of AControl (a descendant) shows, or as much as fits from its top
     // left; a control that does not lie inside this one raises EInvalidOperation.
     void ScrollInView(TControl* AControl);
+    // ScrollInView when AutoScroll is on (the focus moved to AControl), else nothing.
+    virtual void AutoScrollInView(TControl* AControl);
 
     TControlScrollBar* GetHorzScrollBar() const noexcept { return FHorzScrollBar; }
     void SetHorzScrollBar(TControlScrollBar* Value) { FHorzScrollBar->Assign(Value); }
@@ -196,12 +198,14 @@ protected:
     void CreateWnd() override;
     void Loaded() override;
     bool AutoScrollEnabled() const;
-    virtual void AutoScrollInView(TControl* AControl);
     void WMHScroll(TMessage& Message);
     void WMVScroll(TMessage& Message);
     void WMSize(TMessage& Message);
     // A child came or went: the ranges follow.
     void CMControlListChange(TMessage& Message);
+    // A child moved, resized, showed or hid (Controls' notice to the parent, whatever its Align):
+    // the ranges follow, except during an alignment, which updates them once at its end.
+    virtual void ControlBoundsChanged(TControl* Child);
 
     friend class TControlScrollBar;
     TControlScrollBar* FHorzScrollBar;
@@ -269,6 +273,9 @@ public:
     // OnCreate once the whole form is made; OnDestroy while it still is whole.
     void AfterConstruction() override;
     void BeforeDestruction() override;
+    // A form file made at other pixels per inch than the screen's is scaled to the screen's
+    // (when Scaled) once it is read.
+    void ReadState(TReader* Reader) override;
 
     // Shows the form and makes it active (Visible := True, then to the front).
     void Show() override;
@@ -418,6 +425,8 @@ protected:
     virtual void Paint();
     // The window's top-level style from BorderStyle, BorderIcons and FormStyle.
     void ApplyWindowStyle();
+    void ApplyWindowState();
+    void PlaceByPosition();
 
     TWinControl* FActiveControl = nullptr;
     TWinControl* FActiveOleControl = nullptr;
@@ -478,6 +487,10 @@ public:
     TActiveFormBorderStyle GetAxBorderStyle() const noexcept { return FAxBorderStyle; }
     void SetAxBorderStyle(TActiveFormBorderStyle Value);
 
+protected:
+    // The frame of AxBorderStyle: a line, a sunken edge, a raised frame, or none.
+    void CreateParams(TCreateParams& Params) override;
+
 private:
     TActiveFormBorderStyle FAxBorderStyle = afbNone;
 };
@@ -490,11 +503,12 @@ public:
     explicit TCustomDockForm(TComponent* AOwner);
     static void Publish(TClassBuilder<TCustomDockForm>& c);
 
+    // A control docked in: the form takes its caption and shows when the control does.
+    void DockDrop(TDragDockObject* Source, Integer X, Integer Y) override;
+
 protected:
     bool DoUnDock(TWinControl* NewTarget, TControl* Client) override;
     void CMControlListChange(TMessage& Message);
-    void CMDockClient(TMessage& Message);
-    void WMClose(TMessage& Message);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -613,6 +627,9 @@ public:
     void HandleMessage();
     // Handles every message waiting, without waiting for more.
     void ProcessMessages();
+    // The idle work HandleMessage does before it waits (OnIdle, the actions' Update), for a host
+    // that pumps with ProcessMessages.
+    void DoIdle();
     // The exception being handled goes to OnException, else to ShowException; EAbort is silent.
     void HandleException(TObject* Sender);
     // The library's error box: a modal form with the message and OK while a form shows (the
@@ -633,6 +650,7 @@ public:
     // A control goes: the application forgets it (the hint control, the main form).
     void ControlDestroyed(TControl* Control);
     void BringToFront();
+    // The application has no window of its own here (Handle is 0 unless assigned): nothing to make.
     void CreateHandle();
     // Minimises every form (the main form's taskbar entry, without a taskbar); Restore brings them back.
     void Minimize();
@@ -765,6 +783,8 @@ private:
     String FBiDiKeyboard, FNonBiDiKeyboard;
     TColor FHintColor = clInfoBk;
     Integer FHintShortPause = 50;
+    Integer FHintPause = 500;       // kept for the hint manager Initialize makes
+    Integer FHintHidePause = 2500;
     Integer FTopMostLevel = 0;
     std::vector<HWND> FTopMostList;  // the stay-on-top windows NormalizeTopMosts took down
     TBiDiMode FBiDiMode = bdLeftToRight;
@@ -863,7 +883,7 @@ public:
 private:
     std::vector<TCustomForm*> FForms;
     std::vector<TDataModule*> FDataModules;
-    TMonitor* FMonitor = nullptr;  // the one display, as large as the window system's screen
+    mutable TMonitor* FMonitor = nullptr;  // the one display, as large as the window system's screen
     std::unordered_map<Integer, HCURSOR> FCursors;
     TFont* FHintFont = nullptr;  // the fonts are made on first use, from the theme
     TFont* FIconFont = nullptr;
@@ -884,3 +904,8 @@ extern TScreen* Screen;
 
 // The form a control lies on (its topmost parent, when that is a form); nil for none.
 TCustomForm* GetParentForm(TControl* Control);
+
+// The unit's start: its classes known to the reader by name (TForm, TFrame, TScrollBox,
+// TCustomDockForm, TDataModule) and the dock form as DefaultDockFormClass; the end undoes both.
+void FormsInitialization();
+void FormsFinalization();

@@ -5,14 +5,13 @@
 
 #include "platform/actnlist.h"
 #include "platform/forms.h"
+#include "platform/forms_internal.h"
 #include "platform/rtlconsts.h"
 
 TApplication* Application = new TApplication(nullptr);
 
 namespace {
-String NameOf(const TComponent* Component) {
-    return Component->GetName().empty() ? Component->ClassName() : Component->GetName();
-}
+using forms_detail::NameOf;
 bool ExecuteHook(TBasicAction* Action);
 bool UpdateHook(TBasicAction* Action);
 
@@ -51,7 +50,11 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
     ApplicationExecuteAction = &ExecuteHook;
     ApplicationUpdateAction = &UpdateHook;
-    if (!FHintManager) FHintManager = new THintManager();
+    if (!FHintManager) {
+        FHintManager = new THintManager();
+        FHintManager->SetHintPause(FHintPause);
+        FHintManager->SetHintHidePause(FHintHidePause);
+    }
     ControlHintManager = FHintManager;
 }
 
@@ -117,6 +120,8 @@ void TApplication::ProcessMessages() {
     while (ProcessMessage(false)) {
     }
 }
+
+void TApplication::DoIdle() { Idle(); }
 
 void TApplication::Idle() {
     bool Done = true;
@@ -306,17 +311,19 @@ void TApplication::SetHint(const String& Value) {
     if (FOnHint.Assigned()) FOnHint(this);
 }
 
-Integer TApplication::GetHintHidePause() const noexcept { return FHintManager ? FHintManager->GetHintHidePause() : 2500; }
-Integer TApplication::GetHintPause() const noexcept { return FHintManager ? FHintManager->GetHintPause() : 500; }
+Integer TApplication::GetHintHidePause() const noexcept {
+    return FHintManager ? FHintManager->GetHintHidePause() : FHintHidePause;
+}
+Integer TApplication::GetHintPause() const noexcept { return FHintManager ? FHintManager->GetHintPause() : FHintPause; }
 
 void TApplication::SetHintHidePause(Integer Value) {
-    if (!FHintManager) Initialize();
-    FHintManager->SetHintHidePause(Value);
+    FHintHidePause = Value;
+    if (FHintManager) FHintManager->SetHintHidePause(Value);
 }
 
 void TApplication::SetHintPause(Integer Value) {
-    if (!FHintManager) Initialize();
-    FHintManager->SetHintPause(Value);
+    FHintPause = Value;
+    if (FHintManager) FHintManager->SetHintPause(Value);
 }
 
 void TApplication::SetIcon(TIcon* Value) { FIcon->Assign(Value); }

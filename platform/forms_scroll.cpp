@@ -2,13 +2,12 @@
 #include <algorithm>
 
 #include "platform/forms.h"
+#include "platform/forms_internal.h"
 #include "platform/rtlconsts.h"
 #include "platform/theme.h"
 
 namespace {
-String NameOf(const TComponent* Component) {
-    return Component->GetName().empty() ? Component->ClassName() : Component->GetName();
-}
+using forms_detail::NameOf;
 
 Integer BarOf(TScrollBarKind Kind) { return Kind == sbHorizontal ? SB_HORZ : SB_VERT; }
 Cardinal StyleOf(TScrollBarKind Kind) { return Kind == sbHorizontal ? WS_HSCROLL : WS_VSCROLL; }
@@ -239,6 +238,10 @@ void TScrollingWinControl::Publish(TClassBuilder<TScrollingWinControl>& c) {
     c.Message<WM_VSCROLL, &TScrollingWinControl::WMVScroll>();
     c.Message<WM_SIZE, &TScrollingWinControl::WMSize>();
     c.Message<CM_CONTROLLISTCHANGE, &TScrollingWinControl::CMControlListChange>();
+}
+
+void TScrollingWinControl::ControlBoundsChanged(TControl*) {
+    if (FAlignLevel == 0) UpdateScrollBars();
 }
 
 void TScrollingWinControl::CMControlListChange(TMessage& Message) {

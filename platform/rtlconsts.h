@@ -263,7 +263,6 @@ inline constexpr std::string_view SScrollBoxBorder = "%s is not a border style o
 inline constexpr std::string_view SMonitorIndex = "Monitor index %s is out of range: the screen has %s";
 inline constexpr std::string_view SNotCursorHandle = "$%s is not a cursor handle";
 inline constexpr std::string_view SNoMessageBox = "No message box can be shown: the Dialogs unit has not been started";
-inline constexpr std::string_view SMsgBoxNoInput = "Message box %s waits for an answer, but no input is left";
 inline constexpr std::string_view SMsgDlgWarning = "Warning";
 inline constexpr std::string_view SMsgDlgError = "Error";
 inline constexpr std::string_view SMsgDlgInformation = "Information";

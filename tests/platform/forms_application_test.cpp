@@ -203,6 +203,13 @@ TEST_F(FormsApplicationTest, IdleTimeFiresOnIdleAndUpdatesTheShowingFormsActions
     EXPECT_EQ(Recorder.Log[0], "idle");
     EXPECT_EQ(Recorder.Log[1], "update Save");
     EXPECT_EQ(ControlHintManager, App->GetHintManager());
+
+    // A host that pumps with ProcessMessages asks for the same idle work itself.
+    Recorder.Log.clear();
+    App->ProcessMessages();
+    EXPECT_TRUE(Recorder.Log.empty()) << "ProcessMessages does no idle work";
+    App->DoIdle();
+    EXPECT_EQ(Recorder.Log, (std::vector<std::string>{"idle", "update Save"}));
 }
 
 TEST_F(FormsApplicationTest, KeyPreviewGivesTheFormTheKeysBeforeTheFocusedControl) {

@@ -43,10 +43,11 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        RegisterClasses({TForm::StaticClass(), TAddressFrame::StaticClass(), TFrameLabel::StaticClass()});
+        FormsInitialization();
+        RegisterClasses({TAddressFrame::StaticClass(), TFrameLabel::StaticClass()});
     }
     void TearDown() override {
-        UnRegisterClasses({TForm::StaticClass(), TAddressFrame::StaticClass(), TFrameLabel::StaticClass()});
+        UnRegisterClasses({TAddressFrame::StaticClass(), TFrameLabel::StaticClass()});
         ResetWindowSystem();
     }
     // A form holding two address frames; the second one's town says otherwise.
@@ -103,6 +104,23 @@ TEST_F(FrameTest, AFrameFileNamingAChildItsClassDoesNotMakeIsRefused) {
     const Integer Forms = Screen->GetFormCount();
     EXPECT_THROW(ReadComponentFromText(Text, nullptr), EReadError);
     EXPECT_EQ(Screen->GetFormCount(), Forms) << "the failed read leaves no form behind";
+}
+
+TEST_F(FrameTest, AFormFileMadeAtOtherPixelsPerInchIsScaledToTheScreens) {
+    const String Text =
+        "object Big: TForm\n"
+        "  PixelsPerInch = 192\n"
+        "  inline Address: TAddressFrame\n"
+        "    Left = 40\n"
+        "    Width = 400\n"
+        "  end\n"
+        "end\n";
+    auto* Read = static_cast<TForm*>(ReadComponentFromText(Text, nullptr));
+    auto* Address = static_cast<TAddressFrame*>(Read->FindComponent("Address"));
+    EXPECT_EQ(Read->GetPixelsPerInch(), Screen->GetPixelsPerInch());
+    EXPECT_EQ(Address->GetLeft(), 20);
+    EXPECT_EQ(Address->GetWidth(), 200);
+    Read->Free();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/actnlist.h"
 #include "platform/forms.h"
 #include "platform/input.h"
 
@@ -32,7 +33,7 @@ public:
 
 protected:
     void KeyDown(Word& Key, TShiftState Shift) override {
-        if (Key != VK_SHIFT) Log.push_back(GetName() + " keydown " + std::to_string(Key));
+        if (Key != VK_SHIFT && Key != VK_CONTROL) Log.push_back(GetName() + " keydown " + std::to_string(Key));
         inherited::KeyDown(Key, Shift);
     }
 
@@ -169,6 +170,29 @@ TEST_F(FormKeysTest, AltAndALetterReachTheAcceleratorsOfTheControls) {
     EXPECT_TRUE(Deep->Focused());
     Press('Q', imAlt);  // nobody's accelerator: the focus stays, nothing breaks
     EXPECT_TRUE(Deep->Focused());
+}
+
+// Notes the executions of an action.
+class TActionSink : public TObject {
+    ZEL_CLASS(TActionSink, TObject)
+public:
+    Integer Runs = 0;
+    void Execute(TObject*) { ++Runs; }
+};
+
+TEST_F(FormKeysTest, AShortCutOfTheFormsActionsRunsWhileAControlHasTheFocus) {
+    auto* List = new TActionList(Form);
+    auto* Save = new TAction(Form);
+    Save->SetActionList(List);
+    Save->SetShortCut(ShortCut('S', TShiftState{ssCtrl}));
+    TActionSink Sink;
+    Save->SetOnExecute(TNotifyEvent::Bind<&TActionSink::Execute>(&Sink));
+    Press('S', imCtrl);
+    EXPECT_EQ(Sink.Runs, 1);
+    EXPECT_TRUE(Log.empty()) << "the shortcut is no key down of the focused control";
+    Press('S');
+    EXPECT_EQ(Sink.Runs, 1);
+    EXPECT_EQ(Log, (std::vector<std::string>{"A keydown 83"}));
 }
 
 TEST_F(FormKeysTest, AModalFormKeepsTheOthersFromInputUntilItEnds) {

@@ -147,6 +147,20 @@ TEST_F(ScrollBoxTest, ScrollInViewBringsAChildInAndPicturesTheScrolledBox) {
     EXPECT_EQ(Box->GetVertScrollBar()->GetRange(), 1000);
 }
 
+TEST_F(ScrollBoxTest, TheFocusMovingToAChildOutOfViewScrollsItIn) {
+    Near->SetTabStop(true);
+    Far->SetTabStop(true);
+    Near->SetFocus();
+    InputKeyPress(VK_TAB);
+    Application->ProcessMessages();  // the loop follows the focus
+    ASSERT_TRUE(Far->Focused());
+    EXPECT_EQ(Far->GetTop() + Far->GetHeight(), Box->GetClientHeight()) << "scrolled just into view";
+    InputKeyPress(VK_TAB, imShift);
+    Application->ProcessMessages();
+    ASSERT_TRUE(Near->Focused());
+    EXPECT_EQ(Near->GetTop(), 0);
+}
+
 TEST_F(ScrollBoxTest, BadValuesAreRefusedAndChangeNothing) {
     auto* Other = new TForm(nullptr);
     auto* Outside = new TBlock(Other);
