@@ -776,10 +776,13 @@ void FormsInitialization() {
     for (TClass C : UnitClasses()) RegisterClass(C);
     // Controls float into dock forms from now on (Controls cannot name the class itself).
     DefaultDockFormClass = TCustomDockForm::StaticClass();
+    // The screen's cursor, when set, shows over every control (Controls asks on WM_SETCURSOR).
+    ScreenCursorOverride = [] { return Screen ? Screen->GetCursor() : crDefault; };
 }
 
 void FormsFinalization() {
     if (DefaultDockFormClass == TCustomDockForm::StaticClass()) DefaultDockFormClass = nullptr;
+    ScreenCursorOverride = nullptr;
     for (TClass C : UnitClasses()) UnRegisterClass(C);
 }
 
@@ -877,7 +880,11 @@ TCustomForm* TScreen::GetForms(Integer Index) const {
     return FForms[static_cast<std::size_t>(Index)];
 }
 
-void TScreen::SetCursor(TCursor Value) { FCursor = Value; }
+void TScreen::SetCursor(TCursor Value) {
+    if (Value == FCursor) return;
+    FCursor = Value;
+    RefreshCursor();  // shows at once where the mouse is
+}
 Integer TScreen::GetWidth() const noexcept { return GetScreenSize().cx; }
 Integer TScreen::GetHeight() const noexcept { return GetScreenSize().cy; }
 

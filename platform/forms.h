@@ -205,7 +205,7 @@ protected:
     void CMControlListChange(TMessage& Message);
     // A child moved, resized, showed or hid (Controls' notice to the parent, whatever its Align):
     // the ranges follow, except during an alignment, which updates them once at its end.
-    virtual void ControlBoundsChanged(TControl* Child);
+    void ControlBoundsChanged(TControl* Child) override;
 
     friend class TControlScrollBar;
     TControlScrollBar* FHorzScrollBar;

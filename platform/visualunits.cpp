@@ -1,7 +1,9 @@
 #include "platform/visualunits.h"
 
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/extctrls.h"
+#include "platform/forms.h"
 #include "platform/graphics.h"
 #include "platform/stdctrls.h"
 #include "platform/theme.h"
@@ -12,6 +14,8 @@ void InitializeVisualUnits() {
         (void)Theme();  // the system colours and metrics, built before the first window asks
         ControlsInitialization();
         StdCtrlsInitialization();  // the standard controls known to the reader by class name
+        FormsInitialization();     // forms, frames and data modules too; the dock form
+        DialogsInitialization();   // the application's message box
         ExtCtrlsInitialization();
         return true;
     }();

@@ -7,6 +7,7 @@
 
 #include "platform/classreg.h"
 #include "platform/forms.h"
+#include "platform/input.h"
 #include "platform/stdctrls.h"
 #include "tests/golden.h"
 #include "tools/zel/zelhost.h"
@@ -173,10 +174,19 @@ TEST_F(WindowScreenTest, AHandlerThatRaisesShowsTheApplicationsErrorAndTheScreen
     TFailing Failing;
     auto* Edit = Find<TEdit>("Edit1");
     Edit->SetOnChange(TNotifyEvent::Bind<&TFailing::Change>(&Failing));
+    // The error box is modal: while it waits, the person in the page answers it with Enter.
+    int Answers = 0;
+    Served->SetServe([&](std::chrono::milliseconds) {
+        ++Answers;
+        InputKeyPress(VK_RETURN);
+        return true;
+    });
     Click(Middle(Edit));
     Text("x");
     EXPECT_NO_THROW(Served->Pump({}));
     EXPECT_EQ(App->GetLastShownException(), "The handler failed");
+    EXPECT_EQ(Answers, 1) << "the error waited for the page once";
+    Served->SetServe(nullptr);
     Edit->SetOnChange(nullptr);
     Click(Middle(Find<TButton>("Button1")));
     EXPECT_EQ(Find<TLabel>("Label1")->GetCaption(), "x") << "the next input is handled as before";
