@@ -177,6 +177,18 @@ TEST_F(StdCtrlsEditTest, TheCaretStaysInViewOfALongText) {
     EXPECT_LT(Caret.X, 10) << "back at the start, the view scrolled back";
 }
 
+TEST_F(StdCtrlsEditTest, ADoubleClickSelectsAWord) {
+    Edit->SetText("one two three");
+    InputFocus(Edit->GetHandle());
+    ProcessPendingMessages();
+    TBitmap Scratch;
+    Scratch.GetCanvas()->GetFont()->Assign(Edit->GetFont());
+    const Integer X = 4 + Scratch.GetCanvas()->TextWidth("one tw");  // inside "two"
+    InputDoubleClick(Edit->GetHandle(), {X, 10});
+    ProcessPendingMessages();
+    EXPECT_EQ(Edit->GetSelText(), "two");
+}
+
 TEST_F(StdCtrlsEditTest, AutoSizeFitsTheHeightToTheFont) {
     Edit->SetHeight(40);
     Edit->SetAutoSize(true);
