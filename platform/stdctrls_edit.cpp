@@ -511,7 +511,17 @@ void TCustomEdit::ScrollText(Integer Bar, Word Code, Integer Pos) {
 // Keys and the mouse
 
 void TCustomEdit::DefaultHandler(TMessage& Message) {
-    if (Message.Msg == WM_SETTEXT) FLineStarts.clear();  // however the text changes
+    if (Message.Msg == WM_SETTEXT) {
+        // However the text changes (a WM_SETTEXT sent straight to the edit too), the lines and
+        // rows are counted again and the selection stays inside it.
+        TWinControl::DefaultHandler(Message);
+        FLineStarts.clear();
+        FRows.clear();
+        const auto Length = static_cast<Integer>(FText.size());
+        FAnchor = std::min(FAnchor, Length);
+        FCaret = std::min(FCaret, Length);
+        return;
+    }
     if (Message.Msg == WM_KEYDOWN) {
         EditKey(static_cast<Word>(Message.WParam), KeyDataToShiftState(static_cast<Integer>(Message.LParam)));
         return;

@@ -161,6 +161,13 @@ TEST_F(StdCtrlsEditTest, ABadSelectionIsRefusedAndOnePastTheEndClamps) {
     Edit->SetSelStart(4);
     Edit->SetSelLength(100);
     EXPECT_EQ(Edit->GetSelText(), "ef");
+    // A shorter text sent straight to the window keeps the selection inside it.
+    const String Short = "ab";
+    TRegisteredBlock Block(Short.c_str(), Short.size() + 1);
+    Edit->Perform(WM_SETTEXT, 0, static_cast<LPARAM>(AddressOf(Short.c_str())));
+    EXPECT_EQ(Edit->GetText(), "ab");
+    EXPECT_EQ(Edit->GetSelText(), "");
+    EXPECT_LE(Edit->GetSelStart(), 2);
 }
 
 TEST_F(StdCtrlsEditTest, TheCaretStaysInViewOfALongText) {
