@@ -416,6 +416,7 @@ protected:
     void CreateParams(TCreateParams& Params) override;
     void KeyPress(char& Key) override;
     void WMGetDlgCode(TMessage& Message);
+    void CMWantSpecialKey(TMessage& Message);
     void WMHScroll(TMessage& Message);
     void WMVScroll(TMessage& Message);
 
