@@ -3,9 +3,12 @@
 #include "adapters/zelactnlist.h"
 #include "adapters/zelclasses.h"
 #include "adapters/zelcontrols.h"
+#include "adapters/zelextctrls.h"
+#include "adapters/zelforms.h"
 #include "adapters/zelgraphics.h"
 #include "adapters/zelimglist.h"
 #include "adapters/zelmenus.h"
+#include "adapters/zelstdctrls.h"
 #include "adapters/zelsystem.h"
 #include "connections/zelconlist.h"
 #include "connections/zele2m.h"
@@ -31,6 +34,9 @@ constexpr TUnit Units[] = {
     {zelimglist_Initialization, zelimglist_Finalization},
     {zelmenus_Initialization, zelmenus_Finalization},
     {zelcontrols_Initialization, zelcontrols_Finalization},
+    {zelstdctrls_Initialization, zelstdctrls_Finalization},
+    {zelforms_Initialization, zelforms_Finalization},
+    {zelextctrls_Initialization, zelextctrls_Finalization},
     {zelconnections_Initialization, zelconnections_Finalization},
     {zele2p_Initialization, zele2p_Finalization},
     {zele2m_Initialization, zele2m_Finalization},

@@ -589,7 +589,6 @@ public:
 // keys, Page Up/Down, Home and End; OnScroll hears each step and may change where it goes, and
 // OnChange follows every new Position, by the user or by code.
 
-ZEL_ENUM(TScrollBarKind, Byte, sbHorizontal, sbVertical)
 ZEL_ENUM(TScrollCode, Byte, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom,
          scEndScroll)
 using TScrollEvent = TClosure<void(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos)>;
@@ -710,8 +709,11 @@ public:
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 
     void Clear() { FItems->Clear(); }
-    // The item at Pos (client coordinates): with Existing, -1 where no item is; without it, the
-    // index the position would have (Count below the last item).
+    void AddItem(const String& Item, TObject* AObject) { FItems->AddObject(Item, AObject); }
+    // Deletes the selected items (the selected one without MultiSelect).
+    void DeleteSelected();
+    // The item at Pos (client coordinates); in the client area below the last item -1 with
+    // Existing and Count without it; outside the client area -1.
     Integer ItemAtPos(const TPoint& Pos, bool Existing);
     // The item's rectangle in client coordinates (also for items scrolled out of sight); Count
     // gives the rectangle where the next item would stand; an index outside 0 .. Count raises
@@ -768,12 +770,16 @@ protected:
     virtual void MeasureItem(Integer Index, Integer& Height);
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
+    void Loaded() override;
     void PaintWindow(HDC DC) override;
     void DoEnter() override;
     void DoExit() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    // The wheel scrolls the items (three a notch) when no handler took it.
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     void WMVScroll(TMessage& Message);
     void WMHScroll(TMessage& Message);
     void WMSize(TMessage& Message);
@@ -782,6 +788,8 @@ protected:
     void CMEnabledChanged(TMessage& Message);
     // A selection made by the user: the list box clicks (OnClick).
     virtual void UserSelected();
+    // All items went (Items.Clear).
+    virtual void ItemsCleared() {}
 
 private:
     friend class TListBoxStrings;
@@ -805,6 +813,8 @@ private:
     void MeasureAll();
     TRect ListRect();
     Integer VisibleCount();
+    // The first top index from which the items to the end fill the list's height.
+    Integer LastTopIndex();
     void UpdateScrollBar();
     void MakeVisible(Integer Index);
     // Moves the focus to Index by the user, selecting as the keys or mouse ask.
@@ -815,6 +825,9 @@ private:
     // Adds Key to the search typed so far (begun afresh after a pause) and gives the first item
     // from the focused one on whose text starts with it, without regard to case; -1 for none.
     Integer IncrementalSearch(char Key);
+    // The first item from Start on (round to the start again) whose text starts with Prefix,
+    // without regard to case; -1 for none.
+    Integer FindPrefix(std::string_view Prefix, Integer Start) const;
     std::vector<TItem> FStore;
     TListBoxStrings* FItems;
     TControlCanvas* FCanvas;
@@ -872,6 +885,7 @@ public:
 
     // Empties the items and the text.
     void Clear();
+    void AddItem(const String& Item, TObject* AObject);
     void SelectAll();
 
     TCanvas* GetCanvas() const noexcept { return FCanvas; }
@@ -936,6 +950,9 @@ protected:
     void DoEnter() override;
     void DoExit() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    // The wheel scrolls the dropped list, or chooses the next or previous item of a closed one.
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     void Loaded() override;
     void WMSize(TMessage& Message);
     void WMGetDlgCode(TMessage& Message);

@@ -14,6 +14,19 @@ namespace {
 // F4 toggles the list; the window system names only F1 of the function keys, which follow it.
 constexpr Word KeyF4 = VK_F1 + 3;
 
+// Sets a flag for as long as it lives, and puts the old value back however the scope ends.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& Flag) : FFlag(Flag), FOld(Flag) { Flag = true; }
+    ~TFlagScope() { FFlag = FOld; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& FFlag;
+    bool FOld;
+};
+
 String ComboName(const TComponent* C) { return C->GetName().empty() ? String(C->ClassName()) : C->GetName(); }
 
 }  // namespace
@@ -79,7 +92,7 @@ void TComboListBox::SetPopup(bool Value) {
 
 void TComboListBox::CreateParams(TCreateParams& Params) {
     TCustomListBox::CreateParams(Params);
-    if (FPopup) Params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+    if (FPopup) Params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
 }
 
 void TComboListBox::DefaultHandler(TMessage& Message) {
@@ -121,6 +134,7 @@ void TComboListBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X,
         return;
     }
     if (Button == mbLeft && FCombo->CanFocus() && !FCombo->Focused()) FCombo->SetFocus();
+    FBeforePress = FItemIndex;
     TCustomListBox::MouseDown(Button, Shift, X, Y);
 }
 
@@ -149,7 +163,16 @@ void TComboListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, I
         FCombo->CloseList(true);
         return;
     }
+    // A click on the item already chosen chooses nothing new.
+    if (FPressed && FItemIndex == FBeforePress) FPressed = false;
     TCustomListBox::MouseUp(Button, Shift, X, Y);
+}
+
+void TComboListBox::DblClick() { FCombo->DblClick(); }
+
+void TComboListBox::ItemsCleared() {
+    if (FCombo->Destroying()) return;
+    FCombo->ShowItemText();  // no item: no text (by code, so no events)
 }
 
 void TComboListBox::UserSelected() {
@@ -211,14 +234,20 @@ void TCustomComboBox::Publish(TClassBuilder<TCustomComboBox>& c) {
 }
 
 void TComboBox::Publish(TClassBuilder<TComboBox>& c) {
+    // The style first: a stored form's items and text are read for the style they belong to.
     c.Property<&TComboBox::GetStyle, &TComboBox::SetStyle>("Style").Default(csDropDown);
-    c.Property<&TComboBox::GetCharCase, &TComboBox::SetCharCase>("CharCase").Default(ecNormal);
+    PublishInherited(c, igOwnColor | igCtl3D | igFont | igTabStop | igIme | igClick | igDblClick | igFocusEvents |
+                            igKeyEvents);
     c.Property<&TComboBox::GetDropDownCount, &TComboBox::SetDropDownCount>("DropDownCount").Default(8);
     c.Property<&TComboBox::GetItemHeight, &TComboBox::SetItemHeight>("ItemHeight");
     c.Property<&TComboBox::GetMaxLength, &TComboBox::SetMaxLength>("MaxLength").Default(0);
     c.Property<&TComboBox::GetSorted, &TComboBox::SetSorted>("Sorted").Default(false);
     c.Property<&TComboBox::GetItems, &TComboBox::SetItems>("Items");
     c.Property<&TComboBox::GetText, &TComboBox::SetText>("Text");
+    c.Property<&TComboBox::GetOnChange, &TComboBox::SetOnChange>("OnChange");
+    c.Property<&TComboBox::GetOnDrawItem, &TComboBox::SetOnDrawItem>("OnDrawItem");
+    c.Property<&TComboBox::GetOnDropDown, &TComboBox::SetOnDropDown>("OnDropDown");
+    c.Property<&TComboBox::GetOnMeasureItem, &TComboBox::SetOnMeasureItem>("OnMeasureItem");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,22 +269,16 @@ void TCustomComboBox::SetItemIndex(Integer Value) {
     ShowItemText();
 }
 
-void TCustomComboBox::Clear() {
-    FList->Clear();
-    SetText("");
-}
+void TCustomComboBox::AddItem(const String& Item, TObject* AObject) { FList->AddItem(Item, AObject); }
+
+void TCustomComboBox::Clear() { FList->Clear(); }
 
 void TCustomComboBox::ShowItemText() {
     const Integer Index = FList->FItemIndex;
-    const bool Was = FSettingText;
-    FSettingText = true;
-    try {
+    {
+        const TFlagScope Setting(FSettingText);
         SetText(Index >= 0 ? FList->FStore[static_cast<std::size_t>(Index)].Text : String());
-    } catch (...) {
-        FSettingText = Was;
-        throw;
     }
-    FSettingText = Was;
     if (FEdit) FEdit->SelectAll();
     Invalidate();
 }
@@ -279,24 +302,27 @@ void TCustomComboBox::CloseUp() { Fire(FOnCloseUp, this); }
 
 void TCustomComboBox::EditChanged(TObject*) {
     if (FSettingText) return;
-    FFromEdit = true;
-    try {
+    {
+        const TFlagScope FromEdit(FFromEdit);
         SetText(FEdit->GetText());
-    } catch (...) {
-        FFromEdit = false;
-        throw;
     }
-    FFromEdit = false;
-    FList->FItemIndex = FList->GetItems()->IndexOf(FText);
+    const Integer Exact = FList->GetItems()->IndexOf(FText);
+    if (FDroppedDown) {
+        // The list follows the typing to the first item that starts with it.
+        FDropIndex = Exact;
+        FList->FItemIndex = FText.empty() ? Exact : FList->FindPrefix(FText, 0);
+        FList->MakeVisible(FList->FItemIndex);
+        FList->Invalidate();
+    } else {
+        FList->FItemIndex = Exact;
+    }
     Change();
 }
 
 void TCustomComboBox::CMTextChanged(TMessage&) {
     if (FEdit && !FFromEdit) {
-        const bool Was = FSettingText;
-        FSettingText = true;
+        const TFlagScope Setting(FSettingText);
         FEdit->SetText(FText);
-        FSettingText = Was;
     }
     // Text set by code chooses the item of that text (without events); a list without an edit
     // part shows nothing else.
@@ -310,6 +336,9 @@ void TCustomComboBox::CMTextChanged(TMessage&) {
 
 void TCustomComboBox::Loaded() {
     TWinControl::Loaded();
+    SetBounds(FLeft, FTop, FWidth, FHeight);
+    if (FStyle == csOwnerDrawVariable) FList->MeasureAll();
+    FList->ItemsChanged();
     // The text was read before the items.
     const Integer Index = FList->GetItems()->IndexOf(FText);
     FList->FItemIndex = Index;
@@ -347,7 +376,12 @@ void TCustomComboBox::SelectAll() {
 
 void TCustomComboBox::SetCharCase(TEditCharCase Value) {
     FCharCase = Value;
-    if (FEdit) FEdit->SetCharCase(Value);
+    if (!FEdit) return;
+    // The text the edit part converts is the combo box's, by code: no OnChange.
+    const TFlagScope Setting(FSettingText);
+    FEdit->SetCharCase(Value);
+    const TFlagScope FromEdit(FFromEdit);
+    SetText(FEdit->GetText());
 }
 
 void TCustomComboBox::SetMaxLength(Integer Value) {
@@ -374,9 +408,8 @@ void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
         FEdit->SetMaxLength(FMaxLength);
         FEdit->SetCharCase(FCharCase);
         FEdit->SetParent(this);
-        FSettingText = true;
+        const TFlagScope Setting(FSettingText);
         FEdit->SetText(FText);
-        FSettingText = false;
     } else if (!HasEdit() && FEdit) {
         Remove(FEdit);
         FEdit->Free();
@@ -392,6 +425,9 @@ void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
 Integer TCustomComboBox::GetItemHeight() const { return FList->GetItemHeight(); }
 
 void TCustomComboBox::SetItemHeight(Integer Value) {
+    if (Value < 1)
+        throw EInvalidOperation(
+            Fmt(rtl::SListValueTooSmall, {String("ItemHeight"), ComboName(this), IntToStr(1), IntToStr(Value)}));
     FList->SetItemHeight(Value);
     SetBounds(FLeft, FTop, FWidth, FHeight);
 }
@@ -420,7 +456,8 @@ TRect TCustomComboBox::FieldRect() const {
 
 void TCustomComboBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
     // Only a simple combo box has a height of its own; the others are as high as their field.
-    if (FStyle != csSimple) AHeight = FieldHeight();
+    // A stored form gives the bounds before the style: the height waits for Loaded.
+    if (FStyle != csSimple && !FComponentState.Contains(csLoading)) AHeight = FieldHeight();
     TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
@@ -435,7 +472,10 @@ void TCustomComboBox::WMSize(TMessage& Message) {
     LayOut();
 }
 
-void TCustomComboBox::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
+void TCustomComboBox::WMGetDlgCode(TMessage& Message) {
+    // Enter and Escape belong to a dropped list, not to the form's default and cancel buttons.
+    Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FDroppedDown ? DLGC_WANTALLKEYS : 0);
+}
 
 void TCustomComboBox::CMFontChanged(TMessage& Message) {
     TWinControl::DefaultHandler(Message);
@@ -465,7 +505,7 @@ void TCustomComboBox::SetDroppedDown(bool Value) {
         CloseList(false);
         return;
     }
-    if (FStyle == csSimple) return;
+    if (FStyle == csSimple || !GetShowing()) return;
     DropDown();  // OnDropDown may still fill the items
     if (Destroying() || FDroppedDown) return;
     // Up to DropDownCount items below the combo box, or above it where the screen ends.
@@ -474,7 +514,7 @@ void TCustomComboBox::SetDroppedDown(bool Value) {
     Integer Height = 2 * Theme().BorderWidth;
     for (Integer I = 0; I < Rows; ++I) Height += FList->HeightOf(I);
     TPoint At = ClientToScreen({0, FHeight});
-    if (At.Y + Height > GetSystemMetrics(SM_CYSCREEN)) At.Y = ClientToScreen({0, 0}).Y - Height;
+    if (At.Y + Height > GetScreenSize().cy) At.Y = ClientToScreen({0, 0}).Y - Height;
     FDropIndex = FList->FItemIndex;
     FList->SetBounds(At.X, At.Y, FWidth, Height);
     FList->HandleNeeded();
@@ -564,6 +604,20 @@ void TCustomComboBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
         if (FStyle != csSimple && (!HasEdit() || PtInRect(ButtonRect(), {X, Y}))) SetDroppedDown(!FDroppedDown);
     }
     TWinControl::MouseDown(Button, Shift, X, Y);
+}
+
+bool TCustomComboBox::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+    if (TWinControl::DoMouseWheelDown(Shift, MousePos)) return true;
+    if (FDroppedDown) FList->SetTopIndex(FList->FTopIndex + 3);
+    else FList->ListKey(VK_DOWN, {});
+    return true;
+}
+
+bool TCustomComboBox::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+    if (TWinControl::DoMouseWheelUp(Shift, MousePos)) return true;
+    if (FDroppedDown) FList->SetTopIndex(FList->FTopIndex - 3);
+    else FList->ListKey(VK_UP, {});
+    return true;
 }
 
 void TCustomComboBox::DoEnter() {

@@ -3,7 +3,6 @@
 // by the owner).
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <numeric>
 
 #include "platform/classreg.h"
@@ -13,7 +12,7 @@
 
 namespace {
 
-// Characters typed within this pause continue one incremental search.
+// Characters typed less than this apart continue one incremental search.
 constexpr Cardinal SearchPause = 1000;
 
 String ControlName(const TComponent* C) { return C->GetName().empty() ? String(C->ClassName()) : C->GetName(); }
@@ -129,6 +128,7 @@ void TListBoxStrings::Clear() {
     FListBox->FItemIndex = FListBox->FAnchor = -1;
     FListBox->FTopIndex = 0;
     FListBox->ItemsChanged();
+    FListBox->ItemsCleared();
 }
 
 void TListBoxStrings::Exchange(Integer Index1, Integer Index2) {
@@ -208,6 +208,8 @@ void TCustomListBox::Publish(TClassBuilder<TCustomListBox>& c) {
 }
 
 void TListBox::Publish(TClassBuilder<TListBox>& c) {
+    PublishInherited(c, igAlign | igOwnColor | igCtl3D | igFont | igTabStop | igIme | igClick | igDblClick |
+                            igFocusEvents | igKeyEvents | igMouseEvents);
     c.Property<&TListBox::GetBorderStyle, &TListBox::SetBorderStyle>("BorderStyle").Default(bsSingle);
     c.Property<&TListBox::GetColumns, &TListBox::SetColumns>("Columns").Default(0);
     c.Property<&TListBox::GetExtendedSelect, &TListBox::SetExtendedSelect>("ExtendedSelect").Default(true);
@@ -218,6 +220,8 @@ void TListBox::Publish(TClassBuilder<TListBox>& c) {
     c.Property<&TListBox::GetSorted, &TListBox::SetSorted>("Sorted").Default(false);
     c.Property<&TListBox::GetStyle, &TListBox::SetStyle>("Style").Default(lbStandard);
     c.Property<&TListBox::GetTabWidth, &TListBox::SetTabWidth>("TabWidth").Default(0);
+    c.Property<&TListBox::GetOnDrawItem, &TListBox::SetOnDrawItem>("OnDrawItem");
+    c.Property<&TListBox::GetOnMeasureItem, &TListBox::SetOnMeasureItem>("OnMeasureItem");
 }
 
 Integer TCustomListBox::InsertItem(Integer Index, const String& S, TObject* AObject) {
@@ -317,6 +321,22 @@ Integer TCustomListBox::GetSelCount() const {
     return static_cast<Integer>(std::count_if(FStore.begin(), FStore.end(), [](const TItem& I) { return I.Selected; }));
 }
 
+void TCustomListBox::DeleteSelected() {
+    if (!FMultiSelect) {
+        if (FItemIndex >= 0) FItems->Delete(FItemIndex);
+        return;
+    }
+    FItems->BeginUpdate();
+    try {
+        for (Integer I = Count() - 1; I >= 0; --I)
+            if (FStore[static_cast<std::size_t>(I)].Selected) DeleteItem(I);
+    } catch (...) {
+        FItems->EndUpdate();
+        throw;
+    }
+    FItems->EndUpdate();
+}
+
 void TCustomListBox::SelectAll() {
     if (!FMultiSelect) return;
     for (auto& Item : FStore) Item.Selected = true;
@@ -371,18 +391,20 @@ void TCustomListBox::UserSelected() { Click(); }
 
 Integer TCustomListBox::IncrementalSearch(char Key) {
     const Cardinal Now = GetTickCount();
-    if (FSearch.empty() || Now - FSearchTime > SearchPause) FSearch.clear();
+    if (FSearch.empty() || Now - FSearchTime >= SearchPause) FSearch.clear();
     FSearch += Key;
     FSearchTime = Now;
-    const Integer N = Count();
-    if (N == 0) return -1;
     // A first character looks past the focused item (so repeating it walks the items that start
     // with it); a longer search may stay on the focused item.
-    const Integer Start = FSearch.size() == 1 ? FItemIndex + 1 : std::max(FItemIndex, 0);
+    return FindPrefix(FSearch, FSearch.size() == 1 ? FItemIndex + 1 : std::max(FItemIndex, 0));
+}
+
+Integer TCustomListBox::FindPrefix(std::string_view Prefix, Integer Start) const {
+    const Integer N = Count();
     for (Integer Step = 0; Step < N; ++Step) {
         const Integer I = ((Start + Step) % N + N) % N;
         const String& Text = FStore[static_cast<std::size_t>(I)].Text;
-        if (Text.size() >= FSearch.size() && SameText(std::string_view(Text).substr(0, FSearch.size()), FSearch)) return I;
+        if (Text.size() >= Prefix.size() && SameText(std::string_view(Text).substr(0, Prefix.size()), Prefix)) return I;
     }
     return -1;
 }
@@ -520,18 +542,17 @@ Integer TCustomListBox::ItemAtPos(const TPoint& Pos, bool Existing) {
                 if (Pos.Y < Y) return I;
             }
         }
+        if (!Existing) return Count();
     }
-    return Existing ? -1 : Count();
+    return -1;
 }
 
-namespace {
-// The first top index from which the items to the end fill the height.
-Integer LastTop(Integer Count, Integer Height, const std::function<Integer(Integer)>& HeightOf) {
-    Integer Y = 0, Top = Count;
+Integer TCustomListBox::LastTopIndex() {
+    const Integer Height = ListRect().Height();
+    Integer Y = 0, Top = Count();
     while (Top > 0 && Y + HeightOf(Top - 1) <= Height) Y += HeightOf(--Top);
-    return std::min(Top, std::max(Count - 1, 0));
+    return std::min(Top, std::max(Count() - 1, 0));
 }
-}  // namespace
 
 void TCustomListBox::SetTopIndex(Integer Value) {
     Integer Max;
@@ -541,7 +562,7 @@ void TCustomListBox::SetTopIndex(Integer Value) {
         Max = std::max(Cols - FColumns, 0) * Rows;
         Value = std::clamp(Value, 0, Max) / Rows * Rows;
     } else {
-        Max = HandleAllocated() || FHeight > 0 ? LastTop(Count(), ListRect().Height(), [this](Integer I) { return HeightOf(I); }) : 0;
+        Max = LastTopIndex();
         Value = std::clamp(Value, 0, std::max(Max, 0));
     }
     if (Value == FTopIndex) return;
@@ -562,15 +583,12 @@ void TCustomListBox::MakeVisible(Integer Index) {
         SetTopIndex(Index);
         return;
     }
+    // Up from the item by at most a list's height: reaching the top item means it shows already;
+    // otherwise the item goes to the bottom.
     const Integer Height = ListRect().Height();
-    Integer Top = FTopIndex;
-    auto Bottom = [&] {
-        Integer Y = 0;
-        for (Integer I = Top; I <= Index; ++I) Y += HeightOf(I);
-        return Y;
-    };
-    while (Top < Index && Bottom() > Height) ++Top;
-    SetTopIndex(Top);
+    Integer Top = Index, Y = HeightOf(Index);
+    while (Top > FTopIndex && Y + HeightOf(Top - 1) <= Height) Y += HeightOf(--Top);
+    if (Top > FTopIndex) SetTopIndex(Top);
 }
 
 void TCustomListBox::UpdateScrollBar() {
@@ -590,7 +608,7 @@ void TCustomListBox::UpdateScrollBar() {
         Info.nPage = static_cast<Cardinal>(FColumns);
         Info.nPos = FTopIndex / Rows;
     } else {
-        const Integer Last = LastTop(Count(), R.Height(), [this](Integer I) { return HeightOf(I); });
+        const Integer Last = LastTopIndex();
         Integer Total = 0;
         for (Integer I = 0; I < Count() && Total <= R.Height(); ++I) Total += HeightOf(I);
         Bar = SB_VERT;
@@ -679,6 +697,13 @@ void TCustomListBox::CreateParams(TCreateParams& Params) {
     if (FBorderStyle == bsSingle) Params.Style |= WS_BORDER;
 }
 
+void TCustomListBox::Loaded() {
+    TWinControl::Loaded();
+    // The measuring handler is bound only now, after the items and the style were read.
+    if (FStyle == lbOwnerDrawVariable) MeasureAll();
+    ItemsChanged();
+}
+
 void TCustomListBox::CreateWnd() {
     TWinControl::CreateWnd();
     UpdateScrollBar();
@@ -720,6 +745,18 @@ void TCustomListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         if (Destroying()) return;
     }
     TWinControl::MouseUp(Button, Shift, X, Y);
+}
+
+bool TCustomListBox::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+    if (TWinControl::DoMouseWheelDown(Shift, MousePos)) return true;
+    SetTopIndex(FTopIndex + (FColumns > 0 ? RowsIn(ListRect().Height(), GetItemHeight()) : 3));
+    return true;
+}
+
+bool TCustomListBox::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+    if (TWinControl::DoMouseWheelUp(Shift, MousePos)) return true;
+    SetTopIndex(FTopIndex - (FColumns > 0 ? RowsIn(ListRect().Height(), GetItemHeight()) : 3));
+    return true;
 }
 
 void TCustomListBox::DefaultHandler(TMessage& Message) {
@@ -811,8 +848,10 @@ void TCustomListBox::PaintWindow(HDC DC) {
         FCanvas->GetBrush()->SetColor(Background);
         FCanvas->FillRect(R);
         const bool Focus = Focused();
+        TRect Item = FTopIndex < Count() ? ItemRect(FTopIndex) : TRect{};
         for (Integer I = FTopIndex; I < Count(); ++I) {
-            const TRect Item = ItemRect(I);
+            // Down the list (or the columns) from the top item.
+            if (I > FTopIndex) Item = FColumns > 0 ? ItemRect(I) : Rect(Item.Left, Item.Bottom, Item.Right, Item.Bottom + HeightOf(I));
             if (Item.Top >= R.Bottom || Item.Left >= R.Right) break;
             TOwnerDrawState State;
             if (GetSelected(I)) State.Include(odSelected);
@@ -820,8 +859,10 @@ void TCustomListBox::PaintWindow(HDC DC) {
             if (!Enabled) State.Include(odDisabled);
             PrepareItemCanvas(FCanvas, FFont, Background, State);
             DrawItem(I, Item, State);
-            // The focused item of a multiple selection shows where the keys stand.
-            if (State.Contains(odFocused) && FMultiSelect) {
+            // Where the keys stand: the focused item of a multiple selection, or the top item of a
+            // focused list that has no selection yet.
+            const bool KeysHere = Focus && ((FMultiSelect && I == FItemIndex) || (FItemIndex < 0 && I == FTopIndex));
+            if (KeysHere) {
                 FCanvas->GetBrush()->SetStyle(bsSolid);
                 FCanvas->GetBrush()->SetColor(static_cast<TColor>(Theme().Accent));
                 FCanvas->FrameRect(Item);

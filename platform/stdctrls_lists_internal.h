@@ -61,9 +61,12 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void DblClick() override;  // the combo box's (csSimple)
+    void ItemsCleared() override;  // the combo box's text goes with them
     void UserSelected() override;
 
 private:
     TCustomComboBox* FCombo;
     bool FPopup = true;
+    Integer FBeforePress = -1;  // the chosen item when the press came (csSimple)
 };

@@ -1,0 +1,107 @@
+#include "adapters/zelstdctrls.h"
+
+#include "core/zelregistry.h"
+
+namespace {
+
+// The selection goes into a buffer the caller gives: the edit checks BufSize bytes of library
+// memory at its address before it writes, so the buffer need not hold a text yet (a character
+// pointer would have to be a zero-terminated text already).
+Integer GetSelTextIntoBuffer(TCustomEdit& E, void* Buffer, Integer BufSize) {
+    return E.GetSelTextBuf(static_cast<char*>(Buffer), BufSize);
+}
+
+}  // namespace
+
+void TCustomLabelClassInfo::Members(TzelMembers<TCustomLabelClassInfo, TCustomLabel>& m) {
+    m.Property<&TCustomLabel::GetAlignment, &TCustomLabel::SetAlignment>("Alignment");
+    m.Property<&TCustomLabel::GetAutoSize, &TCustomLabel::SetAutoSize>("AutoSize");
+    m.Property<&TCustomLabel::GetFocusControl, &TCustomLabel::SetFocusControl>("FocusControl");
+    m.Property<&TCustomLabel::GetShowAccelChar, &TCustomLabel::SetShowAccelChar>("ShowAccelChar");
+    m.Property<&TCustomLabel::GetTransparent, &TCustomLabel::SetTransparent>("Transparent");
+    m.Property<&TCustomLabel::GetLayout, &TCustomLabel::SetLayout>("Layout");
+    m.Property<&TCustomLabel::GetWordWrap, &TCustomLabel::SetWordWrap>("WordWrap");
+}
+
+void TCustomEditClassInfo::Members(TzelMembers<TCustomEditClassInfo, TCustomEdit>& m) {
+    m.Property<&TCustomEdit::GetAutoSelect, &TCustomEdit::SetAutoSelect>("AutoSelect");
+    m.Property<&TCustomEdit::GetAutoSize, &TCustomEdit::SetAutoSize>("AutoSize");
+    m.Property<&TCustomEdit::GetBorderStyle, &TCustomEdit::SetBorderStyle>("BorderStyle");
+    m.Property<&TCustomEdit::GetCharCase, &TCustomEdit::SetCharCase>("CharCase");
+    m.Property<&TCustomEdit::GetHideSelection, &TCustomEdit::SetHideSelection>("HideSelection");
+    m.Property<&TCustomEdit::GetMaxLength, &TCustomEdit::SetMaxLength>("MaxLength");
+    m.Property<&TCustomEdit::GetOEMConvert, &TCustomEdit::SetOEMConvert>("OEMConvert");
+    m.Property<&TCustomEdit::GetPasswordChar, &TCustomEdit::SetPasswordChar>("PasswordChar");
+    m.Property<&TCustomEdit::GetReadOnly, &TCustomEdit::SetReadOnly>("ReadOnly");
+    m.Property<&TCustomEdit::GetCanUndo>("CanUndo");
+    m.Property<&TCustomEdit::GetModified, &TCustomEdit::SetModified>("Modified");
+    m.Property<&TCustomEdit::GetSelLength, &TCustomEdit::SetSelLength>("SelLength");
+    m.Property<&TCustomEdit::GetSelStart, &TCustomEdit::SetSelStart>("SelStart");
+    m.Property<&TCustomEdit::GetSelText, &TCustomEdit::SetSelText>("SelText");
+
+    m.Method<&TCustomEdit::Clear>("Clear");
+    m.Method<&TCustomEdit::ClearSelection>("ClearSelection");
+    m.Method<&TCustomEdit::CopyToClipboard>("CopyToClipboard");
+    m.Method<&TCustomEdit::CutToClipboard>("CutToClipboard");
+    m.Method<&TCustomEdit::PasteFromClipboard>("PasteFromClipboard");
+    m.Method<&TCustomEdit::Undo>("Undo");
+    m.Method<&TCustomEdit::ClearUndo>("ClearUndo");
+    m.Method<&GetSelTextIntoBuffer>("GetSelTextBuf");
+    m.Method<&TCustomEdit::SelectAll>("SelectAll");
+    // A zero-terminated text in library memory.
+    m.Method<&TCustomEdit::SetSelTextBuf>("SetSelTextBuf");
+
+    m.Event<&TCustomEdit::GetOnChange, &TCustomEdit::SetOnChange>("OnChange");
+}
+
+void TButtonControlClassInfo::Members(TzelMembers<TButtonControlClassInfo, TButtonControl>& m) {
+    m.Property<&TButtonControl::GetChecked, &TButtonControl::SetChecked>("Checked");
+    m.Property<&TButtonControl::GetClicksDisabled, &TButtonControl::SetClicksDisabled>("ClicksDisabled");
+}
+
+void TButtonClassInfo::Members(TzelMembers<TButtonClassInfo, TButton>& m) {
+    m.Property<&TButton::GetCancel, &TButton::SetCancel>("Cancel");
+    m.Property<&TButton::GetDefault, &TButton::SetDefault>("Default");
+    m.Property<&TButton::GetModalResult, &TButton::SetModalResult>("ModalResult");
+}
+
+void TCustomCheckBoxClassInfo::Members(TzelMembers<TCustomCheckBoxClassInfo, TCustomCheckBox>& m) {
+    m.Property<&TCustomCheckBox::GetAlignment, &TCustomCheckBox::SetAlignment>("Alignment");
+    m.Property<&TCustomCheckBox::GetAllowGrayed, &TCustomCheckBox::SetAllowGrayed>("AllowGrayed");
+    m.Property<&TCustomCheckBox::GetState, &TCustomCheckBox::SetState>("State");
+}
+
+void TRadioButtonClassInfo::Members(TzelMembers<TRadioButtonClassInfo, TRadioButton>& m) {
+    m.Property<&TRadioButton::GetAlignment, &TRadioButton::SetAlignment>("Alignment");
+}
+
+void TCustomStaticTextClassInfo::Members(TzelMembers<TCustomStaticTextClassInfo, TCustomStaticText>& m) {
+    m.Property<&TCustomStaticText::GetAlignment, &TCustomStaticText::SetAlignment>("Alignment");
+    m.Property<&TCustomStaticText::GetAutoSize, &TCustomStaticText::SetAutoSize>("AutoSize");
+    m.Property<&TCustomStaticText::GetBorderStyle, &TCustomStaticText::SetBorderStyle>("BorderStyle");
+    m.Property<&TCustomStaticText::GetFocusControl, &TCustomStaticText::SetFocusControl>("FocusControl");
+    m.Property<&TCustomStaticText::GetShowAccelChar, &TCustomStaticText::SetShowAccelChar>("ShowAccelChar");
+}
+
+void zelstdctrls_Initialization() {
+    const std::pair<const char*, TClass> Adapters[] = {
+        {"TCustomGroupBox", TCustomGroupBoxClassInfo::StaticClass()},
+        {"TGroupBox", TGroupBoxClassInfo::StaticClass()},
+        {"TCustomLabel", TCustomLabelClassInfo::StaticClass()},
+        {"TLabel", TLabelClassInfo::StaticClass()},
+        {"TCustomEdit", TCustomEditClassInfo::StaticClass()},
+        {"TEdit", TEditClassInfo::StaticClass()},
+        {"TButtonActionLink", TButtonActionLinkClassInfo::StaticClass()},
+        {"TButtonControl", TButtonControlClassInfo::StaticClass()},
+        {"TButton", TButtonClassInfo::StaticClass()},
+        {"TCustomCheckBox", TCustomCheckBoxClassInfo::StaticClass()},
+        {"TCheckBox", TCheckBoxClassInfo::StaticClass()},
+        {"TRadioButton", TRadioButtonClassInfo::StaticClass()},
+        {"TCustomStaticText", TCustomStaticTextClassInfo::StaticClass()},
+        {"TStaticText", TStaticTextClassInfo::StaticClass()},
+    };
+    for (const auto& [Name, Adapter] : Adapters) TzelClassRegistry::RegisterClass(Name, Adapter);
+}
+
+// The descriptor strings are made once per adapter class and live with the process.
+void zelstdctrls_Finalization() {}

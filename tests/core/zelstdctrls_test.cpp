@@ -1,0 +1,240 @@
+// The adapters of the StdCtrls unit: every adapter walked against a live object of its class, the
+// details the package relies on (the selection written into checked memory only, the character
+// kind), and the adapters' events reaching listeners when a person uses the controls.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+
+#include "adapters/zelstdctrls.h"
+#include "control_walk.h"
+#include "platform/input.h"
+#include "test_support.h"
+#include "unit_walk.h"
+
+namespace {
+
+using unit_walk::TEar;
+using unit_walk::TSubject;
+using unit_walk::TWalkCase;
+
+// The host window of the running test, which destroys it at its end.
+HWND CurrentHost = 0;
+
+// ---------------------------------------------------------------------------------------------
+// The walk
+
+template <class T>
+void MakeGraphic(TSubject& s) {
+    auto* c = new T(&s.Owner);
+    c->SetBounds(0, 0, 30, 20);
+    s.Object = c;
+    control_walk::FireControlEvents(s, c);
+}
+template <class T>
+void MakeWindowed(TSubject& s) {
+    auto* w = new T(&s.Owner);
+    w->SetParentWindow(CurrentHost);
+    w->SetBounds(0, 0, 30, 20);
+    s.Object = w;
+    control_walk::FireWinControlEvents(s, w);
+}
+template <class T>
+void MakeEdit(TSubject& s) {
+    MakeWindowed<T>(s);
+    auto* e = static_cast<T*>(s.Object);
+    s.Fire["OnChange"] = [e] { e->SetText(e->GetText() + "x"); };
+}
+
+// In the unit's registration order; the counts are the records each adapter adds of its own.
+const TWalkCase WalkCases[] = {
+    {"TCustomGroupBox", "TCustomControlClassInfo", {0, 0, 0, 0}, MakeWindowed<TCustomGroupBox>},
+    {"TGroupBox", "TCustomGroupBoxClassInfo", {0, 0, 0, 0}, MakeWindowed<TGroupBox>},
+    {"TCustomLabel", "TGraphicControlClassInfo", {7, 0, 0, 0}, MakeGraphic<TCustomLabel>},
+    {"TLabel", "TCustomLabelClassInfo", {0, 0, 0, 0}, MakeGraphic<TLabel>},
+    {"TCustomEdit", "TWinControlClassInfo", {14, 10, 0, 1}, MakeEdit<TCustomEdit>},
+    {"TEdit", "TCustomEditClassInfo", {0, 0, 0, 0}, MakeEdit<TEdit>},
+    {"TButtonActionLink",
+     "TWinControlActionLinkClassInfo",
+     {0, 0, 0, 0},
+     control_walk::MakeControlActionLink<TButtonActionLink, TButton>},
+    {"TButtonControl", "TWinControlClassInfo", {2, 0, 0, 0}, MakeWindowed<TButtonControl>},
+    {"TButton", "TButtonControlClassInfo", {3, 0, 0, 0}, MakeWindowed<TButton>},
+    {"TCustomCheckBox", "TButtonControlClassInfo", {3, 0, 0, 0}, MakeWindowed<TCustomCheckBox>},
+    {"TCheckBox", "TCustomCheckBoxClassInfo", {0, 0, 0, 0}, MakeWindowed<TCheckBox>},
+    {"TRadioButton", "TButtonControlClassInfo", {1, 0, 0, 0}, MakeWindowed<TRadioButton>},
+    {"TCustomStaticText", "TWinControlClassInfo", {5, 0, 0, 0}, MakeWindowed<TCustomStaticText>},
+    {"TStaticText", "TCustomStaticTextClassInfo", {0, 0, 0, 0}, MakeWindowed<TStaticText>},
+};
+
+class StdCtrlsUnit : public unit_walk::AdapterUnit {
+public:
+    void SetUp() override {
+        unit_walk::AdapterUnit::SetUp();
+        CurrentHost = Window = control_walk::MakeHostWindow();
+        Site = control_walk::MakeSite(&Owner, Window);
+    }
+    void TearDown() override {
+        Owner.DestroyComponents();
+        if (IsWindow(Window)) DestroyWindow(Window);
+        unit_walk::AdapterUnit::TearDown();
+    }
+    template <class T>
+    T* Child(Integer Left = 10, Integer Top = 10, Integer Width = 80, Integer Height = 24) {
+        auto* c = new T(&Owner);
+        c->SetParent(Site);
+        c->SetBounds(Left, Top, Width, Height);
+        return c;
+    }
+
+    TComponent Owner{nullptr};
+    HWND Window = 0;
+    TWinControl* Site = nullptr;
+};
+class StdCtrlsWalk : public StdCtrlsUnit, public testing::WithParamInterface<TWalkCase> {};
+
+TEST_F(StdCtrlsUnit, RegistersItsAdaptersInTheUnitsOrderAfterTheControlsUnit) {
+    unit_walk::ExpectRegisteredAfter("TMouse", WalkCases);
+}
+
+TEST_P(StdCtrlsWalk, EveryDescribedMemberIsHandled) {
+    unit_walk::Walk(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, StdCtrlsWalk, testing::ValuesIn(WalkCases),
+                         [](const testing::TestParamInfo<TWalkCase>& c) { return String(c.param.ClassName); });
+
+// ---------------------------------------------------------------------------------------------
+// Edits
+
+// The selection goes only into library memory of at least BufSize bytes; a smaller block or an
+// address that is no block is refused before a byte is written.
+TEST_F(StdCtrlsUnit, GetSelTextBufWritesAtMostBufSizeIntoCheckedMemory) {
+    auto* e = Child<TEdit>();
+    e->SetText("xabcdefy");
+    e->SetSelStart(1);
+    e->SetSelLength(6);
+    auto& a = AdapterOf(e);
+    std::array<char, 10> buffer;
+    struct Case {
+        Integer Block, BufSize;
+        bool Refused;
+        Integer Copied;
+        const char* Text;
+    } const cases[] = {{10, 10, false, 6, "abcdef"}, {10, 4, false, 3, "abc"}, {10, 1, false, 0, ""},
+                       {4, 8, true, 0, ""},          {0, 4, true, 0, ""}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "block " << k.Block << ", BufSize " << k.BufSize);
+        buffer.fill('#');  // no terminator: the buffer need not hold a text
+        const TRegisteredBlock block(buffer.data(), static_cast<std::size_t>(k.Block));
+        const auto call = [&] {
+            return Invoke(a, "GetSelTextBuf", {Variant::FromAddress(buffer.data()), Variant(k.BufSize)})->GetResult();
+        };
+        if (k.Refused) {
+            EXPECT_THROW(call(), EInvalidPointer);
+            EXPECT_EQ(buffer[0], '#');
+            continue;
+        }
+        EXPECT_EQ(call(), Variant(k.Copied));
+        EXPECT_STREQ(buffer.data(), k.Text);
+        for (std::size_t i = static_cast<std::size_t>(k.BufSize); i < buffer.size(); ++i)
+            EXPECT_EQ(buffer[i], '#') << i;
+    }
+    EXPECT_EQ(e->GetText(), "xabcdefy");
+}
+
+TEST_F(StdCtrlsUnit, SetSelTextBufTakesATextOfLibraryMemoryOnly) {
+    auto* e = Child<TEdit>();
+    e->SetText("one two");
+    e->SetSelStart(4);
+    e->SetSelLength(3);
+    auto& a = AdapterOf(e);
+    char text[] = "three";
+    EXPECT_THROW(Invoke(a, "SetSelTextBuf", {Variant::FromAddress(text)}), EInvalidPointer);
+    EXPECT_EQ(e->GetText(), "one two");
+    const TRegisteredBlock block(text, sizeof text);
+    Invoke(a, "SetSelTextBuf", {Variant::FromAddress(text)});
+    EXPECT_EQ(e->GetText(), "one three");
+}
+
+// The character kind: one character, the character 0 included; a longer string gives its first.
+TEST_F(StdCtrlsUnit, PasswordCharTravelsAsOneCharacter) {
+    auto* e = Child<TEdit>();
+    auto& a = AdapterOf(e);
+    EXPECT_EQ(Read(a, "PasswordChar"), Variant(String(1, '\0')));
+    Write(a, "PasswordChar", {}, Variant("*x"));
+    EXPECT_EQ(e->GetPasswordChar(), '*');
+    EXPECT_EQ(Read(a, "PasswordChar"), Variant("*"));
+    Write(a, "PasswordChar", {}, Variant(""));
+    EXPECT_EQ(e->GetPasswordChar(), '\0');
+}
+
+TEST_F(StdCtrlsUnit, ReadOnlyMembersAreNotFoundWhenAssigned) {
+    auto& a = AdapterOf(Child<TEdit>());
+    for (const char* name : {"CanUndo"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(MessageOf<Exception>([&] { Write(a, name, {}, Variant(true)); }),
+                  "Property " + String(name) + " not found!");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events a person causes reach the adapters' listeners, with the control as the sender.
+
+struct TEventCase {
+    const char* Name;
+    const char* Event;
+    std::function<TControl*(StdCtrlsUnit&)> Make;
+    std::function<void(TControl*)> Use;  // what a person does, through the input API
+    int Heard;
+};
+void PrintTo(const TEventCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class StdCtrlsEvents : public StdCtrlsUnit, public testing::WithParamInterface<TEventCase> {};
+
+template <class T>
+std::function<TControl*(StdCtrlsUnit&)> Make() {
+    return [](StdCtrlsUnit& u) -> TControl* { return u.Child<T>(); };
+}
+
+void ClickInside(TControl* c) {
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+        InputClick(w->GetHandle(), {4, 4});
+    else
+        InputClick(c->GetParent()->GetHandle(), {c->GetLeft() + 4, c->GetTop() + 4});
+}
+void TypeInto(TControl* c, const char* Text) {
+    InputFocus(static_cast<TWinControl*>(c)->GetHandle());
+    InputTypeText(Text);
+}
+
+const TEventCase EventCases[] = {
+    {"TypingIntoAnEdit", "OnChange", Make<TEdit>(), [](TControl* c) { TypeInto(c, "abc"); }, 3},
+    {"ClickingAButton", "OnClick", Make<TButton>(), ClickInside, 1},
+    {"SpaceOnAButton", "OnClick", Make<TButton>(), [](TControl* c) { TypeInto(c, " "); }, 1},
+    {"ClickingACheckBox", "OnClick", Make<TCheckBox>(), ClickInside, 1},
+    {"ClickingARadioButton", "OnClick", Make<TRadioButton>(), ClickInside, 1},
+    {"ClickingALabel", "OnClick", Make<TLabel>(), ClickInside, 1},
+    {"ClickingAStaticText", "OnClick", Make<TStaticText>(), ClickInside, 1},
+    {"ClickingAGroupBox", "OnClick", Make<TGroupBox>(), ClickInside, 1},
+    {"EnteringAnEdit", "OnEnter", Make<TEdit>(), [](TControl* c) { TypeInto(c, ""); }, 1},
+};
+
+TEST_P(StdCtrlsEvents, ReachTheListeners) {
+    const TEventCase& k = GetParam();
+    TControl* c = k.Make(*this);
+    auto& a = AdapterOf(c);
+    Variant sender;
+    TEar ear(a, k.Event, [&](TzelEventInfo* e) { sender = e->GetArgs(0)->GetValue(); });
+    k.Use(c);
+    ProcessPendingMessages();
+    EXPECT_EQ(ear.Heard, k.Heard);
+    EXPECT_EQ(sender, AddressOf(c));
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, StdCtrlsEvents, testing::ValuesIn(EventCases),
+                         [](const testing::TestParamInfo<TEventCase>& c) { return String(c.param.Name); });
+
+}  // namespace
