@@ -497,7 +497,9 @@ protected:
     void PaintWindow(HDC DC) override;
     // Enter clicks the active default button, Escape the Cancel button (Result 1: taken).
     void CMDialogKey(TMessage& Message);
-    void CMFocusChanged(TMessage& Message);
+    // A button that takes or loses the focus changes which button is the active default.
+    void DoEnter() override;
+    void DoExit() override;
     // The button Enter clicks: the focused button, else the Default one while no other button
     // has the focus.
     bool IsActiveDefault();

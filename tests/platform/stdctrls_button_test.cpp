@@ -370,3 +370,29 @@ TEST(StdCtrlsDialogKeys, EnterEscapeAndTabTakeTheFormsRoute) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StdCtrlsDefaultButton, RepaintsWhenAnotherButtonTakesOrLeavesTheFocus) {
+    ResetWindowSystem();
+    auto* Form = new TForm(nullptr);
+    Form->SetBounds(20, 20, 300, 120);
+    auto* Ok = new TButton(Form);
+    Ok->SetBounds(10, 10, 75, 25);
+    Ok->SetParent(Form);
+    Ok->SetDefault(true);
+    auto* Other = new TButton(Form);
+    Other->SetBounds(100, 10, 75, 25);
+    Other->SetParent(Form);
+    Form->Show();
+    ProcessPendingMessages();
+    UpdateAllWindows();
+    TRect Due;
+    EXPECT_FALSE(GetUpdateRect(Ok->GetHandle(), Due, false));
+    Other->SetFocus();
+    EXPECT_TRUE(GetUpdateRect(Ok->GetHandle(), Due, false)) << "Enter is no longer the default button's";
+    Form->Free();
+    ResetWindowSystem();
+}
+
+}  // namespace
