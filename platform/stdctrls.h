@@ -306,6 +306,7 @@ protected:
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void DblClick() override;  // selects the word at the caret
     void Resize() override;
+    void CreateParams(TCreateParams& Params) override;  // the text cursor over the edit
     void CreateWnd() override;
     void CMTextChanged(TMessage& Message);
     void CMFontChanged(TMessage& Message);
