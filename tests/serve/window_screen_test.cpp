@@ -104,7 +104,7 @@ TEST_F(WindowScreenTest, TheRoadOfOneEventTypedAndClickedAsThePageSendsIt) {
     auto* Edit = Find<TEdit>("Edit1");
     auto* Label = Find<TLabel>("Label1");
     Click(Middle(Edit));
-    EXPECT_EQ(CursorOfHandle(GetCursor()), crDefault) << "the edit sets no cursor of its own";
+    EXPECT_EQ(CursorOfHandle(GetCursor()), crIBeam) << "an edit shows the text cursor, as on a desktop";
     // Key downs carry no characters: the page sends them as text, so each arrives once.
     Key(TServedInputKind::KeyDown, VK_SHIFT);
     Key(TServedInputKind::KeyDown, 'H');
