@@ -1,7 +1,6 @@
 #include "platform/visualunits.h"
 
 #include "platform/controls.h"
-#include "platform/dialogs.h"
 #include "platform/extctrls.h"
 #include "platform/forms.h"
 #include "platform/graphics.h"
@@ -15,7 +14,6 @@ void InitializeVisualUnits() {
         ControlsInitialization();
         StdCtrlsInitialization();  // the standard controls known to the reader by class name
         FormsInitialization();     // forms, frames and data modules too; the dock form
-        DialogsInitialization();   // the application's message box
         ExtCtrlsInitialization();
         return true;
     }();

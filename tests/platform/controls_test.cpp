@@ -132,6 +132,9 @@ class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetWindowSystem();
+        // Controls alone: no dock form class, whatever units started before.
+        SavedDockFormClass = DefaultDockFormClass;
+        DefaultDockFormClass = nullptr;
         Root = new TWinControl(nullptr);
         Root->SetName("Root");
         Root->SetBounds(10, 10, 300, 200);
@@ -139,6 +142,7 @@ protected:
         Sink = new TEventSink();
     }
     void TearDown() override {
+        DefaultDockFormClass = SavedDockFormClass;
         delete ControlHintManager;
         if (Root) Root->Free();
         delete Sink;
@@ -167,6 +171,7 @@ protected:
 
     TWinControl* Root = nullptr;
     TEventSink* Sink = nullptr;
+    TClass SavedDockFormClass = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -47,6 +47,9 @@ class ExtCtrlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetWindowSystem();
+        // A band dragged out floats as a bare control here, whatever units started before.
+        SavedDockFormClass = DefaultDockFormClass;
+        DefaultDockFormClass = nullptr;
         Root = new TWinControl(nullptr);
         Root->SetBounds(10, 10, 400, 300);
         Root->SetColor(clBtnFace);
@@ -54,8 +57,10 @@ protected:
     }
     void TearDown() override {
         Root->Free();
+        DefaultDockFormClass = SavedDockFormClass;
         ResetWindowSystem();
     }
+    TClass SavedDockFormClass = nullptr;
     template <class T>
     T* Add(TRect Bounds, TWinControl* Parent = nullptr) {
         auto* C = new T(Root);

@@ -14,6 +14,7 @@
 #include "package/zelpackage.h"
 #include "platform/basicaction.h"
 #include "platform/classreg.h"
+#include "platform/dialogs.h"
 #include "platform/formload.h"
 #include "platform/forms.h"
 #include "platform/rtlconsts.h"
@@ -26,6 +27,8 @@
 
 void zelHostInitialization() {
     LoadZELPackage();
+    // Message boxes are real dialogs that a script or the served page answers.
+    DialogsInitialization();
     RegisterClasses({TForm::StaticClass(), TDataModule::StaticClass(), TBasicAction::StaticClass(),
                      TStringList::StaticClass()});
 }
