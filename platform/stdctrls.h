@@ -287,6 +287,7 @@ protected:
     void DoExit() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void DblClick() override;  // selects the word at the caret
     void Resize() override;
     void CreateWnd() override;
     void CMTextChanged(TMessage& Message);
@@ -333,6 +334,8 @@ private:
     Integer OffsetAt(Integer X, Integer Y);
     Integer NextChar(Integer Offset) const;  // a line break "\r\n" is one step
     Integer PrevChar(Integer Offset) const;
+    Integer WordLeft(Integer Offset) const;   // the start of the word before Offset
+    Integer WordRight(Integer Offset) const;  // the start of the word after Offset
     void ScrollToCaret();
     void UpdateScrollBars();
     void EditKey(Word Key, TShiftState Shift);
@@ -413,6 +416,7 @@ protected:
     void CreateParams(TCreateParams& Params) override;
     void KeyPress(char& Key) override;
     void WMGetDlgCode(TMessage& Message);
+    void CMWantSpecialKey(TMessage& Message);
     void WMHScroll(TMessage& Message);
     void WMVScroll(TMessage& Message);
 
@@ -493,7 +497,9 @@ protected:
     void PaintWindow(HDC DC) override;
     // Enter clicks the active default button, Escape the Cancel button (Result 1: taken).
     void CMDialogKey(TMessage& Message);
-    void CMFocusChanged(TMessage& Message);
+    // A button that takes or loses the focus changes which button is the active default.
+    void DoEnter() override;
+    void DoExit() override;
     // The button Enter clicks: the focused button, else the Default one while no other button
     // has the focus.
     bool IsActiveDefault();
