@@ -431,17 +431,21 @@ void TCustomPanel::Publish(TClassBuilder<TCustomPanel>& c) {
 }
 
 void TPanel::Publish(TClassBuilder<TPanel>& c) {
-    c.Property<&TPanel::GetAlign, &TPanel::SetAlign>("Align").Default(alNone);
     c.Property<&TPanel::GetAlignment, &TPanel::SetAlignment>("Alignment").Default(taCenter);
+    c.Property<&TPanel::GetAutoSize, &TPanel::SetAutoSize>("AutoSize").Default(false);
     c.Property<&TPanel::GetBevelInner, &TPanel::SetBevelInner>("BevelInner").Default(bvNone);
     c.Property<&TPanel::GetBevelOuter, &TPanel::SetBevelOuter>("BevelOuter").Default(bvRaised);
     c.Property<&TPanel::GetBevelWidth, &TPanel::SetBevelWidth>("BevelWidth").Default(1);
     c.Property<&TPanel::GetBorderWidth, &TPanel::SetBorderWidth>("BorderWidth").Default(0);
     c.Property<&TPanel::GetBorderStyle, &TPanel::SetBorderStyle>("BorderStyle").Default(bsNone);
-    c.Property<&TPanel::GetCaption, &TPanel::SetCaption>("Caption");
-    c.Property<&TPanel::GetColor, &TPanel::SetColor>("Color").Stored<&TPanel::IsColorStored>();
     c.Property<&TPanel::GetFullRepaint, &TPanel::SetFullRepaint>("FullRepaint").Default(true);
     c.Property<&TPanel::GetLocked, &TPanel::SetLocked>("Locked").Default(false);
+    c.Property<&TPanel::GetUseDockManager, &TPanel::SetUseDockManager>("UseDockManager").Default(false);
+    PublishInherited(c, igAlign | igCaption | igColor | igCtl3D | igDocking | igFont | igTabs | igClick | igDblClick |
+                            igFocusEvents | igMouseEvents);
+    c.Property<&TPanel::GetOnCanResize, &TPanel::SetOnCanResize>("OnCanResize");
+    c.Property<&TPanel::GetOnConstrainedResize, &TPanel::SetOnConstrainedResize>("OnConstrainedResize");
+    c.Property<&TPanel::GetOnResize, &TPanel::SetOnResize>("OnResize");
 }
 
 void TCustomPanel::SetAlignment(TAlignment Value) {

@@ -82,9 +82,7 @@ TRadioButton* TCustomRadioGroup::GetButtons(Integer Index) const {
 }
 
 void TRadioGroup::Publish(TClassBuilder<TRadioGroup>& c) {
-    c.Property<&TRadioGroup::GetAlign, &TRadioGroup::SetAlign>("Align").Default(alNone);
-    c.Property<&TRadioGroup::GetCaption, &TRadioGroup::SetCaption>("Caption");
-    c.Property<&TRadioGroup::GetColor, &TRadioGroup::SetColor>("Color").Stored<&TRadioGroup::IsColorStored>();
+    PublishInherited(c, igAlign | igCaption | igColor | igCtl3D | igFont | igTabs | igClick | igFocusEvents);
     c.Property<&TRadioGroup::GetColumns, &TRadioGroup::SetColumns>("Columns").Default(1);
     c.Property<&TRadioGroup::GetItems, &TRadioGroup::SetItems>("Items");
     // After Items, so a stored index finds its button.
