@@ -23,7 +23,7 @@ bool IsAccel(Word Key, const String& Caption);
 // groups (the list and combo boxes use the same). Every ready class publishes Anchors, BiDiMode,
 // Constraints, DragCursor, DragKind, DragMode, Enabled, ParentBiDiMode, ParentShowHint, PopupMenu,
 // ShowHint, Visible and OnContextPopup, OnDragDrop, OnDragOver, OnEndDock, OnEndDrag, OnStartDock,
-// OnStartDrag; the groups add the rest.
+// OnStartDrag (unless an igNo group leaves a part of that out); the other groups add the rest.
 
 enum TInheritedGroup : Cardinal {
     igAlign = 1u << 0,        // Align
@@ -42,15 +42,25 @@ enum TInheritedGroup : Cardinal {
     igDocking = 1u << 13,     // DockSite, OnDockDrop, OnDockOver, OnGetSiteInfo, OnUnDock
     igAction = 1u << 14,      // Action
     igCaption = 1u << 15,     // Caption
+    // Parts of the common list left out, for classes (of other units) that publish less of it.
+    igNoAnchors = 1u << 16,       // Anchors
+    igNoBiDi = 1u << 17,          // BiDiMode, ParentBiDiMode
+    igNoDrag = 1u << 18,          // DragCursor, DragKind, DragMode and the drag and dock events
+    igNoEnabled = 1u << 19,       // Enabled
+    igNoHints = 1u << 20,         // ShowHint, ParentShowHint
+    igNoPopupMenu = 1u << 21,     // PopupMenu
+    igNoContextPopup = 1u << 22,  // OnContextPopup
 };
 
 template <class T>
 void PublishInherited(TClassBuilder<T>& c, Cardinal Groups) {
     auto Has = [Groups](TInheritedGroup G) { return (Groups & G) != 0; };
+    const bool Drag = !Has(igNoDrag), BiDi = !Has(igNoBiDi), Hints = !Has(igNoHints);
     if (Has(igAction)) c.template Property<&T::GetAction, &T::SetAction>("Action");
     if (Has(igAlign)) c.template Property<&T::GetAlign, &T::SetAlign>("Align").Default(alNone);
-    c.template Property<&T::GetAnchors, &T::SetAnchors>("Anchors").Default(TAnchors{akLeft, akTop}.Bits());
-    c.template Property<&T::GetBiDiMode, &T::SetBiDiMode>("BiDiMode").template Stored<&T::IsBiDiModeStored>();
+    if (!Has(igNoAnchors))
+        c.template Property<&T::GetAnchors, &T::SetAnchors>("Anchors").Default(TAnchors{akLeft, akTop}.Bits());
+    if (BiDi) c.template Property<&T::GetBiDiMode, &T::SetBiDiMode>("BiDiMode").template Stored<&T::IsBiDiModeStored>();
     if (Has(igCaption)) c.template Property<&T::GetCaption, &T::SetCaption>("Caption").template Stored<&T::IsCaptionStored>();
     if (Has(igColor) || Has(igOwnColor))
         c.template Property<&T::GetColor, &T::SetColor>("Color")
@@ -58,20 +68,23 @@ void PublishInherited(TClassBuilder<T>& c, Cardinal Groups) {
             .template Stored<&T::IsColorStored>()
             .Idents(&ColorToIdent, &IdentToColor);
     c.template Property<&T::GetConstraints, &T::SetConstraints>("Constraints");
-    c.template Property<&T::GetDragCursor, &T::SetDragCursor>("DragCursor").Default(crDrag);
-    c.template Property<&T::GetDragKind, &T::SetDragKind>("DragKind").Default(dkDrag);
-    c.template Property<&T::GetDragMode, &T::SetDragMode>("DragMode").Default(dmManual);
-    c.template Property<&T::GetEnabled, &T::SetEnabled>("Enabled").Default(true).template Stored<&T::IsEnabledStored>();
+    if (Drag) {
+        c.template Property<&T::GetDragCursor, &T::SetDragCursor>("DragCursor").Default(crDrag);
+        c.template Property<&T::GetDragKind, &T::SetDragKind>("DragKind").Default(dkDrag);
+        c.template Property<&T::GetDragMode, &T::SetDragMode>("DragMode").Default(dmManual);
+    }
+    if (!Has(igNoEnabled))
+        c.template Property<&T::GetEnabled, &T::SetEnabled>("Enabled").Default(true).template Stored<&T::IsEnabledStored>();
     if (Has(igFont)) {
         c.template Property<&T::GetFont, &T::SetFont>("Font").template Stored<&T::IsFontStored>();
         c.template Property<&T::GetParentFont, &T::SetParentFont>("ParentFont").Default(true);
     }
-    c.template Property<&T::GetParentBiDiMode, &T::SetParentBiDiMode>("ParentBiDiMode").Default(true);
+    if (BiDi) c.template Property<&T::GetParentBiDiMode, &T::SetParentBiDiMode>("ParentBiDiMode").Default(true);
     if (Has(igColor) || Has(igOwnColor))
         c.template Property<&T::GetParentColor, &T::SetParentColor>("ParentColor").Default(Has(igColor));
-    c.template Property<&T::GetParentShowHint, &T::SetParentShowHint>("ParentShowHint").Default(true);
-    c.template Property<&T::GetPopupMenu, &T::SetPopupMenu>("PopupMenu");
-    c.template Property<&T::GetShowHint, &T::SetShowHint>("ShowHint").template Stored<&T::IsShowHintStored>();
+    if (Hints) c.template Property<&T::GetParentShowHint, &T::SetParentShowHint>("ParentShowHint").Default(true);
+    if (!Has(igNoPopupMenu)) c.template Property<&T::GetPopupMenu, &T::SetPopupMenu>("PopupMenu");
+    if (Hints) c.template Property<&T::GetShowHint, &T::SetShowHint>("ShowHint").template Stored<&T::IsShowHintStored>();
     c.template Property<&T::GetVisible, &T::SetVisible>("Visible").Default(true).template Stored<&T::IsVisibleStored>();
     if constexpr (std::is_base_of_v<TWinControl, T>) {
         if (Has(igCtl3D)) {
@@ -104,19 +117,23 @@ void PublishInherited(TClassBuilder<T>& c, Cardinal Groups) {
         }
     }
     if (Has(igClick)) c.template Property<&T::GetOnClick, &T::SetOnClick>("OnClick");
-    c.template Property<&T::GetOnContextPopup, &T::SetOnContextPopup>("OnContextPopup");
+    if (!Has(igNoContextPopup)) c.template Property<&T::GetOnContextPopup, &T::SetOnContextPopup>("OnContextPopup");
     if (Has(igDblClick)) c.template Property<&T::GetOnDblClick, &T::SetOnDblClick>("OnDblClick");
-    c.template Property<&T::GetOnDragDrop, &T::SetOnDragDrop>("OnDragDrop");
-    c.template Property<&T::GetOnDragOver, &T::SetOnDragOver>("OnDragOver");
-    c.template Property<&T::GetOnEndDock, &T::SetOnEndDock>("OnEndDock");
-    c.template Property<&T::GetOnEndDrag, &T::SetOnEndDrag>("OnEndDrag");
+    if (Drag) {
+        c.template Property<&T::GetOnDragDrop, &T::SetOnDragDrop>("OnDragDrop");
+        c.template Property<&T::GetOnDragOver, &T::SetOnDragOver>("OnDragOver");
+        c.template Property<&T::GetOnEndDock, &T::SetOnEndDock>("OnEndDock");
+        c.template Property<&T::GetOnEndDrag, &T::SetOnEndDrag>("OnEndDrag");
+    }
     if (Has(igMouseEvents)) {
         c.template Property<&T::GetOnMouseDown, &T::SetOnMouseDown>("OnMouseDown");
         c.template Property<&T::GetOnMouseMove, &T::SetOnMouseMove>("OnMouseMove");
         c.template Property<&T::GetOnMouseUp, &T::SetOnMouseUp>("OnMouseUp");
     }
-    c.template Property<&T::GetOnStartDock, &T::SetOnStartDock>("OnStartDock");
-    c.template Property<&T::GetOnStartDrag, &T::SetOnStartDrag>("OnStartDrag");
+    if (Drag) {
+        c.template Property<&T::GetOnStartDock, &T::SetOnStartDock>("OnStartDock");
+        c.template Property<&T::GetOnStartDrag, &T::SetOnStartDrag>("OnStartDrag");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

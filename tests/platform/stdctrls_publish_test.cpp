@@ -73,6 +73,23 @@ TEST(StdCtrlsPublish, EachReadyClassPublishesWhatTheLibraryPublishesForIt) {
     }
 }
 
+// A class of another unit that publishes less of the common list.
+class TSparseControl : public TGraphicControl {
+    ZEL_CLASS(TSparseControl, TGraphicControl)
+public:
+    explicit TSparseControl(TComponent* AOwner) : TGraphicControl(AOwner) {}
+    static void Publish(TClassBuilder<TSparseControl>& c) {
+        PublishInherited(c, igAlign | igNoAnchors | igNoBiDi | igNoDrag | igNoEnabled | igNoHints | igNoPopupMenu |
+                                igNoContextPopup);
+    }
+};
+
+TEST(StdCtrlsPublish, GroupsLeaveOutPartsOfTheCommonList) {
+    std::set<std::string> Expected = Published(TGraphicControl::StaticClass());
+    Expected.merge(Words("Align Constraints Visible"));
+    EXPECT_EQ(Published(TSparseControl::StaticClass()), Expected);
+}
+
 TEST(StdCtrlsPublish, AMemosLinesGoThroughAForm) {
     const bool Known = GetClass("TMemo") != nullptr;  // registered by the unit's start-up
     if (!Known) RegisterClass(TMemo::StaticClass());
