@@ -56,6 +56,7 @@ TShape::~TShape() {
 }
 
 void TShape::Publish(TClassBuilder<TShape>& c) {
+    PublishInherited(c, igAlign | igMouseEvents | igNoBiDi | igNoPopupMenu);
     c.Property<&TShape::GetBrush, &TShape::SetBrush>("Brush");
     c.Property<&TShape::GetPen, &TShape::SetPen>("Pen");
     c.Property<&TShape::GetShape, &TShape::SetShape>("Shape").Default(stRectangle);
@@ -106,11 +107,7 @@ TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner) {
 }
 
 void TPaintBox::Publish(TClassBuilder<TPaintBox>& c) {
-    c.Property<&TPaintBox::GetAlign, &TPaintBox::SetAlign>("Align").Default(alNone);
-    c.Property<&TPaintBox::GetColor, &TPaintBox::SetColor>("Color").Stored<&TPaintBox::IsColorStored>();
-    c.Property<&TPaintBox::GetFont, &TPaintBox::SetFont>("Font").Stored<&TPaintBox::IsFontStored>();
-    c.Property<&TPaintBox::GetParentColor, &TPaintBox::SetParentColor>("ParentColor").Default(true);
-    c.Property<&TPaintBox::GetParentFont, &TPaintBox::SetParentFont>("ParentFont").Default(true);
+    PublishInherited(c, igAlign | igColor | igFont | igClick | igDblClick | igMouseEvents | igNoBiDi);
     c.Property<&TPaintBox::GetOnPaint, &TPaintBox::SetOnPaint>("OnPaint");
 }
 
@@ -134,7 +131,7 @@ TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(new TPict
 TImage::~TImage() { delete FPicture; }
 
 void TImage::Publish(TClassBuilder<TImage>& c) {
-    c.Property<&TImage::GetAlign, &TImage::SetAlign>("Align").Default(alNone);
+    PublishInherited(c, igAlign | igClick | igDblClick | igMouseEvents | igNoBiDi);
     c.Property<&TImage::GetAutoSize, &TImage::SetAutoSize>("AutoSize").Default(false);
     c.Property<&TImage::GetCenter, &TImage::SetCenter>("Center").Default(false);
     c.Property<&TImage::GetIncrementalDisplay, &TImage::SetIncrementalDisplay>("IncrementalDisplay").Default(false);
@@ -261,7 +258,7 @@ TBevel::TBevel(TComponent* AOwner) : TGraphicControl(AOwner) {
 }
 
 void TBevel::Publish(TClassBuilder<TBevel>& c) {
-    c.Property<&TBevel::GetAlign, &TBevel::SetAlign>("Align").Default(alNone);
+    PublishInherited(c, igAlign | igNoBiDi | igNoDrag | igNoEnabled | igNoPopupMenu | igNoContextPopup);
     c.Property<&TBevel::GetShape, &TBevel::SetShape>("Shape").Default(bsBox);
     c.Property<&TBevel::GetStyle, &TBevel::SetStyle>("Style").Default(bsLowered);
 }

@@ -296,8 +296,8 @@ TNotebook::~TNotebook() {
 
 void TNotebook::Publish(TClassBuilder<TNotebook>& c) {
     c.Property<&TNotebook::GetActivePage, &TNotebook::SetActivePage>("ActivePage").NotStored();
-    c.Property<&TNotebook::GetAlign, &TNotebook::SetAlign>("Align").Default(alNone);
-    c.Property<&TNotebook::GetColor, &TNotebook::SetColor>("Color").Stored<&TNotebook::IsColorStored>();
+    PublishInherited(c, igAlign | igColor | igCtl3D | igFont | igTabs | igClick | igDblClick | igFocusEvents |
+                            igMouseEvents | igNoBiDi);
     c.Property<&TNotebook::GetPageIndex, &TNotebook::SetPageIndex>("PageIndex").Default(0);
     c.Property<&TNotebook::GetPages, &TNotebook::SetPages>("Pages").NotStored();
     c.Property<&TNotebook::GetOnPageChanged, &TNotebook::SetOnPageChanged>("OnPageChanged");
@@ -413,7 +413,7 @@ THeader::~THeader() {
 }
 
 void THeader::Publish(TClassBuilder<THeader>& c) {
-    c.Property<&THeader::GetAlign, &THeader::SetAlign>("Align").Default(alNone);
+    PublishInherited(c, igAlign | igFont | igTabs | igNoBiDi | igNoDrag);
     c.Property<&THeader::GetAllowResize, &THeader::SetAllowResize>("AllowResize").Default(true);
     c.Property<&THeader::GetBorderStyle, &THeader::SetBorderStyle>("BorderStyle").Default(bsSingle);
     c.Property<&THeader::GetSections, &THeader::SetSections>("Sections");
