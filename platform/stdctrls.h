@@ -28,7 +28,7 @@ bool IsAccel(Word Key, const String& Caption);
 enum TInheritedGroup : Cardinal {
     igAlign = 1u << 0,        // Align
     igColor = 1u << 1,        // Color and ParentColor (by default the parent's)
-    igOwnColor = 1u << 2,     // Color and ParentColor (by default its own window colour)
+    igOwnColor = 1u << 2,     // Color and ParentColor (by default its own colour, clWindow)
     igCtl3D = 1u << 3,        // Ctl3D, ParentCtl3D
     igFont = 1u << 4,         // Font, ParentFont
     igTabs = 1u << 5,         // TabOrder, TabStop (by default not a tab stop)
@@ -50,6 +50,7 @@ enum TInheritedGroup : Cardinal {
     igNoHints = 1u << 20,         // ShowHint, ParentShowHint
     igNoPopupMenu = 1u << 21,     // PopupMenu
     igNoContextPopup = 1u << 22,  // OnContextPopup
+    igDockSiteOn = 1u << 23,      // as igDocking, for a control that is a dock site from the start
 };
 
 template <class T>
@@ -62,7 +63,15 @@ void PublishInherited(TClassBuilder<T>& c, Cardinal Groups) {
         c.template Property<&T::GetAnchors, &T::SetAnchors>("Anchors").Default(TAnchors{akLeft, akTop}.Bits());
     if (BiDi) c.template Property<&T::GetBiDiMode, &T::SetBiDiMode>("BiDiMode").template Stored<&T::IsBiDiModeStored>();
     if (Has(igCaption)) c.template Property<&T::GetCaption, &T::SetCaption>("Caption").template Stored<&T::IsCaptionStored>();
-    if (Has(igColor) || Has(igOwnColor))
+    // A control that starts in the parent's colour stores its own whenever it has one (its
+    // constructor's colour differs from class to class, so no value can be left out); one that
+    // starts in the window colour leaves that out.
+    if (Has(igColor))
+        c.template Property<&T::GetColor, &T::SetColor>("Color")
+            .NoDefault()
+            .template Stored<&T::IsColorStored>()
+            .Idents(&ColorToIdent, &IdentToColor);
+    if (Has(igOwnColor))
         c.template Property<&T::GetColor, &T::SetColor>("Color")
             .Default(clWindow)
             .template Stored<&T::IsColorStored>()
@@ -91,7 +100,8 @@ void PublishInherited(TClassBuilder<T>& c, Cardinal Groups) {
             c.template Property<&T::GetCtl3D, &T::SetCtl3D>("Ctl3D").Default(true);
             c.template Property<&T::GetParentCtl3D, &T::SetParentCtl3D>("ParentCtl3D").Default(true);
         }
-        if (Has(igDocking)) c.template Property<&T::GetDockSite, &T::SetDockSite>("DockSite").Default(false);
+        const bool Docking = Has(igDocking) || Has(igDockSiteOn);
+        if (Docking) c.template Property<&T::GetDockSite, &T::SetDockSite>("DockSite").Default(Has(igDockSiteOn));
         if (Has(igIme)) {
             c.template Property<&T::GetImeMode, &T::SetImeMode>("ImeMode").Default(imDontCare);
             c.template Property<&T::GetImeName, &T::SetImeName>("ImeName");
@@ -100,7 +110,7 @@ void PublishInherited(TClassBuilder<T>& c, Cardinal Groups) {
             c.template Property<&T::GetTabOrder, &T::SetTabOrder>("TabOrder").Default(-1);
             c.template Property<&T::GetTabStop, &T::SetTabStop>("TabStop").Default(Has(igTabStop));
         }
-        if (Has(igDocking)) {
+        if (Docking) {
             c.template Property<&T::GetOnDockDrop, &T::SetOnDockDrop>("OnDockDrop");
             c.template Property<&T::GetOnDockOver, &T::SetOnDockOver>("OnDockOver");
             c.template Property<&T::GetOnGetSiteInfo, &T::SetOnGetSiteInfo>("OnGetSiteInfo");
@@ -306,6 +316,7 @@ protected:
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void DblClick() override;  // selects the word at the caret
     void Resize() override;
+    void CreateParams(TCreateParams& Params) override;  // the text cursor over the edit
     void CreateWnd() override;
     void CMTextChanged(TMessage& Message);
     void CMFontChanged(TMessage& Message);

@@ -90,6 +90,34 @@ TEST(StdCtrlsPublish, GroupsLeaveOutPartsOfTheCommonList) {
     EXPECT_EQ(Published(TSparseControl::StaticClass()), Expected);
 }
 
+TEST(StdCtrlsPublish, AColourOfItsOwnGoesThroughAForm) {
+    // A group box starts in its parent's colour; the window colour given to it must come back
+    // (it is no default to leave out), and an edit's own window colour is left out.
+    const bool Known = GetClass("TGroupBox") != nullptr;
+    if (!Known) RegisterClasses({TGroupBox::StaticClass(), TEdit::StaticClass()});
+    auto* Box = new TGroupBox(nullptr);
+    Box->SetName("Box");
+    Box->SetColor(clWindow);
+    TMemoryStream Binary;
+    Binary.WriteComponent(Box);
+    Box->Free();
+    Binary.SetPosition(0);
+    auto* Read = static_cast<TGroupBox*>(Binary.ReadComponent(nullptr));
+    EXPECT_EQ(Read->GetColor(), clWindow);
+    EXPECT_FALSE(Read->GetParentColor());
+    Read->Free();
+    auto* Edit = new TEdit(nullptr);
+    Edit->SetName("Edit");
+    TMemoryStream EditBinary;
+    EditBinary.WriteComponent(Edit);
+    Edit->Free();
+    EditBinary.SetPosition(0);
+    TStringStream Text("");
+    ObjectBinaryToText(&EditBinary, &Text);
+    EXPECT_EQ(Text.GetDataString().find("Color"), String::npos) << Text.GetDataString();
+    if (!Known) UnRegisterClasses({TGroupBox::StaticClass(), TEdit::StaticClass()});
+}
+
 TEST(StdCtrlsPublish, AMemosLinesGoThroughAForm) {
     const bool Known = GetClass("TMemo") != nullptr;  // registered by the unit's start-up
     if (!Known) RegisterClass(TMemo::StaticClass());
