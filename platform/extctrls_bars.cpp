@@ -204,7 +204,7 @@ TCustomControlBar::TCustomControlBar(TComponent* AOwner) : TCustomControl(AOwner
 TCustomControlBar::~TCustomControlBar() { delete FPicture; }
 
 void TControlBar::Publish(TClassBuilder<TControlBar>& c) {
-    PublishInherited(c, igAlign | igColor | igDocking | igTabs | igClick | igDblClick | igFocusEvents | igMouseEvents |
+    PublishInherited(c, igAlign | igColor | igDockSiteOn | igTabs | igClick | igDblClick | igFocusEvents | igMouseEvents |
                             igNoBiDi);
     c.Property<&TControlBar::GetAutoDock, &TControlBar::SetAutoDock>("AutoDock").Default(true);
     c.Property<&TControlBar::GetAutoDrag, &TControlBar::SetAutoDrag>("AutoDrag").Default(true);

@@ -111,6 +111,10 @@ TEST(ExtCtrlsPublish, AFormSettingInheritedMembersReadsBackAsWritten) {
         C->SetShowHint(true);
     }
     Panel->GetFont()->SetHeight(-20);
+    Panel->SetColor(clWindow);  // not its own face colour: kept though it is the windows' colour
+    auto* Bar = new TControlBar(&Form);
+    Bar->SetName("Bar1");
+    Bar->SetParent(&Form);
     Group->GetFont()->SetStyle(TFontStyles{fsBold});
     Panel->SetOnMouseDown(TMouseEvent::Bind<&TPublishForm::ShapeMouseDown>(&Form));
     Shape->SetOnMouseDown(TMouseEvent::Bind<&TPublishForm::ShapeMouseDown>(&Form));
@@ -121,6 +125,7 @@ TEST(ExtCtrlsPublish, AFormSettingInheritedMembersReadsBackAsWritten) {
                              "Font.Height = -20", "Font.Style = [fsBold]", "OnMouseDown = ShapeMouseDown",
                              "OnEnter = GroupEnter"})
         EXPECT_NE(Text.find(Line), String::npos) << Line << "\n" << Text;
+    EXPECT_EQ(Text.find("DockSite"), String::npos) << "a control bar is a dock site from the start\n" << Text;
     TPublishForm Copy(nullptr);
     ReadComponentFromText(Text, &Copy);
     EXPECT_EQ(WriteComponentToText(&Copy), Text);
@@ -132,6 +137,7 @@ TEST(ExtCtrlsPublish, AFormSettingInheritedMembersReadsBackAsWritten) {
     EXPECT_FALSE(ReadGroup->GetVisible());
     EXPECT_EQ(ReadPanel->GetHint(), "Help for Panel1");
     EXPECT_EQ(ReadPanel->GetFont()->GetHeight(), -20);
+    EXPECT_EQ(ReadPanel->GetColor(), clWindow);
     ReadShape->GetOnMouseDown()(ReadShape, mbLeft, {}, 1, 1);
     ReadGroup->GetOnEnter()(ReadGroup);
     EXPECT_EQ(Copy.Pressed, 1);
