@@ -56,6 +56,7 @@ TShape::~TShape() {
 }
 
 void TShape::Publish(TClassBuilder<TShape>& c) {
+    PublishInherited(c, igAlign | igMouseEvents | igNoBiDi | igNoPopupMenu);
     c.Property<&TShape::GetBrush, &TShape::SetBrush>("Brush");
     c.Property<&TShape::GetPen, &TShape::SetPen>("Pen");
     c.Property<&TShape::GetShape, &TShape::SetShape>("Shape").Default(stRectangle);
@@ -106,11 +107,7 @@ TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner) {
 }
 
 void TPaintBox::Publish(TClassBuilder<TPaintBox>& c) {
-    c.Property<&TPaintBox::GetAlign, &TPaintBox::SetAlign>("Align").Default(alNone);
-    c.Property<&TPaintBox::GetColor, &TPaintBox::SetColor>("Color").Stored<&TPaintBox::IsColorStored>();
-    c.Property<&TPaintBox::GetFont, &TPaintBox::SetFont>("Font").Stored<&TPaintBox::IsFontStored>();
-    c.Property<&TPaintBox::GetParentColor, &TPaintBox::SetParentColor>("ParentColor").Default(true);
-    c.Property<&TPaintBox::GetParentFont, &TPaintBox::SetParentFont>("ParentFont").Default(true);
+    PublishInherited(c, igAlign | igColor | igFont | igClick | igDblClick | igMouseEvents | igNoBiDi);
     c.Property<&TPaintBox::GetOnPaint, &TPaintBox::SetOnPaint>("OnPaint");
 }
 
@@ -134,7 +131,7 @@ TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(new TPict
 TImage::~TImage() { delete FPicture; }
 
 void TImage::Publish(TClassBuilder<TImage>& c) {
-    c.Property<&TImage::GetAlign, &TImage::SetAlign>("Align").Default(alNone);
+    PublishInherited(c, igAlign | igClick | igDblClick | igMouseEvents | igNoBiDi);
     c.Property<&TImage::GetAutoSize, &TImage::SetAutoSize>("AutoSize").Default(false);
     c.Property<&TImage::GetCenter, &TImage::SetCenter>("Center").Default(false);
     c.Property<&TImage::GetIncrementalDisplay, &TImage::SetIncrementalDisplay>("IncrementalDisplay").Default(false);
@@ -261,7 +258,7 @@ TBevel::TBevel(TComponent* AOwner) : TGraphicControl(AOwner) {
 }
 
 void TBevel::Publish(TClassBuilder<TBevel>& c) {
-    c.Property<&TBevel::GetAlign, &TBevel::SetAlign>("Align").Default(alNone);
+    PublishInherited(c, igAlign | igNoBiDi | igNoDrag | igNoEnabled | igNoPopupMenu | igNoContextPopup);
     c.Property<&TBevel::GetShape, &TBevel::SetShape>("Shape").Default(bsBox);
     c.Property<&TBevel::GetStyle, &TBevel::SetStyle>("Style").Default(bsLowered);
 }
@@ -431,17 +428,21 @@ void TCustomPanel::Publish(TClassBuilder<TCustomPanel>& c) {
 }
 
 void TPanel::Publish(TClassBuilder<TPanel>& c) {
-    c.Property<&TPanel::GetAlign, &TPanel::SetAlign>("Align").Default(alNone);
     c.Property<&TPanel::GetAlignment, &TPanel::SetAlignment>("Alignment").Default(taCenter);
+    c.Property<&TPanel::GetAutoSize, &TPanel::SetAutoSize>("AutoSize").Default(false);
     c.Property<&TPanel::GetBevelInner, &TPanel::SetBevelInner>("BevelInner").Default(bvNone);
     c.Property<&TPanel::GetBevelOuter, &TPanel::SetBevelOuter>("BevelOuter").Default(bvRaised);
     c.Property<&TPanel::GetBevelWidth, &TPanel::SetBevelWidth>("BevelWidth").Default(1);
     c.Property<&TPanel::GetBorderWidth, &TPanel::SetBorderWidth>("BorderWidth").Default(0);
     c.Property<&TPanel::GetBorderStyle, &TPanel::SetBorderStyle>("BorderStyle").Default(bsNone);
-    c.Property<&TPanel::GetCaption, &TPanel::SetCaption>("Caption");
-    c.Property<&TPanel::GetColor, &TPanel::SetColor>("Color").Stored<&TPanel::IsColorStored>();
     c.Property<&TPanel::GetFullRepaint, &TPanel::SetFullRepaint>("FullRepaint").Default(true);
     c.Property<&TPanel::GetLocked, &TPanel::SetLocked>("Locked").Default(false);
+    c.Property<&TPanel::GetUseDockManager, &TPanel::SetUseDockManager>("UseDockManager").Default(false);
+    PublishInherited(c, igAlign | igCaption | igColor | igCtl3D | igDocking | igFont | igTabs | igClick | igDblClick |
+                            igFocusEvents | igMouseEvents);
+    c.Property<&TPanel::GetOnCanResize, &TPanel::SetOnCanResize>("OnCanResize");
+    c.Property<&TPanel::GetOnConstrainedResize, &TPanel::SetOnConstrainedResize>("OnConstrainedResize");
+    c.Property<&TPanel::GetOnResize, &TPanel::SetOnResize>("OnResize");
 }
 
 void TCustomPanel::SetAlignment(TAlignment Value) {

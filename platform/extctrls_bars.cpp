@@ -14,10 +14,12 @@ TSplitter::TSplitter(TComponent* AOwner) : TGraphicControl(AOwner) {
 }
 
 void TSplitter::Publish(TClassBuilder<TSplitter>& c) {
+    // A splitter starts at the left edge, so alLeft is the value a form leaves out.
     c.Property<&TSplitter::GetAlign, &TSplitter::SetAlign>("Align").Default(alLeft);
+    PublishInherited(c, igColor | igNoAnchors | igNoBiDi | igNoDrag | igNoEnabled | igNoHints | igNoPopupMenu |
+                            igNoContextPopup);
     c.Property<&TSplitter::GetAutoSnap, &TSplitter::SetAutoSnap>("AutoSnap").Default(true);
     c.Property<&TSplitter::GetBeveled, &TSplitter::SetBeveled>("Beveled").Default(false);
-    c.Property<&TSplitter::GetColor, &TSplitter::SetColor>("Color").Stored<&TSplitter::IsColorStored>();
     c.Property<&TSplitter::GetMinSize, &TSplitter::SetMinSize>("MinSize").Default(30);
     c.Property<&TSplitter::GetResizeStyle, &TSplitter::SetResizeStyle>("ResizeStyle").Default(rsPattern);
     c.Property<&TSplitter::GetOnCanResize, &TSplitter::SetOnCanResize>("OnCanResize");
@@ -202,10 +204,21 @@ TCustomControlBar::TCustomControlBar(TComponent* AOwner) : TCustomControl(AOwner
 TCustomControlBar::~TCustomControlBar() { delete FPicture; }
 
 void TControlBar::Publish(TClassBuilder<TControlBar>& c) {
-    c.Property<&TControlBar::GetAlign, &TControlBar::SetAlign>("Align").Default(alNone);
+    PublishInherited(c, igAlign | igColor | igDockSiteOn | igTabs | igClick | igDblClick | igFocusEvents | igMouseEvents |
+                            igNoBiDi);
     c.Property<&TControlBar::GetAutoDock, &TControlBar::SetAutoDock>("AutoDock").Default(true);
     c.Property<&TControlBar::GetAutoDrag, &TControlBar::SetAutoDrag>("AutoDrag").Default(true);
-    c.Property<&TControlBar::GetColor, &TControlBar::SetColor>("Color").Stored<&TControlBar::IsColorStored>();
+    c.Property<&TControlBar::GetAutoSize, &TControlBar::SetAutoSize>("AutoSize").Default(false);
+    c.Property<&TControlBar::GetBevelEdges, &TControlBar::SetBevelEdges>("BevelEdges")
+        .Default(TBevelEdges{beLeft, beTop, beRight, beBottom}.Bits());
+    c.Property<&TControlBar::GetBevelInner, &TControlBar::SetBevelInner>("BevelInner").Default(bvRaised);
+    c.Property<&TControlBar::GetBevelOuter, &TControlBar::SetBevelOuter>("BevelOuter").Default(bvLowered);
+    c.Property<&TControlBar::GetBevelKind, &TControlBar::SetBevelKind>("BevelKind").Default(bkNone);
+    c.Property<&TControlBar::GetBevelWidth, &TControlBar::SetBevelWidth>("BevelWidth").Default(1);
+    c.Property<&TControlBar::GetBorderWidth, &TControlBar::SetBorderWidth>("BorderWidth").Default(0);
+    // The parent's 3-D look and font are followed, though the bar's own are not published.
+    c.Property<&TControlBar::GetParentCtl3D, &TControlBar::SetParentCtl3D>("ParentCtl3D").Default(true);
+    c.Property<&TControlBar::GetParentFont, &TControlBar::SetParentFont>("ParentFont").Default(true);
     c.Property<&TControlBar::GetPicture, &TControlBar::SetPicture>("Picture");
     c.Property<&TControlBar::GetRowSize, &TControlBar::SetRowSize>("RowSize").Default(26);
     c.Property<&TControlBar::GetRowSnap, &TControlBar::SetRowSnap>("RowSnap").Default(true);
@@ -213,7 +226,10 @@ void TControlBar::Publish(TClassBuilder<TControlBar>& c) {
     c.Property<&TControlBar::GetOnBandInfo, &TControlBar::SetOnBandInfo>("OnBandInfo");
     c.Property<&TControlBar::GetOnBandMove, &TControlBar::SetOnBandMove>("OnBandMove");
     c.Property<&TControlBar::GetOnBandPaint, &TControlBar::SetOnBandPaint>("OnBandPaint");
+    c.Property<&TControlBar::GetOnCanResize, &TControlBar::SetOnCanResize>("OnCanResize");
+    c.Property<&TControlBar::GetOnConstrainedResize, &TControlBar::SetOnConstrainedResize>("OnConstrainedResize");
     c.Property<&TControlBar::GetOnPaint, &TControlBar::SetOnPaint>("OnPaint");
+    c.Property<&TControlBar::GetOnResize, &TControlBar::SetOnResize>("OnResize");
 }
 
 void TCustomControlBar::SetRowSize(Integer Value) {

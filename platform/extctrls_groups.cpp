@@ -82,9 +82,7 @@ TRadioButton* TCustomRadioGroup::GetButtons(Integer Index) const {
 }
 
 void TRadioGroup::Publish(TClassBuilder<TRadioGroup>& c) {
-    c.Property<&TRadioGroup::GetAlign, &TRadioGroup::SetAlign>("Align").Default(alNone);
-    c.Property<&TRadioGroup::GetCaption, &TRadioGroup::SetCaption>("Caption");
-    c.Property<&TRadioGroup::GetColor, &TRadioGroup::SetColor>("Color").Stored<&TRadioGroup::IsColorStored>();
+    PublishInherited(c, igAlign | igCaption | igColor | igCtl3D | igFont | igTabs | igClick | igFocusEvents);
     c.Property<&TRadioGroup::GetColumns, &TRadioGroup::SetColumns>("Columns").Default(1);
     c.Property<&TRadioGroup::GetItems, &TRadioGroup::SetItems>("Items");
     // After Items, so a stored index finds its button.
@@ -298,8 +296,8 @@ TNotebook::~TNotebook() {
 
 void TNotebook::Publish(TClassBuilder<TNotebook>& c) {
     c.Property<&TNotebook::GetActivePage, &TNotebook::SetActivePage>("ActivePage").NotStored();
-    c.Property<&TNotebook::GetAlign, &TNotebook::SetAlign>("Align").Default(alNone);
-    c.Property<&TNotebook::GetColor, &TNotebook::SetColor>("Color").Stored<&TNotebook::IsColorStored>();
+    PublishInherited(c, igAlign | igColor | igCtl3D | igFont | igTabs | igClick | igDblClick | igFocusEvents |
+                            igMouseEvents | igNoBiDi);
     c.Property<&TNotebook::GetPageIndex, &TNotebook::SetPageIndex>("PageIndex").Default(0);
     c.Property<&TNotebook::GetPages, &TNotebook::SetPages>("Pages").NotStored();
     c.Property<&TNotebook::GetOnPageChanged, &TNotebook::SetOnPageChanged>("OnPageChanged");
@@ -415,7 +413,7 @@ THeader::~THeader() {
 }
 
 void THeader::Publish(TClassBuilder<THeader>& c) {
-    c.Property<&THeader::GetAlign, &THeader::SetAlign>("Align").Default(alNone);
+    PublishInherited(c, igAlign | igFont | igTabs | igNoBiDi | igNoDrag);
     c.Property<&THeader::GetAllowResize, &THeader::SetAllowResize>("AllowResize").Default(true);
     c.Property<&THeader::GetBorderStyle, &THeader::SetBorderStyle>("BorderStyle").Default(bsSingle);
     c.Property<&THeader::GetSections, &THeader::SetSections>("Sections");
