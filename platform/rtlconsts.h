@@ -273,4 +273,7 @@ inline constexpr std::string_view SDesignerNeedsRoot = "A form designer needs a 
 inline constexpr std::string_view SNegativeSelStart = "Selection start %s of %s is negative";
 inline constexpr std::string_view SNegativeSelLength = "Selection length %s of %s is negative";
 inline constexpr std::string_view SNegativeMaxLength = "Maximum length %s of %s is negative";
+inline constexpr std::string_view SScrollBarRange = "Scroll bar range %s .. %s does not hold a page of %s in %s";
+inline constexpr std::string_view SScrollBarPage = "Page size %s does not fit the range %s .. %s of %s";
+inline constexpr std::string_view SScrollBarChange = "%s is no step for %s of %s (1 or more)";
 }  // namespace rtl

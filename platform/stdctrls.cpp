@@ -330,12 +330,13 @@ void TStaticText::Publish(TClassBuilder<TStaticText>& c) {
 // Unit start-up
 
 namespace {
-std::array<TClass, 13> UnitClasses() {
+std::array<TClass, 16> UnitClasses() {
     return {TCustomGroupBox::StaticClass(), TGroupBox::StaticClass(), TCustomLabel::StaticClass(),
             TLabel::StaticClass(), TCustomEdit::StaticClass(), TEdit::StaticClass(),
+            TCustomMemo::StaticClass(), TMemo::StaticClass(),
             TButtonControl::StaticClass(), TButton::StaticClass(), TCustomCheckBox::StaticClass(),
-            TCheckBox::StaticClass(), TRadioButton::StaticClass(), TCustomStaticText::StaticClass(),
-            TStaticText::StaticClass()};
+            TCheckBox::StaticClass(), TRadioButton::StaticClass(), TScrollBar::StaticClass(),
+            TCustomStaticText::StaticClass(), TStaticText::StaticClass()};
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/controls.h"
 #include "platform/forms.h"
@@ -183,12 +184,23 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void CMTextChanged(TMessage& Message);
-
-private:
+    // Selects from Anchor to Caret (each kept inside the text).
     void Select(Integer Anchor, Integer Caret);
     // Puts Value in place of the selection as typing would (MaxLength, ReadOnly, CharCase apply
     // when Typed); the caret ends after it.
     void ReplaceSelection(const String& Value, bool Typed);
+    Integer GetCaret() const noexcept { return FCaret; }
+    // Where each line of the text starts: at 0 and after each "\n" (kept until the text changes).
+    const std::vector<Integer>& LineStarts();
+    // The end of line Line's characters, before its line break.
+    Integer LineEnd(Integer Line);
+    // What a memo adds: many lines (Enter and Tab type, Up and Down move between rows), wrapped
+    // at the right edge, aligned.
+    bool FMultiLine = false;
+    bool FWordWrap = false;
+    TAlignment FAlignment = taLeftJustify;
+
+private:
     void EditKey(Word Key, TShiftState Shift);
     void EditChar(char Key);
     String Cased(const String& Value) const;
@@ -210,6 +222,7 @@ private:
     char FPasswordChar = 0;
     bool FReadOnly = false;
     bool FEditing = false;  // a change made by the edit itself (keeps the selection it set)
+    std::vector<Integer> FLineStarts;  // empty: to be counted again
     TNotifyEvent FOnChange;
 };
 
@@ -218,6 +231,64 @@ class TEdit : public TCustomEdit {
 public:
     explicit TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
     static void Publish(TClassBuilder<TEdit>& c);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Memos: an edit of many lines. The text is the lines joined by line breaks ("\r\n"); Lines is a
+// live view of it (changing a line changes the text at once, and typing changes the lines). Lines
+// are the text's own lines, not the rows that WordWrap makes of them; CaretPos counts in them.
+
+ZEL_ENUM(TScrollStyle, Byte, ssNone, ssHorizontal, ssVertical, ssBoth)
+
+class TCustomMemo : public TCustomEdit {
+    ZEL_CLASS(TCustomMemo, TCustomEdit)
+public:
+    explicit TCustomMemo(TComponent* AOwner);
+    ~TCustomMemo() override;
+    static void Publish(TClassBuilder<TCustomMemo>& c);
+
+    // The caret as a column (X) in a line (Y) of Lines, both from 0.
+    TPoint GetCaretPos();
+    TStrings* GetLines() const noexcept { return FLines; }
+    // Copies the lines of Value (Assign); the memo keeps its own Lines object.
+    void SetLines(TStrings* Value);
+
+    // Protected in the library's sense (the ready class publishes them).
+    TAlignment GetAlignment() const noexcept { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    // The window system's scroll bars beside the text.
+    TScrollStyle GetScrollBars() const noexcept { return FScrollBars; }
+    void SetScrollBars(TScrollStyle Value);
+    // Enter breaks the line (else it goes to the form, for its default button).
+    bool GetWantReturns() const noexcept { return FWantReturns; }
+    void SetWantReturns(bool Value) noexcept { FWantReturns = Value; }
+    // Tab types a tab (else it moves the focus).
+    bool GetWantTabs() const noexcept { return FWantTabs; }
+    void SetWantTabs(bool Value) noexcept { FWantTabs = Value; }
+    // Long lines wrap at the right edge (at a blank where there is one).
+    bool GetWordWrap() const noexcept { return FWordWrap; }
+    void SetWordWrap(bool Value);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void KeyPress(char& Key) override;
+    void WMGetDlgCode(TMessage& Message);
+    void WMHScroll(TMessage& Message);
+    void WMVScroll(TMessage& Message);
+
+private:
+    friend class TMemoStrings;
+    TStrings* FLines = nullptr;
+    TScrollStyle FScrollBars = ssNone;
+    bool FWantReturns = true;
+    bool FWantTabs = false;
+};
+
+class TMemo : public TCustomMemo {
+    ZEL_CLASS(TMemo, TCustomMemo)
+public:
+    explicit TMemo(TComponent* AOwner) : TCustomMemo(AOwner) {}
+    static void Publish(TClassBuilder<TMemo>& c);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -356,6 +427,75 @@ class TGroupBox : public TCustomGroupBox {
     ZEL_CLASS(TGroupBox, TCustomGroupBox)
 public:
     explicit TGroupBox(TComponent* AOwner) : TCustomGroupBox(AOwner) {}
+};
+
+// ---------------------------------------------------------------------------------------------
+// Scroll bars: a control that is all bar, drawn as the window system draws its own. The user
+// scrolls with the arrows (SmallChange), the track beside the box (LargeChange), dragging the box,
+// and the arrow keys, Page Up/Down, Home and End; OnScroll hears each step and may change where
+// it goes, and OnChange follows every new Position, by the user or by code.
+
+ZEL_ENUM(TScrollBarKind, Byte, sbHorizontal, sbVertical)
+ZEL_ENUM(TScrollCode, Byte, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom,
+         scEndScroll)
+using TScrollEvent = TClosure<void(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos)>;
+using TScrollBarInc = SmallInt;  // 1 .. 32767
+
+class TScrollBar : public TWinControl {
+    ZEL_CLASS(TScrollBar, TWinControl)
+public:
+    explicit TScrollBar(TComponent* AOwner);
+    static void Publish(TClassBuilder<TScrollBar>& c);
+
+    // Sets the range and the position at once (the position kept inside the range); a Max below
+    // Min, or a range smaller than the page, raises EInvalidOperation and changes nothing.
+    void SetParams(Integer APosition, Integer AMin, Integer AMax);
+
+    TScrollBarKind GetKind() const noexcept { return FKind; }
+    // A new kind turns the bar: width and height change places.
+    void SetKind(TScrollBarKind Value);
+    TScrollBarInc GetLargeChange() const noexcept { return FLargeChange; }
+    void SetLargeChange(TScrollBarInc Value);
+    TScrollBarInc GetSmallChange() const noexcept { return FSmallChange; }
+    void SetSmallChange(TScrollBarInc Value);
+    Integer GetMax() const noexcept { return FMax; }
+    void SetMax(Integer Value) { SetParams(FPosition, FMin, Value); }
+    Integer GetMin() const noexcept { return FMin; }
+    void SetMin(Integer Value) { SetParams(FPosition, Value, FMax); }
+    // The part of the range one view shows (0: none); the box is that long. At most the range.
+    Integer GetPageSize() const noexcept { return FPageSize; }
+    void SetPageSize(Integer Value);
+    Integer GetPosition() const noexcept { return FPosition; }
+    void SetPosition(Integer Value) { SetParams(Value, FMin, FMax); }
+    TNotifyEvent GetOnChange() const noexcept { return FOnChange; }
+    void SetOnChange(TNotifyEvent Value) noexcept { FOnChange = Value; }
+    TScrollEvent GetOnScroll() const noexcept { return FOnScroll; }
+    void SetOnScroll(TScrollEvent Value) noexcept { FOnScroll = Value; }
+
+protected:
+    virtual void Change();
+    // OnScroll, which may change ScrollPos.
+    virtual void Scroll(TScrollCode ScrollCode, Integer& ScrollPos);
+    void PaintWindow(HDC DC) override;
+    void DefaultHandler(TMessage& Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void WMGetDlgCode(TMessage& Message);
+
+private:
+    // One step of the user's: OnScroll, then the position it settled on.
+    void DoScroll(TScrollCode Code, Integer ScrollPos);
+    TScrollBarKind FKind = sbHorizontal;
+    TScrollBarInc FLargeChange = 1;
+    TScrollBarInc FSmallChange = 1;
+    Integer FMax = 100;
+    Integer FMin = 0;
+    Integer FPageSize = 0;
+    Integer FPosition = 0;
+    Integer FDragGrab = -1;  // while the box is dragged: where along the box it was taken
+    TNotifyEvent FOnChange;
+    TScrollEvent FOnScroll;
 };
 
 // Registers the unit's classes with the reader, and takes them back.

@@ -125,6 +125,24 @@ void TCustomEdit::ReplaceSelection(const String& Value, bool Typed) {
     Select(Caret, Caret);
 }
 
+const std::vector<Integer>& TCustomEdit::LineStarts() {
+    if (!FLineStarts.empty()) return FLineStarts;
+    FLineStarts.push_back(0);
+    if (FMultiLine)
+        for (std::size_t At = FText.find('\n'); At != String::npos; At = FText.find('\n', At + 1))
+            FLineStarts.push_back(static_cast<Integer>(At + 1));
+    return FLineStarts;
+}
+
+Integer TCustomEdit::LineEnd(Integer Line) {
+    const auto& Starts = LineStarts();
+    const auto Next = static_cast<std::size_t>(Line) + 1;
+    if (Next >= Starts.size()) return static_cast<Integer>(FText.size());
+    Integer End = Starts[Next] - 1;  // at the "\n"
+    if (End > Starts[Next - 1] && FText[static_cast<std::size_t>(End) - 1] == '\r') --End;
+    return End;
+}
+
 void TCustomEdit::CMTextChanged(TMessage&) {
     // Text set by code puts the caret at the start, as a new text does.
     if (!FEditing) {
@@ -230,6 +248,7 @@ void TCustomEdit::PasteFromClipboard() {
 // Keys and the mouse
 
 void TCustomEdit::DefaultHandler(TMessage& Message) {
+    if (Message.Msg == WM_SETTEXT) FLineStarts.clear();  // however the text changes
     if (Message.Msg == WM_KEYDOWN) {
         EditKey(static_cast<Word>(Message.WParam), KeyDataToShiftState(static_cast<Integer>(Message.LParam)));
         return;
