@@ -54,6 +54,17 @@ void TCustomEditClassInfo::Members(TzelMembers<TCustomEditClassInfo, TCustomEdit
     m.Event<&TCustomEdit::GetOnChange, &TCustomEdit::SetOnChange>("OnChange");
 }
 
+void TCustomMemoClassInfo::Members(TzelMembers<TCustomMemoClassInfo, TCustomMemo>& m) {
+    m.Property<&TCustomMemo::GetAlignment, &TCustomMemo::SetAlignment>("Alignment");
+    m.Property<&TCustomMemo::GetScrollBars, &TCustomMemo::SetScrollBars>("ScrollBars");
+    m.Property<&TCustomMemo::GetWantReturns, &TCustomMemo::SetWantReturns>("WantReturns");
+    m.Property<&TCustomMemo::GetWantTabs, &TCustomMemo::SetWantTabs>("WantTabs");
+    m.Property<&TCustomMemo::GetWordWrap, &TCustomMemo::SetWordWrap>("WordWrap");
+    m.Property<&TCustomMemo::GetCaretPos>("CaretPos");
+    // Assigning copies the given strings into the memo's own lines (it never takes the object).
+    m.Property<&TCustomMemo::GetLines, &TCustomMemo::SetLines>("Lines");
+}
+
 void TButtonControlClassInfo::Members(TzelMembers<TButtonControlClassInfo, TButtonControl>& m) {
     m.Property<&TButtonControl::GetChecked, &TButtonControl::SetChecked>("Checked");
     m.Property<&TButtonControl::GetClicksDisabled, &TButtonControl::SetClicksDisabled>("ClicksDisabled");
@@ -75,6 +86,22 @@ void TRadioButtonClassInfo::Members(TzelMembers<TRadioButtonClassInfo, TRadioBut
     m.Property<&TRadioButton::GetAlignment, &TRadioButton::SetAlignment>("Alignment");
 }
 
+void TScrollBarClassInfo::Members(TzelMembers<TScrollBarClassInfo, TScrollBar>& m) {
+    m.Property<&TScrollBar::GetKind, &TScrollBar::SetKind>("Kind");
+    m.Property<&TScrollBar::GetLargeChange, &TScrollBar::SetLargeChange>("LargeChange");
+    m.Property<&TScrollBar::GetMax, &TScrollBar::SetMax>("Max");
+    m.Property<&TScrollBar::GetMin, &TScrollBar::SetMin>("Min");
+    m.Property<&TScrollBar::GetPageSize, &TScrollBar::SetPageSize>("PageSize");
+    m.Property<&TScrollBar::GetPosition, &TScrollBar::SetPosition>("Position");
+    m.Property<&TScrollBar::GetSmallChange, &TScrollBar::SetSmallChange>("SmallChange");
+
+    // A Max below Min raises and changes nothing.
+    m.Method<&TScrollBar::SetParams>("SetParams");
+
+    m.Event<&TScrollBar::GetOnChange, &TScrollBar::SetOnChange>("OnChange");
+    m.Event<&TScrollBar::GetOnScroll, &TScrollBar::SetOnScroll>("OnScroll");
+}
+
 void TCustomStaticTextClassInfo::Members(TzelMembers<TCustomStaticTextClassInfo, TCustomStaticText>& m) {
     m.Property<&TCustomStaticText::GetAlignment, &TCustomStaticText::SetAlignment>("Alignment");
     m.Property<&TCustomStaticText::GetAutoSize, &TCustomStaticText::SetAutoSize>("AutoSize");
@@ -91,12 +118,15 @@ void zelstdctrls_Initialization() {
         {"TLabel", TLabelClassInfo::StaticClass()},
         {"TCustomEdit", TCustomEditClassInfo::StaticClass()},
         {"TEdit", TEditClassInfo::StaticClass()},
+        {"TCustomMemo", TCustomMemoClassInfo::StaticClass()},
+        {"TMemo", TMemoClassInfo::StaticClass()},
         {"TButtonActionLink", TButtonActionLinkClassInfo::StaticClass()},
         {"TButtonControl", TButtonControlClassInfo::StaticClass()},
         {"TButton", TButtonClassInfo::StaticClass()},
         {"TCustomCheckBox", TCustomCheckBoxClassInfo::StaticClass()},
         {"TCheckBox", TCheckBoxClassInfo::StaticClass()},
         {"TRadioButton", TRadioButtonClassInfo::StaticClass()},
+        {"TScrollBar", TScrollBarClassInfo::StaticClass()},
         {"TCustomStaticText", TCustomStaticTextClassInfo::StaticClass()},
         {"TStaticText", TStaticTextClassInfo::StaticClass()},
     };

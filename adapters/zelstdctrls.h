@@ -112,6 +112,41 @@ public:
     static void Members(TzelMembers<TEditClassInfo, TEdit>&) {}
 };
 
+class TCustomMemoClassInfo : public TzelAdapter<TCustomMemoClassInfo, TCustomMemo, TCustomEditClassInfo> {
+    ZEL_CLASS(TCustomMemoClassInfo, TCustomEditClassInfo)
+public:
+    static constexpr TzelCompact Descriptors{
+        .Properties =
+            "Alignment rw/prot · ScrollBars rw/prot · WantReturns rw/prot · WantTabs rw/prot · "
+            "WordWrap rw/prot · CaretPos r · Lines rw",
+    };
+    static void Members(TzelMembers<TCustomMemoClassInfo, TCustomMemo>& m);
+};
+
+class TMemoClassInfo : public TzelAdapter<TMemoClassInfo, TMemo, TCustomMemoClassInfo> {
+    ZEL_CLASS(TMemoClassInfo, TCustomMemoClassInfo)
+public:
+    static constexpr TzelCompact Descriptors{
+        .Properties =
+            "~Align -> publ · ~Alignment -> publ · ~Anchors -> publ · ~BiDiMode -> publ · "
+            "~BorderStyle -> publ · ~Color -> publ · ~Constraints -> publ · ~Ctl3D -> publ · "
+            "~DragCursor -> publ · ~DragKind -> publ · ~DragMode -> publ · ~Enabled -> publ · "
+            "~Font -> publ · ~HideSelection -> publ · ~ImeMode -> publ · ~ImeName -> publ · "
+            "~Lines -> publ · ~MaxLength -> publ · ~OEMConvert -> publ · ~ParentBiDiMode -> publ · "
+            "~ParentColor -> publ · ~ParentCtl3D -> publ · ~ParentFont -> publ · "
+            "~ParentShowHint -> publ · ~PopupMenu -> publ · ~ReadOnly -> publ · "
+            "~ScrollBars -> publ · ~ShowHint -> publ · ~TabOrder -> publ · ~TabStop -> publ · "
+            "~Visible -> publ · ~WantReturns -> publ · ~WantTabs -> publ · ~WordWrap -> publ",
+        .Events =
+            "~OnChange -> publ · ~OnClick -> publ · ~OnContextPopup -> publ · ~OnDblClick -> publ · "
+            "~OnDragDrop -> publ · ~OnDragOver -> publ · ~OnEndDock -> publ · ~OnEndDrag -> publ · "
+            "~OnEnter -> publ · ~OnExit -> publ · ~OnKeyDown -> publ · ~OnKeyPress -> publ · "
+            "~OnKeyUp -> publ · ~OnMouseDown -> publ · ~OnMouseMove -> publ · ~OnMouseUp -> publ · "
+            "~OnStartDock -> publ · ~OnStartDrag -> publ",
+    };
+    static void Members(TzelMembers<TMemoClassInfo, TMemo>&) {}
+};
+
 class TButtonActionLinkClassInfo
     : public TzelAdapter<TButtonActionLinkClassInfo, TButtonActionLink, TWinControlActionLinkClassInfo> {
     ZEL_CLASS(TButtonActionLinkClassInfo, TWinControlActionLinkClassInfo)
@@ -202,6 +237,28 @@ public:
             "~OnStartDock -> publ · ~OnStartDrag -> publ",
     };
     static void Members(TzelMembers<TRadioButtonClassInfo, TRadioButton>& m);
+};
+
+class TScrollBarClassInfo : public TzelAdapter<TScrollBarClassInfo, TScrollBar, TWinControlClassInfo> {
+    ZEL_CLASS(TScrollBarClassInfo, TWinControlClassInfo)
+public:
+    static constexpr TzelCompact Descriptors{
+        .Properties =
+            "~Align -> publ · ~Anchors -> publ · ~BiDiMode -> publ · ~Constraints -> publ · "
+            "~Ctl3D -> publ · ~DragCursor -> publ · ~DragKind -> publ · ~DragMode -> publ · "
+            "~Enabled -> publ · Kind rw/publ · LargeChange rw/publ · Max rw/publ · Min rw/publ · "
+            "PageSize rw/publ · ~ParentBiDiMode -> publ · ~ParentCtl3D -> publ · "
+            "~ParentShowHint -> publ · ~PopupMenu -> publ · Position rw/publ · ~ShowHint -> publ · "
+            "SmallChange rw/publ · ~TabOrder -> publ · ~TabStop -> publ · ~Visible -> publ",
+        .Methods = "SetParams(APosition,AMin,AMax)",
+        .Events =
+            "~OnContextPopup -> publ · OnChange(Sender)/publ · ~OnDragDrop -> publ · "
+            "~OnDragOver -> publ · ~OnEndDock -> publ · ~OnEndDrag -> publ · ~OnEnter -> publ · "
+            "~OnExit -> publ · ~OnKeyDown -> publ · ~OnKeyPress -> publ · ~OnKeyUp -> publ · "
+            "OnScroll(Sender,ScrollCode,ScrollPos)/publ · ~OnStartDock -> publ · "
+            "~OnStartDrag -> publ",
+    };
+    static void Members(TzelMembers<TScrollBarClassInfo, TScrollBar>& m);
 };
 
 class TCustomStaticTextClassInfo

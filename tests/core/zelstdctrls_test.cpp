@@ -45,6 +45,12 @@ void MakeEdit(TSubject& s) {
     auto* e = static_cast<T*>(s.Object);
     s.Fire["OnChange"] = [e] { e->SetText(e->GetText() + "x"); };
 }
+void MakeScrollBar(TSubject& s) {
+    MakeWindowed<TScrollBar>(s);
+    auto* b = static_cast<TScrollBar*>(s.Object);
+    s.Fire["OnChange"] = [b] { b->SetPosition(b->GetPosition() + 1); };
+    s.Fire["OnScroll"] = [b] { b->Perform(WM_KEYDOWN, VK_DOWN, 0); };
+}
 
 // In the unit's registration order; the counts are the records each adapter adds of its own.
 const TWalkCase WalkCases[] = {
@@ -54,6 +60,8 @@ const TWalkCase WalkCases[] = {
     {"TLabel", "TCustomLabelClassInfo", {0, 0, 0, 0}, MakeGraphic<TLabel>},
     {"TCustomEdit", "TWinControlClassInfo", {14, 10, 0, 1}, MakeEdit<TCustomEdit>},
     {"TEdit", "TCustomEditClassInfo", {0, 0, 0, 0}, MakeEdit<TEdit>},
+    {"TCustomMemo", "TCustomEditClassInfo", {7, 0, 0, 0}, MakeEdit<TCustomMemo>},
+    {"TMemo", "TCustomMemoClassInfo", {0, 0, 0, 0}, MakeEdit<TMemo>},
     {"TButtonActionLink",
      "TWinControlActionLinkClassInfo",
      {0, 0, 0, 0},
@@ -63,6 +71,7 @@ const TWalkCase WalkCases[] = {
     {"TCustomCheckBox", "TButtonControlClassInfo", {3, 0, 0, 0}, MakeWindowed<TCustomCheckBox>},
     {"TCheckBox", "TCustomCheckBoxClassInfo", {0, 0, 0, 0}, MakeWindowed<TCheckBox>},
     {"TRadioButton", "TButtonControlClassInfo", {1, 0, 0, 0}, MakeWindowed<TRadioButton>},
+    {"TScrollBar", "TWinControlClassInfo", {7, 1, 0, 2}, MakeScrollBar},
     {"TCustomStaticText", "TWinControlClassInfo", {5, 0, 0, 0}, MakeWindowed<TCustomStaticText>},
     {"TStaticText", "TCustomStaticTextClassInfo", {0, 0, 0, 0}, MakeWindowed<TStaticText>},
 };
@@ -121,8 +130,11 @@ TEST_F(StdCtrlsUnit, GetSelTextBufWritesAtMostBufSizeIntoCheckedMemory) {
         bool Refused;
         Integer Copied;
         const char* Text;
-    } const cases[] = {{10, 10, false, 6, "abcdef"}, {10, 4, false, 3, "abc"}, {10, 1, false, 0, ""},
-                       {4, 8, true, 0, ""},          {0, 4, true, 0, ""}};
+    } const cases[] = {{10, 10, false, 6, "abcdef"},
+                       {10, 4, false, 3, "abc"},
+                       {10, 1, false, 0, ""},
+                       {4, 8, true, 0, ""},
+                       {0, 4, true, 0, ""}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "block " << k.Block << ", BufSize " << k.BufSize);
         buffer.fill('#');  // no terminator: the buffer need not hold a text
@@ -170,12 +182,95 @@ TEST_F(StdCtrlsUnit, PasswordCharTravelsAsOneCharacter) {
 }
 
 TEST_F(StdCtrlsUnit, ReadOnlyMembersAreNotFoundWhenAssigned) {
-    auto& a = AdapterOf(Child<TEdit>());
-    for (const char* name : {"CanUndo"}) {
+    auto& a = AdapterOf(Child<TMemo>());
+    for (const char* name : {"CanUndo", "CaretPos"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(MessageOf<Exception>([&] { Write(a, name, {}, Variant(true)); }),
                   "Property " + String(name) + " not found!");
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Memos and scroll bars
+
+template <class T>
+const T& At(const Variant& Address) {
+    return *static_cast<const T*>(MemoryFromAddress(Address.AsAddress(), sizeof(T)));
+}
+
+// Assigning a strings object copies its lines into the control's own, which stays the control's:
+// the object given may go at once, and a change to it changes nothing in the control.
+TEST_F(StdCtrlsUnit, AssigningLinesOrItemsCopiesTheStrings) {
+    struct Case {
+        const char* Name;
+        std::function<TControl*(StdCtrlsUnit&)> Make;
+        const char* Property;
+        std::function<TStrings*(TControl*)> Own;
+    } const cases[] = {
+        {"memo", [](StdCtrlsUnit& u) -> TControl* { return u.Child<TMemo>(); }, "Lines",
+         [](TControl* c) { return static_cast<TMemo*>(c)->GetLines(); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TControl* c = k.Make(*this);
+        auto& a = AdapterOf(c);
+        TStrings* own = k.Own(c);
+        auto* given = new TStringList;
+        given->SetText("one\ntwo\nthree\n");
+        Write(a, k.Property, {}, AddressOf(given));
+        EXPECT_EQ(k.Own(c), own);
+        EXPECT_EQ(Read(a, k.Property), AddressOf(own));
+        EXPECT_EQ(own->GetTextStr(), "one\ntwo\nthree\n");
+        given->Add("four");
+        given->Free();
+        EXPECT_EQ(own->GetCount(), 3);
+        EXPECT_THROW(Write(a, k.Property, {}, Variant(Integer(4242))), EInvalidPointer);
+        EXPECT_EQ(own->GetCount(), 3);
+    }
+}
+
+TEST_F(StdCtrlsUnit, CaretPosIsOneBufferHoldingTheLatestCaret) {
+    auto* memo = Child<TMemo>(10, 10, 200, 100);
+    memo->GetLines()->SetText("first\nsecond line\n");
+    auto& a = AdapterOf(memo);
+    memo->SetSelStart(3);
+    const Variant first = Read(a, "CaretPos");
+    EXPECT_EQ(At<TPoint>(first), (TPoint{3, 0}));
+    memo->SetSelStart(9);
+    const Variant second = Read(a, "CaretPos");
+    EXPECT_EQ(second.AsAddress(), first.AsAddress());
+    EXPECT_EQ(At<TPoint>(first), (TPoint{3, 1}));
+}
+
+// A range whose Max lies below its Min is the library's error, and the bar keeps its range.
+TEST_F(StdCtrlsUnit, SetParamsRefusesAMaxBelowTheMin) {
+    auto* bar = Child<TScrollBar>();
+    auto& a = AdapterOf(bar);
+    Invoke(a, "SetParams", {Variant(Integer(5)), Variant(Integer(0)), Variant(Integer(50))});
+    EXPECT_EQ(Read(a, "Position"), Variant(Integer(5)));
+    EXPECT_EQ(Read(a, "Max"), Variant(Integer(50)));
+    EXPECT_THROW(Invoke(a, "SetParams", {Variant(Integer(7)), Variant(Integer(20)), Variant(Integer(10))}),
+                 EInvalidOperation);
+    EXPECT_THROW(Write(a, "Min", {}, Variant(Integer(60))), EInvalidOperation);
+    EXPECT_EQ(bar->GetMin(), 0);
+    EXPECT_EQ(bar->GetMax(), 50);
+    EXPECT_EQ(bar->GetPosition(), 5);
+}
+
+// A listener's ScrollPos is where the bar goes: the var parameter comes back from its Variant.
+TEST_F(StdCtrlsUnit, AnOnScrollListenerMovesTheScrollBar) {
+    auto* bar = Child<TScrollBar>();
+    auto& a = AdapterOf(bar);
+    std::vector<Variant> codes;
+    TEar ear(a, "OnScroll", [&](TzelEventInfo* e) {
+        codes.push_back(e->GetArgs(1)->GetValue());
+        e->GetArgs(2)->SetValue(Variant(Integer(40)));
+    });
+    InputFocus(bar->GetHandle());
+    InputKeyPress(VK_DOWN);
+    ProcessPendingMessages();
+    EXPECT_EQ(codes, (std::vector<Variant>{Variant(Integer(scLineDown))}));
+    EXPECT_EQ(bar->GetPosition(), 40);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -209,9 +304,19 @@ void TypeInto(TControl* c, const char* Text) {
     InputFocus(static_cast<TWinControl*>(c)->GetHandle());
     InputTypeText(Text);
 }
+void PressKeysIn(TControl* c, std::initializer_list<Word> Keys) {
+    InputFocus(static_cast<TWinControl*>(c)->GetHandle());
+    for (Word key : Keys) InputKeyPress(key);
+}
 
 const TEventCase EventCases[] = {
     {"TypingIntoAnEdit", "OnChange", Make<TEdit>(), [](TControl* c) { TypeInto(c, "abc"); }, 3},
+    {"TypingIntoAMemo", "OnChange", Make<TMemo>(), [](TControl* c) { TypeInto(c, "abc"); }, 3},
+    {"ArrowKeysOnAScrollBar", "OnChange", Make<TScrollBar>(),
+     [](TControl* c) {
+         PressKeysIn(c, {VK_RIGHT, VK_END});
+     },
+     2},
     {"ClickingAButton", "OnClick", Make<TButton>(), ClickInside, 1},
     {"SpaceOnAButton", "OnClick", Make<TButton>(), [](TControl* c) { TypeInto(c, " "); }, 1},
     {"ClickingACheckBox", "OnClick", Make<TCheckBox>(), ClickInside, 1},
