@@ -276,4 +276,7 @@ inline constexpr std::string_view SNegativeMaxLength = "Maximum length %s of %s 
 inline constexpr std::string_view SScrollBarRange = "Scroll bar range %s .. %s does not hold a page of %s in %s";
 inline constexpr std::string_view SScrollBarPage = "Page size %s does not fit the range %s .. %s of %s";
 inline constexpr std::string_view SScrollBarChange = "%s is no step for %s of %s (1 or more)";
+
+// StdCtrls: list boxes and combo boxes
+inline constexpr std::string_view SListValueTooSmall = "%s of %s must be at least %s, not %s";
 }  // namespace rtl

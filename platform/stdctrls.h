@@ -501,3 +501,334 @@ private:
 // Registers the unit's classes with the reader, and takes them back.
 void StdCtrlsInitialization();
 void StdCtrlsFinalization();
+
+// ---------------------------------------------------------------------------------------------
+// List boxes: a column of lines the user picks from with the mouse and the keyboard, held by the
+// control's own TStrings (Items), drawn by the control or by its owner (Style), scrolled by the
+// window system's vertical scroll bar when the lines overflow.
+
+ZEL_ENUM(TListBoxStyle, Byte, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable)
+using TDrawItemEvent = TClosure<void(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = TClosure<void(TWinControl* Control, Integer Index, Integer& Height)>;
+
+class TCustomListBox;
+
+// The lines of a list box (and of a combo box, whose list is one): a live TStrings whose every
+// change shows at once. Lines added to a sorted list go to their sorted place.
+class TListBoxStrings : public TStrings {
+    ZEL_CLASS(TListBoxStrings, TStrings)
+public:
+    explicit TListBoxStrings(TCustomListBox* AListBox) : FListBox(AListBox) {}
+    Integer GetCount() override;
+    Integer Add(const String& S) override;
+    Integer AddObject(const String& S, TObject* AObject) override;
+    void Clear() override;
+    void Delete(Integer Index) override;
+    void Exchange(Integer Index1, Integer Index2) override;
+    Integer IndexOf(const String& S) override;
+    void Insert(Integer Index, const String& S) override;
+    void InsertObject(Integer Index, const String& S, TObject* AObject) override;
+    void Move(Integer CurIndex, Integer NewIndex) override;
+    TCustomListBox* GetListBox() const noexcept { return FListBox; }
+
+protected:
+    String Get(Integer Index) override;
+    TObject* GetObject(Integer Index) override;
+    void Put(Integer Index, const String& S) override;
+    void PutObject(Integer Index, TObject* AObject) override;
+    void SetUpdateState(bool Updating) override;
+
+private:
+    TCustomListBox* FListBox;
+};
+
+class TCustomListBox : public TWinControl {
+    ZEL_CLASS(TCustomListBox, TWinControl)
+public:
+    explicit TCustomListBox(TComponent* AOwner);
+    ~TCustomListBox() override;
+    static void Publish(TClassBuilder<TCustomListBox>& c);
+    void DefaultHandler(TMessage& Message) override;
+    // With IntegralHeight (and items of one height) the height shrinks to whole items.
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+
+    void Clear() { FItems->Clear(); }
+    // The item at Pos (client coordinates): with Existing, -1 where no item is; without it, the
+    // index the position would have (Count below the last item).
+    Integer ItemAtPos(const TPoint& Pos, bool Existing);
+    // The item's rectangle in client coordinates (also for items scrolled out of sight); Count
+    // gives the rectangle where the next item would stand; an index outside 0 .. Count raises
+    // EListError.
+    TRect ItemRect(Integer Index);
+    void SelectAll();
+    void ClearSelection();
+
+    TCanvas* GetCanvas() const noexcept { return FCanvas; }
+    TStrings* GetItems() const noexcept { return FItems; }
+    // Copies the lines and objects of Value (Assign): the list box never takes the object.
+    void SetItems(TStrings* Value);
+    // The selected item (with MultiSelect the focused one); -1 for none. Setting it by code fires
+    // no OnClick; an index outside -1 .. Count - 1 raises EListError and changes nothing.
+    Integer GetItemIndex() const noexcept { return FItemIndex; }
+    void SetItemIndex(Integer Value);
+    Integer GetSelCount() const;
+    // An index outside 0 .. Count - 1 raises EListError and changes nothing.
+    bool GetSelected(Integer Index) const;
+    void SetSelected(Integer Index, bool Value);
+    Integer GetTopIndex() const noexcept { return FTopIndex; }
+    void SetTopIndex(Integer Value);
+
+    // Protected in the library's sense (the ready class publishes them).
+    TBorderStyle GetBorderStyle() const noexcept { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    Integer GetColumns() const noexcept { return FColumns; }
+    void SetColumns(Integer Value);
+    bool GetExtendedSelect() const noexcept { return FExtendedSelect; }
+    void SetExtendedSelect(bool Value);
+    bool GetIntegralHeight() const noexcept { return FIntegralHeight; }
+    void SetIntegralHeight(bool Value);
+    // The height of an item: the font's for lbStandard, the property's for owner drawing (each
+    // item's own, as OnMeasureItem gave it, for lbOwnerDrawVariable).
+    Integer GetItemHeight() const;
+    void SetItemHeight(Integer Value);
+    bool GetMultiSelect() const noexcept { return FMultiSelect; }
+    void SetMultiSelect(bool Value);
+    bool GetSorted() const noexcept { return FSorted; }
+    void SetSorted(bool Value);
+    TListBoxStyle GetStyle() const noexcept { return FStyle; }
+    void SetStyle(TListBoxStyle Value);
+    Integer GetTabWidth() const noexcept { return FTabWidth; }
+    void SetTabWidth(Integer Value);
+    TDrawItemEvent GetOnDrawItem() const noexcept { return FOnDrawItem; }
+    void SetOnDrawItem(TDrawItemEvent Value) noexcept { FOnDrawItem = Value; }
+    TMeasureItemEvent GetOnMeasureItem() const noexcept { return FOnMeasureItem; }
+    void SetOnMeasureItem(TMeasureItemEvent Value) noexcept { FOnMeasureItem = Value; }
+
+protected:
+    // Draws one item into Rect of the canvas: OnDrawItem when owner-drawn and assigned, else the
+    // standard look (the selection in the accent).
+    virtual void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State);
+    virtual void MeasureItem(Integer Index, Integer& Height);
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void PaintWindow(HDC DC) override;
+    void DoEnter() override;
+    void DoExit() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void WMVScroll(TMessage& Message);
+    void WMHScroll(TMessage& Message);
+    void WMSize(TMessage& Message);
+    void WMGetDlgCode(TMessage& Message);
+    void CMFontChanged(TMessage& Message);
+    void CMEnabledChanged(TMessage& Message);
+    // A selection made by the user: the list box clicks (OnClick).
+    virtual void UserSelected();
+
+private:
+    friend class TListBoxStrings;
+    friend class TCustomComboBox;
+    friend class TComboListBox;
+    struct TItem {
+        String Text;
+        TObject* Object = nullptr;
+        bool Selected = false;
+        Integer Height = 0;  // lbOwnerDrawVariable: as measured
+    };
+    // The store's changes, each followed by ItemsChanged.
+    Integer InsertItem(Integer Index, const String& S, TObject* AObject);
+    void DeleteItem(Integer Index);
+    void ItemsChanged();
+    Integer SortedIndex(const String& S) const;
+    void CheckIndex(Integer Index) const;
+    Integer Count() const noexcept { return static_cast<Integer>(FStore.size()); }
+    Integer StandardItemHeight() const;
+    Integer HeightOf(Integer Index) const;
+    void MeasureAll();
+    TRect ListRect();
+    Integer VisibleCount();
+    void UpdateScrollBar();
+    void MakeVisible(Integer Index);
+    // Moves the focus to Index by the user, selecting as the keys or mouse ask.
+    void SelectByUser(Integer Index, TShiftState Shift, bool Toggle);
+    void SelectRange(Integer From, Integer To);
+    void ListKey(Word Key, TShiftState Shift);
+    void ListChar(char Key);
+    // Adds Key to the search typed so far (begun afresh after a pause) and gives the first item
+    // from the focused one on whose text starts with it, without regard to case; -1 for none.
+    Integer IncrementalSearch(char Key);
+    std::vector<TItem> FStore;
+    TListBoxStrings* FItems;
+    TControlCanvas* FCanvas;
+    Integer FItemIndex = -1;
+    Integer FAnchor = -1;  // where an extended selection by Shift starts
+    Integer FTopIndex = 0;
+    TBorderStyle FBorderStyle = bsSingle;
+    Integer FColumns = 0;
+    bool FExtendedSelect = true;
+    bool FIntegralHeight = false;
+    Integer FItemHeight = 16;
+    bool FMultiSelect = false;
+    bool FSorted = false;
+    TListBoxStyle FStyle = lbStandard;
+    Integer FTabWidth = 0;
+    bool FItemsUpdating = false;  // inside the items' BeginUpdate .. EndUpdate
+    bool FScrolling = false;      // showing or hiding a scroll bar (which sizes the window)
+    mutable Integer FStandardHeight = 0;  // the font's item height, 0 until measured
+    bool FPressed = false;      // a press on an item, clicking at its release
+    String FSearch;             // the incremental search typed so far
+    Cardinal FSearchTime = 0;   // when its last character came
+    TDrawItemEvent FOnDrawItem;
+    TMeasureItemEvent FOnMeasureItem;
+};
+
+class TListBox : public TCustomListBox {
+    ZEL_CLASS(TListBox, TCustomListBox)
+public:
+    explicit TListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}
+    static void Publish(TClassBuilder<TListBox>& c);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Combo boxes: an edit part (csDropDown, csSimple) or a field showing the chosen item
+// (csDropDownList and the owner-drawn styles), and a list of items that drops down below the
+// control (or stands below it for csSimple). The edit part is a TCustomEdit; the focus stays with
+// the combo box, which hands it the keys it does not take itself.
+
+ZEL_ENUM(TComboBoxStyle, Byte, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
+
+class TComboEdit;
+class TComboListBox;
+
+class TCustomComboBox : public TWinControl {
+    ZEL_CLASS(TCustomComboBox, TWinControl)
+public:
+    explicit TCustomComboBox(TComponent* AOwner);
+    ~TCustomComboBox() override;
+    static void Publish(TClassBuilder<TCustomComboBox>& c);
+    void BeforeDestruction() override;
+    void DefaultHandler(TMessage& Message) override;
+    bool Focused() override;
+    // Only a csSimple combo box has a height of its own; the others are as high as their field.
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+
+    // Empties the items and the text.
+    void Clear();
+    void SelectAll();
+
+    TCanvas* GetCanvas() const noexcept { return FCanvas; }
+    bool GetDroppedDown() const noexcept { return FDroppedDown; }
+    // Opens (OnDropDown first) or closes (OnCloseUp after) the list; by code no item is chosen.
+    void SetDroppedDown(bool Value);
+    TStrings* GetItems() const;
+    // Copies the lines and objects of Value (Assign).
+    void SetItems(TStrings* Value);
+    // The chosen item; -1 for none. Setting it by code fires no event and shows the item's text;
+    // an index outside -1 .. Count - 1 raises EListError and changes nothing.
+    Integer GetItemIndex() const noexcept;
+    void SetItemIndex(Integer Value);
+    // The selection of the edit part (0 and the text's length for the styles without one).
+    Integer GetSelStart() const;
+    void SetSelStart(Integer Value);
+    Integer GetSelLength() const;
+    void SetSelLength(Integer Value);
+    String GetSelText() const;
+    void SetSelText(const String& Value);
+    TEditCharCase GetCharCase() const noexcept { return FCharCase; }
+    void SetCharCase(TEditCharCase Value);
+
+    // Protected in the library's sense (the ready class publishes them).
+    Integer GetDropDownCount() const noexcept { return FDropDownCount; }
+    void SetDropDownCount(Integer Value);
+    // The edit part's window (0 for the styles without one) and the list's.
+    HWND GetEditHandle();
+    HWND GetListHandle();
+    Integer GetItemHeight() const;
+    void SetItemHeight(Integer Value);
+    Integer GetMaxLength() const noexcept { return FMaxLength; }
+    // 0 is no limit; a negative limit is refused.
+    void SetMaxLength(Integer Value);
+    bool GetSorted() const;
+    void SetSorted(bool Value);
+    TComboBoxStyle GetStyle() const noexcept { return FStyle; }
+    void SetStyle(TComboBoxStyle Value);
+    TNotifyEvent GetOnChange() const noexcept { return FOnChange; }
+    void SetOnChange(TNotifyEvent Value) noexcept { FOnChange = Value; }
+    TNotifyEvent GetOnCloseUp() const noexcept { return FOnCloseUp; }
+    void SetOnCloseUp(TNotifyEvent Value) noexcept { FOnCloseUp = Value; }
+    TNotifyEvent GetOnDropDown() const noexcept { return FOnDropDown; }
+    void SetOnDropDown(TNotifyEvent Value) noexcept { FOnDropDown = Value; }
+    TDrawItemEvent GetOnDrawItem() const noexcept { return FOnDrawItem; }
+    void SetOnDrawItem(TDrawItemEvent Value) noexcept { FOnDrawItem = Value; }
+    TMeasureItemEvent GetOnMeasureItem() const noexcept { return FOnMeasureItem; }
+    void SetOnMeasureItem(TMeasureItemEvent Value) noexcept { FOnMeasureItem = Value; }
+    TNotifyEvent GetOnSelect() const noexcept { return FOnSelect; }
+    void SetOnSelect(TNotifyEvent Value) noexcept { FOnSelect = Value; }
+
+protected:
+    virtual void Change();
+    virtual void DropDown();
+    virtual void CloseUp();
+    // The user chose an item: OnClick, then OnSelect (OnChange when there is no OnSelect).
+    virtual void Select();
+    virtual void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State);
+    virtual void MeasureItem(Integer Index, Integer& Height);
+    void CreateWnd() override;
+    void PaintWindow(HDC DC) override;
+    void DoEnter() override;
+    void DoExit() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void Loaded() override;
+    void WMSize(TMessage& Message);
+    void WMGetDlgCode(TMessage& Message);
+    void CMTextChanged(TMessage& Message);
+    void CMFontChanged(TMessage& Message);
+    void CMEnabledChanged(TMessage& Message);
+
+private:
+    friend class TComboEdit;
+    friend class TComboListBox;
+    bool HasEdit() const noexcept { return FStyle == csDropDown || FStyle == csSimple; }
+    bool OwnerDrawn() const noexcept { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
+    TRect ButtonRect() const;
+    TRect FieldRect() const;
+    Integer FieldHeight() const;
+    void LayOut();
+    // The user moved the choice to Index (keys, the list): the text follows, then Select.
+    void ChooseByUser(Integer Index);
+    // Closes the list; Accept takes the item it highlights.
+    void CloseList(bool Accept);
+    bool ComboKey(Word Key, TShiftState Shift);  // whether the combo box took the key
+    void EditChanged(TObject* Sender);
+    void ShowItemText();
+    TComboEdit* FEdit = nullptr;
+    TComboListBox* FList;
+    TControlCanvas* FCanvas;
+    TComboBoxStyle FStyle = csDropDown;
+    Integer FDropIndex = -1;  // the chosen item while the list is down (it highlights another)
+    Integer FDropDownCount = 8;
+    Integer FMaxLength = 0;
+    TEditCharCase FCharCase = ecNormal;
+    bool FDroppedDown = false;
+    bool FSettingText = false;  // the combo box itself puts an item's text into the edit part
+    bool FFromEdit = false;     // the text comes from the user's typing in the edit part
+    TNotifyEvent FOnChange;
+    TNotifyEvent FOnCloseUp;
+    TNotifyEvent FOnDropDown;
+    TDrawItemEvent FOnDrawItem;
+    TMeasureItemEvent FOnMeasureItem;
+    TNotifyEvent FOnSelect;
+};
+
+class TComboBox : public TCustomComboBox {
+    ZEL_CLASS(TComboBox, TCustomComboBox)
+public:
+    explicit TComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {}
+    static void Publish(TClassBuilder<TComboBox>& c);
+};
+
+// Registers the list and combo box classes with the reader, and takes them back (called by the
+// unit's start-up and finish).
+void StdCtrlsListsInitialization();
+void StdCtrlsListsFinalization();

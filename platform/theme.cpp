@@ -61,6 +61,7 @@ constexpr TTheme TheTheme{
     /* FocusInset */ 2,
     /* ScreenWidth */ 1024,
     /* ScreenHeight */ 768,
+    /* ComboButtonWidth */ 17,
 };
 
 }  // namespace

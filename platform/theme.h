@@ -40,6 +40,8 @@ struct TTheme {
     Integer FocusInset;        // the focus rectangle inside a control's frame
     Integer ScreenWidth;       // the screen the window system starts with
     Integer ScreenHeight;
+    // List and combo boxes.
+    Integer ComboButtonWidth;  // the drop-down button at a combo box's right
 };
 
 const TTheme& Theme();
