@@ -45,6 +45,46 @@ void MakeEdit(TSubject& s) {
     auto* e = static_cast<T*>(s.Object);
     s.Fire["OnChange"] = [e] { e->SetText(e->GetText() + "x"); };
 }
+// A few items, for Selected[0], and the owner-drawn styles in which the library measures and
+// draws them through the events.
+template <class T>
+void MakeList(TSubject& s) {
+    MakeWindowed<T>(s);
+    auto* l = static_cast<T*>(s.Object);
+    l->GetItems()->SetText("one\ntwo\n");
+    s.Fire["OnMeasureItem"] = [l] {
+        l->SetStyle(lbOwnerDrawVariable);
+        l->GetItems()->Add("three");
+    };
+    s.Fire["OnDrawItem"] = [l] {
+        l->SetStyle(lbOwnerDrawFixed);
+        l->Repaint();
+    };
+}
+template <class T>
+void MakeCombo(TSubject& s) {
+    MakeWindowed<T>(s);
+    auto* c = static_cast<T*>(s.Object);
+    c->GetItems()->SetText("one\ntwo\n");
+    s.Fire["OnChange"] = [c] {  // the user's typing in the edit part
+        InputFocus(c->GetHandle());
+        InputTypeText("t");
+        ProcessPendingMessages();
+    };
+    s.Fire["OnDropDown"] = [c] {
+        c->SetDroppedDown(true);
+        c->SetDroppedDown(false);
+    };
+    s.Fire["OnMeasureItem"] = [c] {
+        c->SetStyle(csOwnerDrawVariable);
+        c->GetItems()->Add("three");
+    };
+    s.Fire["OnDrawItem"] = [c] {
+        c->SetStyle(csOwnerDrawFixed);
+        c->SetItemIndex(0);
+        c->Repaint();
+    };
+}
 void MakeScrollBar(TSubject& s) {
     MakeWindowed<TScrollBar>(s);
     auto* b = static_cast<TScrollBar*>(s.Object);
@@ -62,6 +102,8 @@ const TWalkCase WalkCases[] = {
     {"TEdit", "TCustomEditClassInfo", {0, 0, 0, 0}, MakeEdit<TEdit>},
     {"TCustomMemo", "TCustomEditClassInfo", {7, 0, 0, 0}, MakeEdit<TCustomMemo>},
     {"TMemo", "TCustomMemoClassInfo", {0, 0, 0, 0}, MakeEdit<TMemo>},
+    {"TCustomComboBox", "TWinControlClassInfo", {15, 2, 0, 4}, MakeCombo<TCustomComboBox>},
+    {"TComboBox", "TCustomComboBoxClassInfo", {0, 0, 0, 0}, MakeCombo<TComboBox>},
     {"TButtonActionLink",
      "TWinControlActionLinkClassInfo",
      {0, 0, 0, 0},
@@ -71,6 +113,8 @@ const TWalkCase WalkCases[] = {
     {"TCustomCheckBox", "TButtonControlClassInfo", {3, 0, 0, 0}, MakeWindowed<TCustomCheckBox>},
     {"TCheckBox", "TCustomCheckBoxClassInfo", {0, 0, 0, 0}, MakeWindowed<TCheckBox>},
     {"TRadioButton", "TButtonControlClassInfo", {1, 0, 0, 0}, MakeWindowed<TRadioButton>},
+    {"TCustomListBox", "TWinControlClassInfo", {15, 3, 0, 2}, MakeList<TCustomListBox>},
+    {"TListBox", "TCustomListBoxClassInfo", {0, 0, 0, 0}, MakeList<TListBox>},
     {"TScrollBar", "TWinControlClassInfo", {7, 1, 0, 2}, MakeScrollBar},
     {"TCustomStaticText", "TWinControlClassInfo", {5, 0, 0, 0}, MakeWindowed<TCustomStaticText>},
     {"TStaticText", "TCustomStaticTextClassInfo", {0, 0, 0, 0}, MakeWindowed<TStaticText>},
@@ -182,10 +226,15 @@ TEST_F(StdCtrlsUnit, PasswordCharTravelsAsOneCharacter) {
 }
 
 TEST_F(StdCtrlsUnit, ReadOnlyMembersAreNotFoundWhenAssigned) {
-    auto& a = AdapterOf(Child<TMemo>());
-    for (const char* name : {"CanUndo", "CaretPos"}) {
+    auto& memo = AdapterOf(Child<TMemo>());
+    auto& combo = AdapterOf(Child<TComboBox>());
+    auto& list = AdapterOf(Child<TListBox>());
+    const std::pair<TzelClassInfo*, const char*> cases[] = {
+        {&memo, "CanUndo"}, {&memo, "CaretPos"}, {&combo, "EditHandle"}, {&combo, "ListHandle"},
+        {&combo, "Canvas"}, {&list, "Canvas"},   {&list, "SelCount"}};
+    for (const auto& [a, name] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(MessageOf<Exception>([&] { Write(a, name, {}, Variant(true)); }),
+        EXPECT_EQ(MessageOf<Exception>([&] { Write(*a, name, {}, Variant(Integer(0))); }),
                   "Property " + String(name) + " not found!");
     }
 }
@@ -209,6 +258,10 @@ TEST_F(StdCtrlsUnit, AssigningLinesOrItemsCopiesTheStrings) {
     } const cases[] = {
         {"memo", [](StdCtrlsUnit& u) -> TControl* { return u.Child<TMemo>(); }, "Lines",
          [](TControl* c) { return static_cast<TMemo*>(c)->GetLines(); }},
+        {"list box", [](StdCtrlsUnit& u) -> TControl* { return u.Child<TListBox>(); }, "Items",
+         [](TControl* c) { return static_cast<TListBox*>(c)->GetItems(); }},
+        {"combo box", [](StdCtrlsUnit& u) -> TControl* { return u.Child<TComboBox>(); }, "Items",
+         [](TControl* c) { return static_cast<TComboBox*>(c)->GetItems(); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Name);
@@ -241,6 +294,127 @@ TEST_F(StdCtrlsUnit, CaretPosIsOneBufferHoldingTheLatestCaret) {
     EXPECT_EQ(second.AsAddress(), first.AsAddress());
     EXPECT_EQ(At<TPoint>(first), (TPoint{3, 1}));
 }
+
+// ---------------------------------------------------------------------------------------------
+// List boxes and combo boxes
+
+TEST_F(StdCtrlsUnit, SelectedTakesTheItemFromItsIndexVariant) {
+    auto* list = Child<TListBox>(10, 10, 100, 120);
+    list->SetMultiSelect(true);
+    list->GetItems()->SetText("a\nb\nc\nd\n");
+    auto& a = AdapterOf(list);
+    EXPECT_EQ(Read(a, "Selected", {Variant(Integer(2))}), Variant(false));
+    Write(a, "Selected", {Variant(Integer(2))}, Variant(true));
+    EXPECT_TRUE(list->GetSelected(2));
+    EXPECT_FALSE(list->GetSelected(1));
+    EXPECT_EQ(Read(a, "Selected", {Variant(Integer(2))}), Variant(true));
+    EXPECT_EQ(Read(a, "SelCount"), Variant(Integer(1)));
+    // Past the end: the library's error, nothing selected.
+    EXPECT_THROW(Write(a, "Selected", {Variant(Integer(4))}, Variant(true)), EListError);
+    EXPECT_EQ(list->GetSelCount(), 1);
+}
+
+TEST_F(StdCtrlsUnit, ItemRectIsOneBufferHoldingTheNewerResult) {
+    auto* list = Child<TListBox>(10, 10, 100, 120);
+    list->GetItems()->SetText("a\nb\nc\n");
+    auto& a = AdapterOf(list);
+    const Variant first = Invoke(a, "ItemRect", {Variant(Integer(0))})->GetResult();
+    EXPECT_EQ(At<TRect>(first), list->ItemRect(0));
+    const Variant second = Invoke(a, "ItemRect", {Variant(Integer(2))})->GetResult();
+    EXPECT_EQ(second.AsAddress(), first.AsAddress());
+    EXPECT_EQ(At<TRect>(first), list->ItemRect(2));
+    EXPECT_NE(list->ItemRect(2), list->ItemRect(0));
+
+    // ItemAtPos takes its point by address, from library memory only.
+    TPoint inside{5, list->ItemRect(1).Top + 1};
+    EXPECT_THROW(Invoke(a, "ItemAtPos", {Variant::FromAddress(&inside), Variant(true)}), EInvalidPointer);
+    const TRegisteredBlock block(&inside, sizeof inside);
+    EXPECT_EQ(Invoke(a, "ItemAtPos", {Variant::FromAddress(&inside), Variant(true)})->GetResult(), Variant(Integer(1)));
+}
+
+TEST_F(StdCtrlsUnit, EditHandleIsOneBufferHoldingTheEditWindowsHandle) {
+    auto* combo = Child<TComboBox>();
+    auto& a = AdapterOf(combo);
+    const Variant first = Read(a, "EditHandle");
+    const HWND edit = At<HWND>(first);
+    EXPECT_TRUE(IsWindow(edit));
+    EXPECT_EQ(edit, combo->GetEditHandle());
+    EXPECT_EQ(GetParent(edit), combo->GetHandle());
+    combo->SetStyle(csDropDownList);  // no edit part
+    const Variant second = Read(a, "EditHandle");
+    EXPECT_EQ(second.AsAddress(), first.AsAddress());
+    EXPECT_EQ(At<HWND>(first), combo->GetEditHandle());
+    EXPECT_TRUE(IsWindow(At<HWND>(Read(a, "ListHandle"))));
+}
+
+// The height a listener leaves in the Height Variant is the item's height.
+TEST_F(StdCtrlsUnit, AnOnMeasureItemListenerSetsTheItemsHeight) {
+    struct Case {
+        const char* Name;
+        std::function<TWinControl*(StdCtrlsUnit&)> Make;
+        std::function<void(TWinControl*)> AddItem;
+        std::function<TCustomListBox*(TWinControl*)> List;  // where the items stand
+    } const cases[] = {
+        {"list box",
+         [](StdCtrlsUnit& u) -> TWinControl* {
+             auto* l = u.Child<TListBox>(10, 10, 100, 120);
+             l->SetStyle(lbOwnerDrawVariable);
+             return l;
+         },
+         [](TWinControl* c) { static_cast<TListBox*>(c)->GetItems()->Add("tall"); },
+         [](TWinControl* c) { return static_cast<TCustomListBox*>(c); }},
+        {"combo box",
+         [](StdCtrlsUnit& u) -> TWinControl* {
+             auto* c = u.Child<TComboBox>();
+             c->SetStyle(csOwnerDrawVariable);
+             return c;
+         },
+         [](TWinControl* c) { static_cast<TComboBox*>(c)->GetItems()->Add("tall"); },
+         [](TWinControl* c) {
+             return static_cast<TCustomListBox*>(FindControl(static_cast<TComboBox*>(c)->GetListHandle()));
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TWinControl* c = k.Make(*this);
+        auto& a = AdapterOf(c);
+        Variant index;
+        TEar ear(a, "OnMeasureItem", [&](TzelEventInfo* e) {
+            index = e->GetArgs(1)->GetValue();
+            e->GetArgs(2)->SetValue(Variant(Integer(30)));
+        });
+        k.AddItem(c);
+        EXPECT_EQ(ear.Heard, 1);
+        EXPECT_EQ(index, Variant(Integer(0)));
+        TCustomListBox* list = k.List(c);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->ItemRect(0).Bottom - list->ItemRect(0).Top, 30);
+    }
+}
+
+// Rect and State go by the address of copies that are library memory while the event runs only.
+TEST_F(StdCtrlsUnit, OnDrawItemHandsOutItsRectAndStateWhileItRuns) {
+    auto* list = Child<TListBox>(10, 10, 100, 120);
+    list->GetItems()->SetText("a\nb\n");
+    list->SetStyle(lbOwnerDrawFixed);
+    list->SetItemIndex(1);
+    auto& a = AdapterOf(list);
+    std::vector<TRect> rects;
+    std::vector<bool> selected;
+    Variant rectAddress;
+    TEar ear(a, "OnDrawItem", [&](TzelEventInfo* e) {
+        rectAddress = e->GetArgs(2)->GetValue();
+        rects.push_back(At<TRect>(rectAddress));
+        selected.push_back(At<TOwnerDrawState>(e->GetArgs(3)->GetValue()).Contains(odSelected));
+    });
+    list->Repaint();
+    EXPECT_EQ(rects, (std::vector<TRect>{list->ItemRect(0), list->ItemRect(1)}));
+    EXPECT_EQ(selected, (std::vector<bool>{false, true}));
+    EXPECT_THROW(MemoryFromAddress(rectAddress.AsAddress(), sizeof(TRect)), EInvalidPointer);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scroll bars
 
 // A range whose Max lies below its Min is the library's error, and the bar keeps its range.
 TEST_F(StdCtrlsUnit, SetParamsRefusesAMaxBelowTheMin) {
@@ -300,6 +474,11 @@ void ClickInside(TControl* c) {
     else
         InputClick(c->GetParent()->GetHandle(), {c->GetLeft() + 4, c->GetTop() + 4});
 }
+// A list box or combo box with items to choose from.
+void GiveItems(TControl* c) {
+    if (auto* l = dynamic_cast<TCustomListBox*>(c)) l->GetItems()->SetText("one\ntwo\n");
+    if (auto* b = dynamic_cast<TCustomComboBox*>(c)) b->GetItems()->SetText("one\ntwo\n");
+}
 void TypeInto(TControl* c, const char* Text) {
     InputFocus(static_cast<TWinControl*>(c)->GetHandle());
     InputTypeText(Text);
@@ -317,6 +496,14 @@ const TEventCase EventCases[] = {
          PressKeysIn(c, {VK_RIGHT, VK_END});
      },
      2},
+    {"ClickingAListBox", "OnClick", Make<TListBox>(), ClickInside, 1},
+    {"ArrowKeyInAComboBox", "OnChange", Make<TComboBox>(), [](TControl* c) { PressKeysIn(c, {VK_DOWN}); }, 1},
+    {"AltDownOnAComboBox", "OnDropDown", Make<TComboBox>(),
+     [](TControl* c) {
+         InputFocus(static_cast<TWinControl*>(c)->GetHandle());
+         InputKeyPress(VK_DOWN, imAlt);
+     },
+     1},
     {"ClickingAButton", "OnClick", Make<TButton>(), ClickInside, 1},
     {"SpaceOnAButton", "OnClick", Make<TButton>(), [](TControl* c) { TypeInto(c, " "); }, 1},
     {"ClickingACheckBox", "OnClick", Make<TCheckBox>(), ClickInside, 1},
@@ -330,6 +517,7 @@ const TEventCase EventCases[] = {
 TEST_P(StdCtrlsEvents, ReachTheListeners) {
     const TEventCase& k = GetParam();
     TControl* c = k.Make(*this);
+    GiveItems(c);
     auto& a = AdapterOf(c);
     Variant sender;
     TEar ear(a, k.Event, [&](TzelEventInfo* e) { sender = e->GetArgs(0)->GetValue(); });
