@@ -553,6 +553,9 @@ public:
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 
     void Clear() { FItems->Clear(); }
+    void AddItem(const String& Item, TObject* AObject) { FItems->AddObject(Item, AObject); }
+    // Deletes the selected items (the selected one without MultiSelect).
+    void DeleteSelected();
     // The item at Pos (client coordinates): with Existing, -1 where no item is; without it, the
     // index the position would have (Count below the last item).
     Integer ItemAtPos(const TPoint& Pos, bool Existing);
@@ -617,6 +620,9 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    // The wheel scrolls the items (three a notch) when no handler took it.
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     void WMVScroll(TMessage& Message);
     void WMHScroll(TMessage& Message);
     void WMSize(TMessage& Message);
@@ -715,6 +721,7 @@ public:
 
     // Empties the items and the text.
     void Clear();
+    void AddItem(const String& Item, TObject* AObject);
     void SelectAll();
 
     TCanvas* GetCanvas() const noexcept { return FCanvas; }

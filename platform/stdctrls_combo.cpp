@@ -14,6 +14,19 @@ namespace {
 // F4 toggles the list; the window system names only F1 of the function keys, which follow it.
 constexpr Word KeyF4 = VK_F1 + 3;
 
+// Sets a flag for as long as it lives, and puts the old value back however the scope ends.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& Flag) : FFlag(Flag), FOld(Flag) { Flag = true; }
+    ~TFlagScope() { FFlag = FOld; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& FFlag;
+    bool FOld;
+};
+
 String ComboName(const TComponent* C) { return C->GetName().empty() ? String(C->ClassName()) : C->GetName(); }
 
 }  // namespace
@@ -79,7 +92,7 @@ void TComboListBox::SetPopup(bool Value) {
 
 void TComboListBox::CreateParams(TCreateParams& Params) {
     TCustomListBox::CreateParams(Params);
-    if (FPopup) Params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+    if (FPopup) Params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
 }
 
 void TComboListBox::DefaultHandler(TMessage& Message) {
@@ -151,6 +164,8 @@ void TComboListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, I
     }
     TCustomListBox::MouseUp(Button, Shift, X, Y);
 }
+
+void TComboListBox::DblClick() { FCombo->DblClick(); }
 
 void TComboListBox::UserSelected() {
     // While the list is down the keys only move its highlight.
@@ -240,6 +255,8 @@ void TCustomComboBox::SetItemIndex(Integer Value) {
     ShowItemText();
 }
 
+void TCustomComboBox::AddItem(const String& Item, TObject* AObject) { FList->AddItem(Item, AObject); }
+
 void TCustomComboBox::Clear() {
     FList->Clear();
     SetText("");
@@ -247,15 +264,10 @@ void TCustomComboBox::Clear() {
 
 void TCustomComboBox::ShowItemText() {
     const Integer Index = FList->FItemIndex;
-    const bool Was = FSettingText;
-    FSettingText = true;
-    try {
+    {
+        const TFlagScope Setting(FSettingText);
         SetText(Index >= 0 ? FList->FStore[static_cast<std::size_t>(Index)].Text : String());
-    } catch (...) {
-        FSettingText = Was;
-        throw;
     }
-    FSettingText = Was;
     if (FEdit) FEdit->SelectAll();
     Invalidate();
 }
@@ -279,24 +291,18 @@ void TCustomComboBox::CloseUp() { Fire(FOnCloseUp, this); }
 
 void TCustomComboBox::EditChanged(TObject*) {
     if (FSettingText) return;
-    FFromEdit = true;
-    try {
+    {
+        const TFlagScope FromEdit(FFromEdit);
         SetText(FEdit->GetText());
-    } catch (...) {
-        FFromEdit = false;
-        throw;
     }
-    FFromEdit = false;
     FList->FItemIndex = FList->GetItems()->IndexOf(FText);
     Change();
 }
 
 void TCustomComboBox::CMTextChanged(TMessage&) {
     if (FEdit && !FFromEdit) {
-        const bool Was = FSettingText;
-        FSettingText = true;
+        const TFlagScope Setting(FSettingText);
         FEdit->SetText(FText);
-        FSettingText = Was;
     }
     // Text set by code chooses the item of that text (without events); a list without an edit
     // part shows nothing else.
@@ -347,7 +353,12 @@ void TCustomComboBox::SelectAll() {
 
 void TCustomComboBox::SetCharCase(TEditCharCase Value) {
     FCharCase = Value;
-    if (FEdit) FEdit->SetCharCase(Value);
+    if (!FEdit) return;
+    // The text the edit part converts is the combo box's, by code: no OnChange.
+    const TFlagScope Setting(FSettingText);
+    FEdit->SetCharCase(Value);
+    const TFlagScope FromEdit(FFromEdit);
+    SetText(FEdit->GetText());
 }
 
 void TCustomComboBox::SetMaxLength(Integer Value) {
@@ -374,9 +385,8 @@ void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
         FEdit->SetMaxLength(FMaxLength);
         FEdit->SetCharCase(FCharCase);
         FEdit->SetParent(this);
-        FSettingText = true;
+        const TFlagScope Setting(FSettingText);
         FEdit->SetText(FText);
-        FSettingText = false;
     } else if (!HasEdit() && FEdit) {
         Remove(FEdit);
         FEdit->Free();
@@ -392,6 +402,9 @@ void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
 Integer TCustomComboBox::GetItemHeight() const { return FList->GetItemHeight(); }
 
 void TCustomComboBox::SetItemHeight(Integer Value) {
+    if (Value < 1)
+        throw EInvalidOperation(
+            Fmt(rtl::SListValueTooSmall, {String("ItemHeight"), ComboName(this), IntToStr(1), IntToStr(Value)}));
     FList->SetItemHeight(Value);
     SetBounds(FLeft, FTop, FWidth, FHeight);
 }
@@ -435,7 +448,10 @@ void TCustomComboBox::WMSize(TMessage& Message) {
     LayOut();
 }
 
-void TCustomComboBox::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
+void TCustomComboBox::WMGetDlgCode(TMessage& Message) {
+    // Enter and Escape belong to a dropped list, not to the form's default and cancel buttons.
+    Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FDroppedDown ? DLGC_WANTALLKEYS : 0);
+}
 
 void TCustomComboBox::CMFontChanged(TMessage& Message) {
     TWinControl::DefaultHandler(Message);
@@ -465,7 +481,7 @@ void TCustomComboBox::SetDroppedDown(bool Value) {
         CloseList(false);
         return;
     }
-    if (FStyle == csSimple) return;
+    if (FStyle == csSimple || !GetShowing()) return;
     DropDown();  // OnDropDown may still fill the items
     if (Destroying() || FDroppedDown) return;
     // Up to DropDownCount items below the combo box, or above it where the screen ends.
@@ -474,7 +490,7 @@ void TCustomComboBox::SetDroppedDown(bool Value) {
     Integer Height = 2 * Theme().BorderWidth;
     for (Integer I = 0; I < Rows; ++I) Height += FList->HeightOf(I);
     TPoint At = ClientToScreen({0, FHeight});
-    if (At.Y + Height > GetSystemMetrics(SM_CYSCREEN)) At.Y = ClientToScreen({0, 0}).Y - Height;
+    if (At.Y + Height > GetScreenSize().cy) At.Y = ClientToScreen({0, 0}).Y - Height;
     FDropIndex = FList->FItemIndex;
     FList->SetBounds(At.X, At.Y, FWidth, Height);
     FList->HandleNeeded();

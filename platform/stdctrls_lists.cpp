@@ -13,7 +13,7 @@
 
 namespace {
 
-// Characters typed within this pause continue one incremental search.
+// Characters typed less than this apart continue one incremental search.
 constexpr Cardinal SearchPause = 1000;
 
 String ControlName(const TComponent* C) { return C->GetName().empty() ? String(C->ClassName()) : C->GetName(); }
@@ -317,6 +317,22 @@ Integer TCustomListBox::GetSelCount() const {
     return static_cast<Integer>(std::count_if(FStore.begin(), FStore.end(), [](const TItem& I) { return I.Selected; }));
 }
 
+void TCustomListBox::DeleteSelected() {
+    if (!FMultiSelect) {
+        if (FItemIndex >= 0) FItems->Delete(FItemIndex);
+        return;
+    }
+    FItems->BeginUpdate();
+    try {
+        for (Integer I = Count() - 1; I >= 0; --I)
+            if (FStore[static_cast<std::size_t>(I)].Selected) DeleteItem(I);
+    } catch (...) {
+        FItems->EndUpdate();
+        throw;
+    }
+    FItems->EndUpdate();
+}
+
 void TCustomListBox::SelectAll() {
     if (!FMultiSelect) return;
     for (auto& Item : FStore) Item.Selected = true;
@@ -371,7 +387,7 @@ void TCustomListBox::UserSelected() { Click(); }
 
 Integer TCustomListBox::IncrementalSearch(char Key) {
     const Cardinal Now = GetTickCount();
-    if (FSearch.empty() || Now - FSearchTime > SearchPause) FSearch.clear();
+    if (FSearch.empty() || Now - FSearchTime >= SearchPause) FSearch.clear();
     FSearch += Key;
     FSearchTime = Now;
     const Integer N = Count();
@@ -722,6 +738,18 @@ void TCustomListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     TWinControl::MouseUp(Button, Shift, X, Y);
 }
 
+bool TCustomListBox::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+    if (TWinControl::DoMouseWheelDown(Shift, MousePos)) return true;
+    SetTopIndex(FTopIndex + (FColumns > 0 ? RowsIn(ListRect().Height(), GetItemHeight()) : 3));
+    return true;
+}
+
+bool TCustomListBox::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+    if (TWinControl::DoMouseWheelUp(Shift, MousePos)) return true;
+    SetTopIndex(FTopIndex - (FColumns > 0 ? RowsIn(ListRect().Height(), GetItemHeight()) : 3));
+    return true;
+}
+
 void TCustomListBox::DefaultHandler(TMessage& Message) {
     if (Message.Msg == WM_KEYDOWN) {
         ListKey(static_cast<Word>(Message.WParam), KeyDataToShiftState(static_cast<Integer>(Message.LParam)));
@@ -820,8 +848,10 @@ void TCustomListBox::PaintWindow(HDC DC) {
             if (!Enabled) State.Include(odDisabled);
             PrepareItemCanvas(FCanvas, FFont, Background, State);
             DrawItem(I, Item, State);
-            // The focused item of a multiple selection shows where the keys stand.
-            if (State.Contains(odFocused) && FMultiSelect) {
+            // Where the keys stand: the focused item of a multiple selection, or the top item of a
+            // focused list that has no selection yet.
+            const bool KeysHere = Focus && ((FMultiSelect && I == FItemIndex) || (FItemIndex < 0 && I == FTopIndex));
+            if (KeysHere) {
                 FCanvas->GetBrush()->SetStyle(bsSolid);
                 FCanvas->GetBrush()->SetColor(static_cast<TColor>(Theme().Accent));
                 FCanvas->FrameRect(Item);
