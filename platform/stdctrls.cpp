@@ -342,8 +342,10 @@ std::array<TClass, 16> UnitClasses() {
 
 void StdCtrlsInitialization() {
     for (TClass C : UnitClasses()) RegisterClass(C);
+    StdCtrlsListsInitialization();
 }
 
 void StdCtrlsFinalization() {
+    StdCtrlsListsFinalization();
     for (TClass C : UnitClasses()) UnRegisterClass(C);
 }

@@ -183,8 +183,11 @@ protected:
     void DoExit() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void Resize() override;
+    void CreateWnd() override;
     void CMTextChanged(TMessage& Message);
-    // Selects from Anchor to Caret (each kept inside the text).
+    void CMFontChanged(TMessage& Message);
+    // Selects from Anchor to Caret (each kept inside the text) and scrolls the caret into view.
     void Select(Integer Anchor, Integer Caret);
     // Puts Value in place of the selection as typing would (MaxLength, ReadOnly, CharCase apply
     // when Typed); the caret ends after it.
@@ -194,6 +197,10 @@ protected:
     const std::vector<Integer>& LineStarts();
     // The end of line Line's characters, before its line break.
     Integer LineEnd(Integer Line);
+    // The rows must be laid out again (the width, the wrapping or the font changed).
+    void LayoutChanged();
+    // A scroll bar's step (SB_LINEUP ...) on the rows (Bar SB_VERT) or sideways (SB_HORZ).
+    void ScrollText(Integer Bar, Word Code, Integer Pos);
     // What a memo adds: many lines (Enter and Tab type, Up and Down move between rows), wrapped
     // at the right edge, aligned.
     bool FMultiLine = false;
@@ -201,12 +208,32 @@ protected:
     TAlignment FAlignment = taLeftJustify;
 
 private:
+    // A painted row: the characters [Start, End) of the text, without a line break.
+    struct TRow {
+        Integer Start, End;
+    };
+    const std::vector<TRow>& Rows();
+    void WrapLine(Integer Start, Integer End, Integer Width);
+    Integer RowOf(Integer Offset);
+    Integer RowHeight();
+    Integer VisibleRows();
+    TRect TextArea();
+    // Where a character drawn at X ends (a tab at the next tab stop).
+    Integer Advance(Integer X, char C);
+    // Pixels from the row's left to Offset's left; and the character nearest X.
+    Integer WidthTo(const TRow& Row, Integer Offset);
+    Integer OffsetInRow(const TRow& Row, Integer X);
+    Integer RowLeft(const TRow& Row);  // where the row starts in the client area
+    TPoint CaretPoint();
+    Integer OffsetAt(Integer X, Integer Y);
+    Integer NextChar(Integer Offset) const;  // a line break "\r\n" is one step
+    Integer PrevChar(Integer Offset) const;
+    void ScrollToCaret();
+    void UpdateScrollBars();
     void EditKey(Word Key, TShiftState Shift);
     void EditChar(char Key);
     String Cased(const String& Value) const;
     String Shown() const;  // the text as painted (masked by PasswordChar)
-    Integer TextLeft() const;
-    Integer CharAtX(Integer X);
     void PlaceCaret();
     Integer FAnchor = 0, FCaret = 0;  // the selection runs between them; the caret moves
     bool FCanUndo = false;
@@ -223,6 +250,14 @@ private:
     bool FReadOnly = false;
     bool FEditing = false;  // a change made by the edit itself (keeps the selection it set)
     std::vector<Integer> FLineStarts;  // empty: to be counted again
+    std::vector<TRow> FRows;           // empty: to be laid out again
+    std::vector<Integer> FCharWidths;  // by byte, in the font; empty: to be measured again
+    Integer FRowHeight = 0;
+    Integer FAscent = 0, FCapHeight = 0;  // of the font, for centring one row
+    Integer FWidest = 0;   // the widest row, in pixels
+    Integer FTopRow = 0;   // the first row shown
+    Integer FScrollX = 0;  // pixels scrolled sideways
+    Integer FWantedX = -1; // the x that Up and Down keep to, while they move the caret
     TNotifyEvent FOnChange;
 };
 

@@ -9,20 +9,14 @@
 
 namespace {
 
-constexpr Integer TextMargin = 3;  // between the frame and the text
+constexpr Integer TextMargin = 3;  // between the frame and the text, at the sides
+constexpr Integer TabChars = 8;    // a tab stop every so many widths of a blank
 
 String EditName(const TComponent* C) { return C->GetName().empty() ? String(C->ClassName()) : C->GetName(); }
 
-// The height of a line of text in Font.
-Integer LineHeight(TFont* Font) {
-    TBitmap Scratch;
-    Scratch.SetWidth(1);
-    Scratch.SetHeight(1);
-    Scratch.GetCanvas()->GetFont()->Assign(Font);
-    return Scratch.GetCanvas()->TextHeight("Xg");
-}
-
 bool IsWordChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
+
+bool IsBlank(char C) { return C == ' ' || C == '\t'; }
 
 }  // namespace
 
@@ -36,6 +30,7 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
 
 void TCustomEdit::Publish(TClassBuilder<TCustomEdit>& c) {
     c.Message<CM_TEXTCHANGED, &TCustomEdit::CMTextChanged>();
+    c.Message<CM_FONTCHANGED, &TCustomEdit::CMFontChanged>();
 }
 
 void TEdit::Publish(TClassBuilder<TEdit>& c) {
@@ -53,6 +48,8 @@ void TCustomEdit::Select(Integer Anchor, Integer Caret) {
     const auto Length = static_cast<Integer>(FText.size());
     FAnchor = std::clamp(Anchor, 0, Length);
     FCaret = std::clamp(Caret, 0, Length);
+    FWantedX = -1;
+    ScrollToCaret();
     PlaceCaret();
     Invalidate();
 }
@@ -144,15 +141,40 @@ Integer TCustomEdit::LineEnd(Integer Line) {
 }
 
 void TCustomEdit::CMTextChanged(TMessage&) {
+    FRows.clear();
     // Text set by code puts the caret at the start, as a new text does.
     if (!FEditing) {
         FAnchor = FCaret = 0;
+        FTopRow = FScrollX = 0;
         FCanUndo = false;
     }
     FModified = FEditing;
+    ScrollToCaret();
     PlaceCaret();
     Invalidate();
     Change();
+}
+
+void TCustomEdit::CMFontChanged(TMessage&) {
+    FCharWidths.clear();
+    LayoutChanged();
+}
+
+void TCustomEdit::Resize() {
+    LayoutChanged();
+    TWinControl::Resize();
+}
+
+void TCustomEdit::CreateWnd() {
+    TWinControl::CreateWnd();
+    LayoutChanged();  // a new window: its scroll bars learn the rows
+}
+
+void TCustomEdit::LayoutChanged() {
+    FRows.clear();
+    ScrollToCaret();
+    PlaceCaret();
+    Invalidate();
 }
 
 void TCustomEdit::Change() { Fire(FOnChange, this); }
@@ -193,13 +215,13 @@ void TCustomEdit::SetMaxLength(Integer Value) {
 void TCustomEdit::SetPasswordChar(char Value) {
     if (Value == FPasswordChar) return;
     FPasswordChar = Value;
-    Invalidate();
+    LayoutChanged();
 }
 
 void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
     if (Value == FBorderStyle) return;
     FBorderStyle = Value;
-    Invalidate();
+    LayoutChanged();
 }
 
 void TCustomEdit::SetHideSelection(bool Value) {
@@ -240,8 +262,214 @@ void TCustomEdit::PasteFromClipboard() {
     }
     CloseClipboard();
     // One line: a pasted text ends at its first line break.
-    Text = Text.substr(0, Text.find_first_of("\r\n"));
+    if (!FMultiLine) Text = Text.substr(0, Text.find_first_of("\r\n"));
     ReplaceSelection(Text, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows: the text as painted, a row per line or, wrapped, per piece of a line that fits
+
+Integer TCustomEdit::RowHeight() {
+    if (FCharWidths.empty()) {
+        TBitmap Scratch;
+        Scratch.SetWidth(1);
+        Scratch.SetHeight(1);
+        TCanvas* Canvas = Scratch.GetCanvas();
+        Canvas->GetFont()->Assign(FFont);
+        // Text has no kerning, so a run is as wide as its characters together.
+        FCharWidths.resize(256);
+        for (Integer C = 1; C < 256; ++C) FCharWidths[static_cast<std::size_t>(C)] = Canvas->TextWidth(String(1, static_cast<char>(C)));
+        FRowHeight = Canvas->TextHeight("Xg");
+        TTextMetric Metrics;
+        GetTextMetrics(Canvas->GetHandle(), Metrics);
+        FAscent = Metrics.tmAscent;
+        FCapHeight = Metrics.tmAscent - Metrics.tmInternalLeading;
+    }
+    return FRowHeight;
+}
+
+TRect TCustomEdit::TextArea() {
+    const Integer H = RowHeight();
+    const Integer Frame = FBorderStyle == bsSingle ? Theme().BorderWidth : 0;
+    TRect R = GetClientRect();
+    R.Left += Frame + TextMargin;
+    R.Right -= Frame + TextMargin;
+    if (FMultiLine) {
+        R.Top += Frame + 1;
+        R.Bottom -= Frame + 1;
+    } else {
+        // One row, its capitals centred in the client area (the cell's top holds the accents).
+        const Integer Baseline = (R.Height() + FCapHeight + 1) / 2;
+        R.Top = std::max(Baseline - FAscent, 0);
+        R.Bottom = R.Top + H;
+    }
+    R.Right = std::max(R.Right, R.Left);
+    R.Bottom = std::max(R.Bottom, R.Top);
+    return R;
+}
+
+Integer TCustomEdit::VisibleRows() { return std::max(TextArea().Height() / RowHeight(), 1); }
+
+Integer TCustomEdit::Advance(Integer X, char C) {
+    const auto Drawn = static_cast<unsigned char>(FPasswordChar ? FPasswordChar : C);
+    const Integer Tab = TabChars * FCharWidths[' '];
+    return Drawn == '\t' && Tab > 0 ? (X / Tab + 1) * Tab : X + FCharWidths[Drawn];
+}
+
+Integer TCustomEdit::WidthTo(const TRow& Row, Integer Offset) {
+    RowHeight();  // measures the characters
+    Integer X = 0;
+    for (Integer I = Row.Start; I < std::min(Offset, Row.End); ++I) X = Advance(X, FText[static_cast<std::size_t>(I)]);
+    return X;
+}
+
+Integer TCustomEdit::OffsetInRow(const TRow& Row, Integer X) {
+    RowHeight();
+    Integer Left = 0;
+    for (Integer I = Row.Start; I < Row.End; ++I) {
+        const Integer Right = Advance(Left, FText[static_cast<std::size_t>(I)]);
+        if (X < (Left + Right) / 2) return I;
+        Left = Right;
+    }
+    return Row.End;
+}
+
+void TCustomEdit::WrapLine(Integer Start, Integer End, Integer Width) {
+    while (true) {
+        // The most characters that fit (at least one).
+        Integer X = 0, Fit = Start;
+        while (Fit < End) {
+            const Integer Next = Advance(X, FText[static_cast<std::size_t>(Fit)]);
+            if (FWordWrap && Next > Width && Fit > Start) break;
+            X = Next;
+            ++Fit;
+        }
+        if (Fit == End) {
+            FRows.push_back({Start, End});
+            FWidest = std::max(FWidest, X);
+            return;
+        }
+        // Back to the last blank among them; a word longer than the row is broken inside.
+        Integer Break = Fit;
+        while (Break > Start && !IsBlank(FText[static_cast<std::size_t>(Break - 1)])) --Break;
+        if (Break == Start) Break = Fit;
+        FRows.push_back({Start, Break});
+        Start = Break;
+    }
+}
+
+const std::vector<TCustomEdit::TRow>& TCustomEdit::Rows() {
+    if (!FRows.empty()) return FRows;
+    const auto& Starts = LineStarts();
+    const Integer Width = TextArea().Width();
+    FWidest = 0;
+    for (std::size_t Line = 0; Line < Starts.size(); ++Line)
+        WrapLine(Starts[Line], LineEnd(static_cast<Integer>(Line)), Width);
+    return FRows;
+}
+
+Integer TCustomEdit::RowOf(Integer Offset) {
+    const auto& R = Rows();
+    // The last row starting at or before Offset: a wrapped row's end is the next row's start.
+    const auto It = std::upper_bound(R.begin(), R.end(), Offset, [](Integer O, const TRow& Row) { return O < Row.Start; });
+    return std::max(static_cast<Integer>(It - R.begin()) - 1, 0);
+}
+
+Integer TCustomEdit::RowLeft(const TRow& Row) {
+    const TRect Area = TextArea();
+    const Integer Room = Area.Width() - WidthTo(Row, Row.End);
+    Integer Left = Area.Left - FScrollX;
+    if (Room > 0 && FAlignment == taRightJustify) Left += Room;
+    if (Room > 0 && FAlignment == taCenter) Left += Room / 2;
+    return Left;
+}
+
+TPoint TCustomEdit::CaretPoint() {
+    const Integer Row = RowOf(FCaret);
+    const TRow& R = Rows()[static_cast<std::size_t>(Row)];
+    return {RowLeft(R) + WidthTo(R, FCaret), TextArea().Top + (Row - FTopRow) * RowHeight()};
+}
+
+Integer TCustomEdit::OffsetAt(Integer X, Integer Y) {
+    const auto& R = Rows();
+    const Integer Row = std::clamp(FTopRow + (Y - TextArea().Top) / RowHeight() - (Y < TextArea().Top ? 1 : 0), 0,
+                                   static_cast<Integer>(R.size()) - 1);
+    const TRow& At = R[static_cast<std::size_t>(Row)];
+    return OffsetInRow(At, X - RowLeft(At));
+}
+
+Integer TCustomEdit::NextChar(Integer Offset) const {
+    const auto Length = static_cast<Integer>(FText.size());
+    if (Offset >= Length) return Length;
+    if (FText.compare(static_cast<std::size_t>(Offset), 2, "\r\n") == 0) return Offset + 2;
+    return Offset + 1;
+}
+
+Integer TCustomEdit::PrevChar(Integer Offset) const {
+    if (Offset <= 0) return 0;
+    if (Offset >= 2 && FText.compare(static_cast<std::size_t>(Offset - 2), 2, "\r\n") == 0) return Offset - 2;
+    return Offset - 1;
+}
+
+void TCustomEdit::ScrollToCaret() {
+    if (FComponentState.Contains(csLoading) || Destroying()) return;
+    const Integer Row = RowOf(FCaret);
+    const Integer Visible = VisibleRows();
+    const auto RowCount = static_cast<Integer>(Rows().size());
+    if (Row < FTopRow) FTopRow = Row;
+    if (Row >= FTopRow + Visible) FTopRow = Row - Visible + 1;
+    FTopRow = std::clamp(FTopRow, 0, std::max(RowCount - Visible, 0));
+    if (FWordWrap) {
+        FScrollX = 0;
+    } else {
+        // Sideways by a third of the width at a time, so typing does not scroll at every key.
+        const TRow& R = Rows()[static_cast<std::size_t>(Row)];
+        const Integer Width = TextArea().Width();
+        const Integer X = WidthTo(R, FCaret);
+        if (X < FScrollX) FScrollX = std::max(X - Width / 3, 0);
+        if (X >= FScrollX + Width) FScrollX = X - Width + Width / 3;
+    }
+    UpdateScrollBars();
+}
+
+void TCustomEdit::UpdateScrollBars() {
+    if (!FMultiLine || !HandleAllocated()) return;
+    TScrollInfo Info;
+    Info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    Info.nMax = static_cast<Integer>(Rows().size()) - 1;
+    Info.nPage = static_cast<Cardinal>(VisibleRows());
+    Info.nPos = FTopRow;
+    SetScrollInfo(GetHandle(), SB_VERT, Info);
+    Info.nMax = FWidest;
+    Info.nPage = static_cast<Cardinal>(TextArea().Width());
+    Info.nPos = FScrollX;
+    SetScrollInfo(GetHandle(), SB_HORZ, Info);
+}
+
+void TCustomEdit::ScrollText(Integer Bar, Word Code, Integer Pos) {
+    TScrollInfo Info;
+    Info.fMask = SIF_ALL;
+    GetScrollInfo(GetHandle(), Bar, Info);
+    const Integer Line = Bar == SB_VERT ? 1 : FCharWidths.empty() ? 1 : std::max(FCharWidths['x'], 1);
+    const auto Page = static_cast<Integer>(Info.nPage);
+    Integer To = Info.nPos;
+    switch (Code) {
+        case SB_LINEUP: To -= Line; break;
+        case SB_LINEDOWN: To += Line; break;
+        case SB_PAGEUP: To -= Page; break;
+        case SB_PAGEDOWN: To += Page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: To = Pos; break;
+        case SB_TOP: To = Info.nMin; break;
+        case SB_BOTTOM: To = Info.nMax; break;
+        default: return;
+    }
+    To = std::clamp(To, Info.nMin, std::max(Info.nMax - std::max(Page, 1) + 1, Info.nMin));
+    if (Bar == SB_VERT) FTopRow = To;
+    else FScrollX = To;
+    UpdateScrollBars();
+    PlaceCaret();
+    Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -263,7 +491,7 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
 void TCustomEdit::EditKey(Word Key, TShiftState Shift) {
     const auto Length = static_cast<Integer>(FText.size());
     const bool Extend = Shift.Contains(ssShift);
-    const bool ByWord = Shift.Contains(ssCtrl);
+    const bool Ctrl = Shift.Contains(ssCtrl);
     auto MoveTo = [&](Integer Caret) { Select(Extend ? FAnchor : Caret, Caret); };
     auto WordLeft = [&](Integer P) {
         while (P > 0 && !IsWordChar(FText[static_cast<std::size_t>(P - 1)])) --P;
@@ -275,20 +503,57 @@ void TCustomEdit::EditKey(Word Key, TShiftState Shift) {
         while (P < Length && !IsWordChar(FText[static_cast<std::size_t>(P)])) ++P;
         return P;
     };
+    // The same place Rows rows further down (up when negative), as near the caret's x as it goes.
+    // Up and Down keep to the x they started from, through shorter rows.
+    Integer WantedX = FWantedX;
+    auto RowsAway = [&](Integer Count) {
+        const auto& R = Rows();
+        const Integer Row = RowOf(FCaret);
+        const TRow& From = R[static_cast<std::size_t>(Row)];
+        if (WantedX < 0) WantedX = RowLeft(From) + WidthTo(From, FCaret);
+        const Integer To = std::clamp(Row + Count, 0, static_cast<Integer>(R.size()) - 1);
+        const TRow& Target = R[static_cast<std::size_t>(To)];
+        return OffsetInRow(Target, WantedX - RowLeft(Target));
+    };
+    // The end of the caret's row; a row cut by wrapping ends before the blank it was cut at.
+    auto RowEnd = [&] {
+        const auto& R = Rows();
+        const auto Row = static_cast<std::size_t>(RowOf(FCaret));
+        const TRow& At = R[Row];
+        const bool Cut = Row + 1 < R.size() && R[Row + 1].Start == At.End;
+        return Cut && At.End > At.Start ? At.End - 1 : At.End;
+    };
+    const bool Collapse = !Extend && GetSelLength() > 0 && !Ctrl;
     switch (Key) {
         case VK_LEFT:
-            if (!Extend && GetSelLength() > 0 && !ByWord) MoveTo(GetSelStart());
-            else MoveTo(ByWord ? WordLeft(FCaret) : std::max(FCaret - 1, 0));
+            if (Collapse) MoveTo(GetSelStart());
+            else MoveTo(Ctrl ? WordLeft(FCaret) : PrevChar(FCaret));
             break;
         case VK_RIGHT:
-            if (!Extend && GetSelLength() > 0 && !ByWord) MoveTo(GetSelStart() + GetSelLength());
-            else MoveTo(ByWord ? WordRight(FCaret) : std::min(FCaret + 1, Length));
+            if (Collapse) MoveTo(GetSelStart() + GetSelLength());
+            else MoveTo(Ctrl ? WordRight(FCaret) : NextChar(FCaret));
             break;
-        case VK_HOME: MoveTo(0); break;
-        case VK_END: MoveTo(Length); break;
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT: {
+            if (!FMultiLine) break;
+            const Integer Page = VisibleRows();
+            const Integer Count = Key == VK_UP ? -1 : Key == VK_DOWN ? 1 : Key == VK_PRIOR ? -Page : Page;
+            const Integer To = RowsAway(Count);
+            if (Key == VK_PRIOR || Key == VK_NEXT) FTopRow += Count;  // the view moves with the caret
+            MoveTo(To);
+            FWantedX = WantedX;
+            break;
+        }
+        case VK_HOME: MoveTo(FMultiLine && !Ctrl ? Rows()[static_cast<std::size_t>(RowOf(FCaret))].Start : 0); break;
+        case VK_END: MoveTo(FMultiLine && !Ctrl ? RowEnd() : Length); break;
+        case VK_RETURN:  // Ctrl+Enter types no character but breaks the line, wanted or not
+            if (FMultiLine && Ctrl) ReplaceSelection("\r\n", true);
+            break;
         case VK_DELETE:
             if (FReadOnly) break;
-            if (GetSelLength() == 0) Select(FCaret, ByWord ? WordRight(FCaret) : FCaret + 1);
+            if (GetSelLength() == 0) Select(FCaret, Ctrl ? WordRight(FCaret) : NextChar(FCaret));
             ReplaceSelection("", true);
             break;
         default: break;
@@ -304,19 +569,25 @@ void TCustomEdit::EditChar(char Key) {
         case 26: if (!FReadOnly) Undo(); return;      // Ctrl+Z
         case VK_BACK:
             if (FReadOnly) return;
-            if (GetSelLength() == 0 && FCaret > 0) Select(FCaret, FCaret - 1);
+            if (GetSelLength() == 0) Select(FCaret, PrevChar(FCaret));
             ReplaceSelection("", true);
+            return;
+        case '\r':
+            if (FMultiLine) ReplaceSelection("\r\n", true);
+            return;
+        case '\t':
+            if (FMultiLine) ReplaceSelection("\t", true);
             return;
         default: break;
     }
-    if (static_cast<unsigned char>(Key) < 32) return;  // Enter, Escape, Tab and other controls type nothing
+    if (static_cast<unsigned char>(Key) < 32) return;  // Escape and other controls type nothing
     ReplaceSelection(String(1, Key), true);
 }
 
 void TCustomEdit::DoEnter() {
-    CreateCaret(GetHandle(), 0, 1, LineHeight(FFont));
+    CreateCaret(GetHandle(), 0, 1, RowHeight());
     ShowCaret(GetHandle());
-    if (FAutoSelect) SelectAll();
+    if (FAutoSelect && !FMultiLine) SelectAll();
     PlaceCaret();
     Invalidate();
     TWinControl::DoEnter();
@@ -331,14 +602,14 @@ void TCustomEdit::DoExit() {
 void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     if (Button == mbLeft) {
         if (CanFocus() && !Focused()) SetFocus();
-        const Integer At = CharAtX(X);
+        const Integer At = OffsetAt(X, Y);
         Select(Shift.Contains(ssShift) ? FAnchor : At, At);
     }
     TWinControl::MouseDown(Button, Shift, X, Y);
 }
 
 void TCustomEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-    if (Shift.Contains(ssLeft) && Focused()) Select(FAnchor, CharAtX(X));
+    if (Shift.Contains(ssLeft) && Focused()) Select(FAnchor, OffsetAt(X, Y));
     TWinControl::MouseMove(Shift, X, Y);
 }
 
@@ -347,64 +618,68 @@ void TCustomEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 
 String TCustomEdit::Shown() const { return FPasswordChar ? String(FText.size(), FPasswordChar) : FText; }
 
-Integer TCustomEdit::TextLeft() const { return (FBorderStyle == bsSingle ? Theme().BorderWidth : 0) + TextMargin; }
-
-Integer TCustomEdit::CharAtX(Integer X) {
-    TBitmap Scratch;
-    Scratch.SetWidth(1);
-    Scratch.SetHeight(1);
-    Scratch.GetCanvas()->GetFont()->Assign(FFont);
-    const String Text = Shown();
-    Integer Best = 0;
-    for (std::size_t I = 1; I <= Text.size(); ++I) {
-        const Integer W = Scratch.GetCanvas()->TextWidth(Text.substr(0, I));
-        const Integer Prev = Scratch.GetCanvas()->TextWidth(Text.substr(0, I - 1));
-        if (X - TextLeft() >= (W + Prev) / 2) Best = static_cast<Integer>(I);
-    }
-    return Best;
-}
-
 void TCustomEdit::PlaceCaret() {
     if (!HandleAllocated() || GetCaretWindow() != GetHandle()) return;
-    TBitmap Scratch;
-    Scratch.SetWidth(1);
-    Scratch.SetHeight(1);
-    Scratch.GetCanvas()->GetFont()->Assign(FFont);
-    const Integer X = TextLeft() + Scratch.GetCanvas()->TextWidth(Shown().substr(0, static_cast<std::size_t>(FCaret)));
-    const Integer H = Scratch.GetCanvas()->TextHeight("Xg");
-    SetCaretPos(X, (GetClientHeight() - H) / 2);
+    const TPoint P = CaretPoint();
+    SetCaretPos(P.X, P.Y);
 }
 
 void TCustomEdit::PaintWindow(HDC DC) {
     TCanvas Canvas;
     Canvas.SetHandle(DC);
     try {
-        const TRect Whole = Rect(0, 0, FWidth, FHeight);
+        const TRect Client = GetClientRect();
         Canvas.GetBrush()->SetColor(IsEnabledInParents() ? FColor : clBtnFace);
-        Canvas.FillRect(Whole);
-        if (FBorderStyle == bsSingle) {
-            const bool Focus = Focused();
-            Canvas.GetBrush()->SetColor(static_cast<TColor>(Focus ? Theme().Accent : Theme().Border));
-            Canvas.FrameRect(Whole);
-        }
+        Canvas.FillRect(Client);
         Canvas.GetFont()->Assign(FFont);
         if (!IsEnabledInParents()) Canvas.GetFont()->SetColor(clGrayText);
+        const TRect Area = TextArea();
         const String Text = Shown();
-        const Integer H = Canvas.TextHeight("Xg");
-        const Integer Y = (FHeight - H) / 2;
-        Canvas.GetBrush()->SetStyle(bsClear);
-        Canvas.TextOut(TextLeft(), Y, Text);
+        const Integer H = RowHeight();
         const bool ShowSel = GetSelLength() > 0 && (Focused() || !FHideSelection);
-        if (ShowSel) {
-            const auto Start = static_cast<std::size_t>(GetSelStart()), Len = static_cast<std::size_t>(GetSelLength());
-            const Integer X = TextLeft() + Canvas.TextWidth(Text.substr(0, Start));
-            const String Sel = Text.substr(Start, Len);
+        const Integer SelStart = GetSelStart(), SelEnd = SelStart + GetSelLength();
+        const TColor TextColor = Canvas.GetFont()->GetColor();
+        // Text stays inside the frame and its margins (a row cut at the bottom shows in part).
+        const Integer Saved = SaveDC(DC);
+        IntersectClipRect(DC, Area.Left, FMultiLine ? Area.Top : 0, Area.Right, FMultiLine ? Area.Bottom : Client.Bottom);
+        Canvas.GetBrush()->SetStyle(bsClear);
+        const auto& R = Rows();
+        for (Integer Row = FTopRow; Row < static_cast<Integer>(R.size()); ++Row) {
+            const Integer Y = Area.Top + (Row - FTopRow) * H;
+            if (Y >= Area.Bottom && Row > FTopRow) break;
+            const TRow& At = R[static_cast<std::size_t>(Row)];
+            const Integer Left = RowLeft(At);
+            // The row in runs between tabs (each run at its own place), the selected run in the accent.
+            auto DrawRun = [&](Integer From, Integer To, bool Selected) {
+                if (From >= To) return;
+                const Integer X0 = Left + WidthTo(At, From), X1 = Left + WidthTo(At, To);
+                if (Selected) {
+                    Canvas.GetBrush()->SetStyle(bsSolid);
+                    Canvas.GetBrush()->SetColor(static_cast<TColor>(Theme().Accent));
+                    Canvas.FillRect(Rect(X0, Y, X1, Y + H));
+                    Canvas.GetBrush()->SetStyle(bsClear);
+                }
+                Canvas.GetFont()->SetColor(Selected ? clHighlightText : TextColor);
+                for (Integer Run = From; Run < To;) {
+                    Integer End = Run;
+                    while (End < To && Text[static_cast<std::size_t>(End)] != '\t') ++End;
+                    if (End > Run)
+                        Canvas.TextOut(Left + WidthTo(At, Run), Y,
+                                       Text.substr(static_cast<std::size_t>(Run), static_cast<std::size_t>(End - Run)));
+                    Run = End + 1;
+                }
+            };
+            const Integer A = ShowSel ? std::clamp(SelStart, At.Start, At.End) : At.End;
+            const Integer B = ShowSel ? std::clamp(SelEnd, At.Start, At.End) : At.End;
+            DrawRun(At.Start, A, false);
+            DrawRun(A, B, true);
+            DrawRun(B, At.End, false);
+        }
+        RestoreDC(DC, Saved);
+        if (FBorderStyle == bsSingle) {
             Canvas.GetBrush()->SetStyle(bsSolid);
-            Canvas.GetBrush()->SetColor(static_cast<TColor>(Theme().Accent));
-            Canvas.FillRect(Rect(X, Y, X + Canvas.TextWidth(Sel), Y + H));
-            Canvas.GetBrush()->SetStyle(bsClear);
-            Canvas.GetFont()->SetColor(clHighlightText);
-            Canvas.TextOut(X, Y, Sel);
+            Canvas.GetBrush()->SetColor(static_cast<TColor>(Focused() ? Theme().Accent : Theme().Border));
+            Canvas.FrameRect(Client);
         }
     } catch (...) {
         Canvas.SetHandle(0);

@@ -3,6 +3,25 @@
 #include "platform/rtlconsts.h"
 #include "platform/stdctrls.h"
 
+namespace {
+
+// Every line break as "\r\n" (a lone "\r" or "\n" too).
+String AdjustedLineBreaks(const String& Text) {
+    String Result;
+    Result.reserve(Text.size());
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        if (Text[I] != '\r' && Text[I] != '\n') {
+            Result += Text[I];
+            continue;
+        }
+        if (Text[I] == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') ++I;
+        Result += "\r\n";
+    }
+    return Result;
+}
+
+}  // namespace
+
 // The memo's lines, read from and written into its text: each change is one change of the text
 // (one OnChange), made as replacing a selection would, so the caret ends after it.
 class TMemoStrings : public TStrings {
@@ -41,7 +60,9 @@ public:
         }
         TStrings::Assign(Source);
     }
-    void SetTextStr(const String& Value) override { FMemo->SetText(Value); }
+    // The text as it is: its lines as the memo breaks them.
+    String GetTextStr() override { return FMemo->GetText(); }
+    void SetTextStr(const String& Value) override { FMemo->SetText(AdjustedLineBreaks(Value)); }
 
 protected:
     String Get(Integer Index) override {
@@ -75,6 +96,7 @@ private:
 // TCustomMemo
 
 TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner) {
+    FControlStyle = FControlStyle - TControlStyle{csSetCaption};  // no name for a text
     FMultiLine = true;
     FWordWrap = true;
     FLines = new TMemoStrings(this);
@@ -122,7 +144,7 @@ void TCustomMemo::SetScrollBars(TScrollStyle Value) {
 void TCustomMemo::SetWordWrap(bool Value) {
     if (Value == FWordWrap) return;
     FWordWrap = Value;
-    Invalidate();
+    LayoutChanged();
 }
 
 void TCustomMemo::CreateParams(TCreateParams& Params) {
@@ -142,6 +164,7 @@ void TCustomMemo::WMGetDlgCode(TMessage& Message) {
     if (FWantTabs) Message.Result |= DLGC_WANTTAB;
 }
 
-void TCustomMemo::WMHScroll(TMessage& Message) { DefaultHandler(Message); }
+// The scroll code in the low word, the dragged box's position in the high word.
+void TCustomMemo::WMHScroll(TMessage& Message) { ScrollText(SB_HORZ, LoWord(Message.WParam), HiWord(Message.WParam)); }
 
-void TCustomMemo::WMVScroll(TMessage& Message) { DefaultHandler(Message); }
+void TCustomMemo::WMVScroll(TMessage& Message) { ScrollText(SB_VERT, LoWord(Message.WParam), HiWord(Message.WParam)); }
