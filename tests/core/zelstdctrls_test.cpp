@@ -273,7 +273,7 @@ TEST_F(StdCtrlsUnit, AssigningLinesOrItemsCopiesTheStrings) {
         Write(a, k.Property, {}, AddressOf(given));
         EXPECT_EQ(k.Own(c), own);
         EXPECT_EQ(Read(a, k.Property), AddressOf(own));
-        EXPECT_EQ(own->GetTextStr(), "one\ntwo\nthree\n");
+        EXPECT_EQ(own->GetCommaText(), "one,two,three");
         given->Add("four");
         given->Free();
         EXPECT_EQ(own->GetCount(), 3);
@@ -289,7 +289,7 @@ TEST_F(StdCtrlsUnit, CaretPosIsOneBufferHoldingTheLatestCaret) {
     memo->SetSelStart(3);
     const Variant first = Read(a, "CaretPos");
     EXPECT_EQ(At<TPoint>(first), (TPoint{3, 0}));
-    memo->SetSelStart(9);
+    memo->SetSelStart(static_cast<Integer>(memo->GetText().find("second")) + 3);
     const Variant second = Read(a, "CaretPos");
     EXPECT_EQ(second.AsAddress(), first.AsAddress());
     EXPECT_EQ(At<TPoint>(first), (TPoint{3, 1}));
