@@ -1,6 +1,8 @@
-// The adapters of the StdCtrls unit: every adapter walked against a live object of its class, the
-// details the package relies on (the selection written into checked memory only, the character
-// kind), and the adapters' events reaching listeners when a person uses the controls.
+// The adapters of the StdCtrls unit: every adapter walked against a live object of its class; the
+// details the package relies on (the selection written into checked memory only, Lines and Items
+// assigned as copies, SetParams refusing a Max below the Min); the character kind, the by-address
+// buffers and the owner-draw and scroll events' parameters; and the adapters' events reaching
+// listeners when a person uses the controls.
 #include <gtest/gtest.h>
 
 #include <array>
