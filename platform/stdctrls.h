@@ -649,6 +649,7 @@ protected:
     virtual void MeasureItem(Integer Index, Integer& Height);
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
+    void Loaded() override;
     void PaintWindow(HDC DC) override;
     void DoEnter() override;
     void DoExit() override;
@@ -666,6 +667,8 @@ protected:
     void CMEnabledChanged(TMessage& Message);
     // A selection made by the user: the list box clicks (OnClick).
     virtual void UserSelected();
+    // All items went (Items.Clear).
+    virtual void ItemsCleared() {}
 
 private:
     friend class TListBoxStrings;
@@ -699,6 +702,9 @@ private:
     // Adds Key to the search typed so far (begun afresh after a pause) and gives the first item
     // from the focused one on whose text starts with it, without regard to case; -1 for none.
     Integer IncrementalSearch(char Key);
+    // The first item from Start on (round to the start again) whose text starts with Prefix,
+    // without regard to case; -1 for none.
+    Integer FindPrefix(std::string_view Prefix, Integer Start) const;
     std::vector<TItem> FStore;
     TListBoxStrings* FItems;
     TControlCanvas* FCanvas;

@@ -167,6 +167,11 @@ void TComboListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, I
 
 void TComboListBox::DblClick() { FCombo->DblClick(); }
 
+void TComboListBox::ItemsCleared() {
+    if (FCombo->Destroying()) return;
+    FCombo->ShowItemText();  // no item: no text (by code, so no events)
+}
+
 void TComboListBox::UserSelected() {
     // While the list is down the keys only move its highlight.
     if (FPopup && FCombo->FDroppedDown) return;
@@ -234,6 +239,12 @@ void TComboBox::Publish(TClassBuilder<TComboBox>& c) {
     c.Property<&TComboBox::GetSorted, &TComboBox::SetSorted>("Sorted").Default(false);
     c.Property<&TComboBox::GetItems, &TComboBox::SetItems>("Items");
     c.Property<&TComboBox::GetText, &TComboBox::SetText>("Text");
+    c.Property<&TComboBox::GetOnChange, &TComboBox::SetOnChange>("OnChange");
+    c.Property<&TComboBox::GetOnCloseUp, &TComboBox::SetOnCloseUp>("OnCloseUp");
+    c.Property<&TComboBox::GetOnDrawItem, &TComboBox::SetOnDrawItem>("OnDrawItem");
+    c.Property<&TComboBox::GetOnDropDown, &TComboBox::SetOnDropDown>("OnDropDown");
+    c.Property<&TComboBox::GetOnMeasureItem, &TComboBox::SetOnMeasureItem>("OnMeasureItem");
+    c.Property<&TComboBox::GetOnSelect, &TComboBox::SetOnSelect>("OnSelect");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -257,10 +268,7 @@ void TCustomComboBox::SetItemIndex(Integer Value) {
 
 void TCustomComboBox::AddItem(const String& Item, TObject* AObject) { FList->AddItem(Item, AObject); }
 
-void TCustomComboBox::Clear() {
-    FList->Clear();
-    SetText("");
-}
+void TCustomComboBox::Clear() { FList->Clear(); }
 
 void TCustomComboBox::ShowItemText() {
     const Integer Index = FList->FItemIndex;
@@ -295,7 +303,16 @@ void TCustomComboBox::EditChanged(TObject*) {
         const TFlagScope FromEdit(FFromEdit);
         SetText(FEdit->GetText());
     }
-    FList->FItemIndex = FList->GetItems()->IndexOf(FText);
+    const Integer Exact = FList->GetItems()->IndexOf(FText);
+    if (FDroppedDown) {
+        // The list follows the typing to the first item that starts with it.
+        FDropIndex = Exact;
+        FList->FItemIndex = FText.empty() ? Exact : FList->FindPrefix(FText, 0);
+        FList->MakeVisible(FList->FItemIndex);
+        FList->Invalidate();
+    } else {
+        FList->FItemIndex = Exact;
+    }
     Change();
 }
 
@@ -316,6 +333,9 @@ void TCustomComboBox::CMTextChanged(TMessage&) {
 
 void TCustomComboBox::Loaded() {
     TWinControl::Loaded();
+    SetBounds(FLeft, FTop, FWidth, FHeight);
+    if (FStyle == csOwnerDrawVariable) FList->MeasureAll();
+    FList->ItemsChanged();
     // The text was read before the items.
     const Integer Index = FList->GetItems()->IndexOf(FText);
     FList->FItemIndex = Index;
@@ -433,7 +453,8 @@ TRect TCustomComboBox::FieldRect() const {
 
 void TCustomComboBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
     // Only a simple combo box has a height of its own; the others are as high as their field.
-    if (FStyle != csSimple) AHeight = FieldHeight();
+    // A stored form gives the bounds before the style: the height waits for Loaded.
+    if (FStyle != csSimple && !FComponentState.Contains(csLoading)) AHeight = FieldHeight();
     TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 

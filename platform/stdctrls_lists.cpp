@@ -129,6 +129,7 @@ void TListBoxStrings::Clear() {
     FListBox->FItemIndex = FListBox->FAnchor = -1;
     FListBox->FTopIndex = 0;
     FListBox->ItemsChanged();
+    FListBox->ItemsCleared();
 }
 
 void TListBoxStrings::Exchange(Integer Index1, Integer Index2) {
@@ -218,6 +219,8 @@ void TListBox::Publish(TClassBuilder<TListBox>& c) {
     c.Property<&TListBox::GetSorted, &TListBox::SetSorted>("Sorted").Default(false);
     c.Property<&TListBox::GetStyle, &TListBox::SetStyle>("Style").Default(lbStandard);
     c.Property<&TListBox::GetTabWidth, &TListBox::SetTabWidth>("TabWidth").Default(0);
+    c.Property<&TListBox::GetOnDrawItem, &TListBox::SetOnDrawItem>("OnDrawItem");
+    c.Property<&TListBox::GetOnMeasureItem, &TListBox::SetOnMeasureItem>("OnMeasureItem");
 }
 
 Integer TCustomListBox::InsertItem(Integer Index, const String& S, TObject* AObject) {
@@ -390,15 +393,17 @@ Integer TCustomListBox::IncrementalSearch(char Key) {
     if (FSearch.empty() || Now - FSearchTime >= SearchPause) FSearch.clear();
     FSearch += Key;
     FSearchTime = Now;
-    const Integer N = Count();
-    if (N == 0) return -1;
     // A first character looks past the focused item (so repeating it walks the items that start
     // with it); a longer search may stay on the focused item.
-    const Integer Start = FSearch.size() == 1 ? FItemIndex + 1 : std::max(FItemIndex, 0);
+    return FindPrefix(FSearch, FSearch.size() == 1 ? FItemIndex + 1 : std::max(FItemIndex, 0));
+}
+
+Integer TCustomListBox::FindPrefix(std::string_view Prefix, Integer Start) const {
+    const Integer N = Count();
     for (Integer Step = 0; Step < N; ++Step) {
         const Integer I = ((Start + Step) % N + N) % N;
         const String& Text = FStore[static_cast<std::size_t>(I)].Text;
-        if (Text.size() >= FSearch.size() && SameText(std::string_view(Text).substr(0, FSearch.size()), FSearch)) return I;
+        if (Text.size() >= Prefix.size() && SameText(std::string_view(Text).substr(0, Prefix.size()), Prefix)) return I;
     }
     return -1;
 }
@@ -578,15 +583,12 @@ void TCustomListBox::MakeVisible(Integer Index) {
         SetTopIndex(Index);
         return;
     }
+    // Up from the item by at most a list's height: reaching the top item means it shows already;
+    // otherwise the item goes to the bottom.
     const Integer Height = ListRect().Height();
-    Integer Top = FTopIndex;
-    auto Bottom = [&] {
-        Integer Y = 0;
-        for (Integer I = Top; I <= Index; ++I) Y += HeightOf(I);
-        return Y;
-    };
-    while (Top < Index && Bottom() > Height) ++Top;
-    SetTopIndex(Top);
+    Integer Top = Index, Y = HeightOf(Index);
+    while (Top > FTopIndex && Y + HeightOf(Top - 1) <= Height) Y += HeightOf(--Top);
+    if (Top > FTopIndex) SetTopIndex(Top);
 }
 
 void TCustomListBox::UpdateScrollBar() {
@@ -693,6 +695,13 @@ void TCustomListBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Inte
 void TCustomListBox::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     if (FBorderStyle == bsSingle) Params.Style |= WS_BORDER;
+}
+
+void TCustomListBox::Loaded() {
+    TWinControl::Loaded();
+    // The measuring handler is bound only now, after the items and the style were read.
+    if (FStyle == lbOwnerDrawVariable) MeasureAll();
+    ItemsChanged();
 }
 
 void TCustomListBox::CreateWnd() {
@@ -839,8 +848,10 @@ void TCustomListBox::PaintWindow(HDC DC) {
         FCanvas->GetBrush()->SetColor(Background);
         FCanvas->FillRect(R);
         const bool Focus = Focused();
+        TRect Item = FTopIndex < Count() ? ItemRect(FTopIndex) : TRect{};
         for (Integer I = FTopIndex; I < Count(); ++I) {
-            const TRect Item = ItemRect(I);
+            // Down the list (or the columns) from the top item.
+            if (I > FTopIndex) Item = FColumns > 0 ? ItemRect(I) : Rect(Item.Left, Item.Bottom, Item.Right, Item.Bottom + HeightOf(I));
             if (Item.Top >= R.Bottom || Item.Left >= R.Right) break;
             TOwnerDrawState State;
             if (GetSelected(I)) State.Include(odSelected);

@@ -62,6 +62,7 @@ protected:
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void DblClick() override;  // the combo box's (csSimple)
+    void ItemsCleared() override;  // the combo box's text goes with them
     void UserSelected() override;
 
 private:

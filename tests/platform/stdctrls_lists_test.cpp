@@ -341,6 +341,32 @@ TEST_F(StdCtrlsListsTest, OwnerDrawingMeasuresAndDrawsThroughTheEvents) {
     EXPECT_THROW(L->SetItemHeight(0), EInvalidOperation);
 }
 
+TEST_F(StdCtrlsListsTest, AnOwnerDrawnComboBoxMeasuresAndDrawsAsItself) {
+    struct TDrawLog : TObject {
+        std::vector<TWinControl*> Controls;
+        bool CanvasReady = true;
+        void Measure(TWinControl* Control, Integer Index, Integer& Height) {
+            Controls.push_back(Control);
+            Height = Index == 0 ? 30 : 20;
+        }
+        void Draw(TWinControl* Control, Integer, TRect, TOwnerDrawState) {
+            Controls.push_back(Control);
+            CanvasReady = CanvasReady && static_cast<TComboBox*>(Control)->GetCanvas()->GetHandle() != 0;
+        }
+    } Draw;
+    auto* C = AddCombo(Bounds(10, 10, 150, 21), csOwnerDrawVariable, {});
+    C->SetOnMeasureItem(TMeasureItemEvent::Bind<&TDrawLog::Measure>(&Draw));
+    C->SetOnDrawItem(TDrawItemEvent::Bind<&TDrawLog::Draw>(&Draw));
+    C->GetItems()->SetCommaText("Big,Small");
+    C->SetDroppedDown(true);
+    UpdateAllWindows();
+    EXPECT_EQ(GetWindowRect(C->GetListHandle()).Height(), 30 + 20 + 2);
+    ASSERT_FALSE(Draw.Controls.empty());
+    for (TWinControl* Control : Draw.Controls) EXPECT_EQ(Control, C);  // never the list inside it
+    EXPECT_TRUE(Draw.CanvasReady);
+    EXPECT_EQ(C->GetEditHandle(), 0u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Combo boxes
 
@@ -405,6 +431,12 @@ TEST_F(StdCtrlsListsTest, AComboBoxChoosesByTheMouseAndTheKeysInTheLibrarysOrder
              InputFocus(C->GetHandle());
              InputTypeText("Da");
          }, -1, "Change Change"},
+        {"typing while the list is down, then Enter", csDropDown, true, [](TComboBox* C) {
+             InputFocus(C->GetHandle());
+             InputKeyPress(VK_DOWN, imAlt);
+             InputTypeText("ch");
+             InputKeyPress(VK_RETURN);
+         }, 2, "DropDown Change Change CloseUp Click Select"},
         {"a simple combo box's list", csSimple, true, [](TComboBox* C) {
              InputClick(C->GetListHandle(), {10, C->GetItemHeight() + 3});
          }, 1, "Click Select"},
@@ -483,6 +515,11 @@ TEST_F(StdCtrlsListsTest, AComboBoxByCodeFiresNothingAndRefusesBadInput) {
     C->SetItems(&Source);
     Source.Add("Three");
     EXPECT_EQ(C->GetItems()->GetCount(), 2);
+    C->SetItemIndex(1);
+    C->GetItems()->Clear();  // the text goes with the items
+    EXPECT_EQ(C->GetText(), "");
+    EXPECT_EQ(C->GetItemIndex(), -1);
+    EXPECT_TRUE(Log.Events.empty());
 }
 
 TEST_F(StdCtrlsListsTest, AComboBoxEditPartEdits) {
@@ -539,7 +576,8 @@ TEST_F(StdCtrlsListsTest, ListsAndComboBoxesArePainted) {
     Drawn->SetOnDrawItem(TDrawItemEvent::Bind<&TPainter::Draw>(&Painter));
     Drawn->GetItems()->SetCommaText("a,b,c,d,e");
     Drawn->SetItemIndex(1);
-    auto* Combo = AddCombo(Bounds(10, 125, 150, 21), csDropDown, Fruit);
+    // Without an edit part: the edit's own picture is the edits' test's.
+    auto* Combo = AddCombo(Bounds(10, 125, 150, 21), csDropDownList, Fruit);
     Combo->SetItemIndex(4);
     auto* Owner = AddCombo(Bounds(170, 125, 150, 21), csOwnerDrawFixed, {"a", "b", "c"});
     Owner->SetItemHeight(18);
@@ -562,8 +600,26 @@ TEST_F(StdCtrlsListsTest, ListsAndComboBoxesArePainted) {
 
 namespace {
 
+// A root with handlers for the stored events.
+class TListsForm : public TWinControl {
+    ZEL_CLASS(TListsForm, TWinControl)
+public:
+    using TWinControl::TWinControl;
+    Integer Drawn = 0, Chosen = 0;
+    void ListDrawItem(TWinControl*, Integer, TRect, TOwnerDrawState) { ++Drawn; }
+    void ComboSelect(TObject*) { ++Chosen; }
+    static void Publish(TClassBuilder<TListsForm>& c) {
+        c.Method<&TListsForm::ListDrawItem>("ListDrawItem");
+        c.Method<&TListsForm::ComboSelect>("ComboSelect");
+    }
+};
+
 TEST_F(StdCtrlsListsTest, ListAndComboBoxesStreamTheirItemsAndNotTheirParts) {
     StdCtrlsListsInitialization();
+    Root->Free();
+    Root = new TListsForm(nullptr);
+    Root->SetBounds(10, 10, 420, 260);
+    Root->HandleNeeded();
     Root->SetName("Root");
     auto* L = AddList(Bounds(10, 10, 120, 100), {"Cherry", "Apple"});
     L->SetSorted(true);
@@ -571,15 +627,25 @@ TEST_F(StdCtrlsListsTest, ListAndComboBoxesStreamTheirItemsAndNotTheirParts) {
     L->SetItemHeight(20);
     auto* C = AddCombo(Bounds(10, 120, 150, 21), csDropDownList, {"One", "Two", "Three"});
     C->SetItemIndex(1);
+    auto* Simple = AddCombo(Bounds(170, 120, 150, 100), csSimple, {"Left", "Right"});
+    Simple->SetItemIndex(1);
+    auto* Form = static_cast<TListsForm*>(Root);
+    L->SetOnDrawItem(TDrawItemEvent::Bind<&TListsForm::ListDrawItem>(Form));
+    C->SetOnSelect(TNotifyEvent::Bind<&TListsForm::ComboSelect>(Form));
     const String Text = WriteComponentToText(Root);
+    EXPECT_NE(Text.find("OnDrawItem = ListDrawItem"), String::npos) << Text;
     EXPECT_EQ(Text.find("TComboEdit"), String::npos) << Text;
     EXPECT_EQ(Text.find("TComboListBox"), String::npos) << Text;
-    auto* Copy = new TWinControl(nullptr);
+    auto* Copy = new TListsForm(nullptr);
     ReadComponentFromText(Text, Copy);
-    ASSERT_EQ(Copy->GetControlCount(), 2);
+    ASSERT_EQ(Copy->GetControlCount(), 3);
     auto* L2 = dynamic_cast<TListBox*>(Copy->GetControls(0));
     auto* C2 = dynamic_cast<TComboBox*>(Copy->GetControls(1));
-    ASSERT_TRUE(L2 && C2);
+    auto* Simple2 = dynamic_cast<TComboBox*>(Copy->GetControls(2));
+    ASSERT_TRUE(L2 && C2 && Simple2);
+    EXPECT_EQ(Simple2->GetStyle(), csSimple);
+    EXPECT_EQ(Simple2->GetText(), "Right");
+    EXPECT_EQ(Simple2->GetItemIndex(), 1);
     EXPECT_EQ(L2->GetItems()->GetCommaText(), "Apple,Cherry");
     EXPECT_TRUE(L2->GetSorted());
     EXPECT_EQ(L2->GetItemHeight(), 20);
@@ -587,6 +653,8 @@ TEST_F(StdCtrlsListsTest, ListAndComboBoxesStreamTheirItemsAndNotTheirParts) {
     EXPECT_EQ(C2->GetItems()->GetCommaText(), "One,Two,Three");
     EXPECT_EQ(C2->GetItemIndex(), 1);  // the text was read before the items
     EXPECT_EQ(WriteComponentToText(Copy), Text);
+    C2->GetOnSelect()(C2);
+    EXPECT_EQ(Copy->Chosen, 1);
     Copy->Free();
     StdCtrlsListsFinalization();
 }
