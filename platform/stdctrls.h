@@ -465,10 +465,11 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Scroll bars: a control that is all bar, drawn as the window system draws its own. The user
-// scrolls with the arrows (SmallChange), the track beside the box (LargeChange), dragging the box,
-// and the arrow keys, Page Up/Down, Home and End; OnScroll hears each step and may change where
-// it goes, and OnChange follows every new Position, by the user or by code.
+// Scroll bars: a control that is all bar, its window's own scroll bar (SB_HORZ or SB_VERT), so
+// the window system draws it from the theme and follows the mouse on it. The user scrolls with the
+// arrows (SmallChange), the track beside the box (LargeChange), dragging the box, and the arrow
+// keys, Page Up/Down, Home and End; OnScroll hears each step and may change where it goes, and
+// OnChange follows every new Position, by the user or by code.
 
 ZEL_ENUM(TScrollBarKind, Byte, sbHorizontal, sbVertical)
 ZEL_ENUM(TScrollCode, Byte, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom,
@@ -511,16 +512,20 @@ protected:
     virtual void Change();
     // OnScroll, which may change ScrollPos.
     virtual void Scroll(TScrollCode ScrollCode, Integer& ScrollPos);
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void Loaded() override;
     void PaintWindow(HDC DC) override;
     void DefaultHandler(TMessage& Message) override;
-    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
-    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void WMGetDlgCode(TMessage& Message);
+    void WMScroll(TMessage& Message);      // WM_HSCROLL and WM_VSCROLL from the window's bar
+    void WMNCLButtonDown(TMessage& Message);
 
 private:
     // One step of the user's: OnScroll, then the position it settled on.
     void DoScroll(TScrollCode Code, Integer ScrollPos);
+    // The window's bar shows the range and the position.
+    void UpdateBar();
     TScrollBarKind FKind = sbHorizontal;
     TScrollBarInc FLargeChange = 1;
     TScrollBarInc FSmallChange = 1;
@@ -528,7 +533,6 @@ private:
     Integer FMin = 0;
     Integer FPageSize = 0;
     Integer FPosition = 0;
-    Integer FDragGrab = -1;  // while the box is dragged: where along the box it was taken
     TNotifyEvent FOnChange;
     TScrollEvent FOnScroll;
 };
