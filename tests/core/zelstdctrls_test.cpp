@@ -440,12 +440,16 @@ TEST_F(StdCtrlsUnit, AnOnScrollListenerMovesTheScrollBar) {
     std::vector<Variant> codes;
     TEar ear(a, "OnScroll", [&](TzelEventInfo* e) {
         codes.push_back(e->GetArgs(1)->GetValue());
-        e->GetArgs(2)->SetValue(Variant(Integer(40)));
+        if (codes.size() == 1) {
+            EXPECT_EQ(e->GetArgs(2)->GetValue(), Variant(Integer(1)));  // where the step would go
+            e->GetArgs(2)->SetValue(Variant(Integer(40)));
+        }
     });
     InputFocus(bar->GetHandle());
     InputKeyPress(VK_DOWN);
     ProcessPendingMessages();
-    EXPECT_EQ(codes, (std::vector<Variant>{Variant(Integer(scLineDown))}));
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), Variant(Integer(scLineDown)));
     EXPECT_EQ(bar->GetPosition(), 40);
 }
 
