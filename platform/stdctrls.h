@@ -595,8 +595,8 @@ public:
     void AddItem(const String& Item, TObject* AObject) { FItems->AddObject(Item, AObject); }
     // Deletes the selected items (the selected one without MultiSelect).
     void DeleteSelected();
-    // The item at Pos (client coordinates): with Existing, -1 where no item is; without it, the
-    // index the position would have (Count below the last item).
+    // The item at Pos (client coordinates); in the client area below the last item -1 with
+    // Existing and Count without it; outside the client area -1.
     Integer ItemAtPos(const TPoint& Pos, bool Existing);
     // The item's rectangle in client coordinates (also for items scrolled out of sight); Count
     // gives the rectangle where the next item would stand; an index outside 0 .. Count raises
@@ -831,6 +831,9 @@ protected:
     void DoEnter() override;
     void DoExit() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    // The wheel scrolls the dropped list, or chooses the next or previous item of a closed one.
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     void Loaded() override;
     void WMSize(TMessage& Message);
     void WMGetDlgCode(TMessage& Message);

@@ -603,6 +603,20 @@ void TCustomComboBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
     TWinControl::MouseDown(Button, Shift, X, Y);
 }
 
+bool TCustomComboBox::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+    if (TWinControl::DoMouseWheelDown(Shift, MousePos)) return true;
+    if (FDroppedDown) FList->SetTopIndex(FList->FTopIndex + 3);
+    else FList->ListKey(VK_DOWN, {});
+    return true;
+}
+
+bool TCustomComboBox::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+    if (TWinControl::DoMouseWheelUp(Shift, MousePos)) return true;
+    if (FDroppedDown) FList->SetTopIndex(FList->FTopIndex - 3);
+    else FList->ListKey(VK_UP, {});
+    return true;
+}
+
 void TCustomComboBox::DoEnter() {
     if (FEdit) {
         // The edit part shows the caret of the combo box's focus.

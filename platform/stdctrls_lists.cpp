@@ -541,8 +541,9 @@ Integer TCustomListBox::ItemAtPos(const TPoint& Pos, bool Existing) {
                 if (Pos.Y < Y) return I;
             }
         }
+        if (!Existing) return Count();
     }
-    return Existing ? -1 : Count();
+    return -1;
 }
 
 namespace {

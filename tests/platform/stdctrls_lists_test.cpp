@@ -178,6 +178,10 @@ TEST_F(StdCtrlsListsTest, AssignedItemsAreCopiedAndSortedItemsKeepTheirOrder) {
     Source.Clear();
     EXPECT_EQ(L->GetItems()->GetCommaText(), "Cherry,apple,Banana");
     EXPECT_EQ(L->GetItems()->GetObjects(1), &Marker);
+    EXPECT_THROW(L->SetItems(nullptr), EConvertError);  // nothing to copy: refused, the items stay
+    EXPECT_EQ(L->GetItems()->GetCount(), 3);
+    EXPECT_EQ(L->ItemAtPos({5, 90}, true), -1);  // below the last item
+    EXPECT_EQ(L->ItemAtPos({5, 90}, false), 3);
     L->SetItemIndex(0);  // Cherry
     L->SetSorted(true);
     EXPECT_EQ(L->GetItems()->GetCommaText(), "apple,Banana,Cherry");
@@ -283,7 +287,7 @@ TEST_F(StdCtrlsListsTest, OverflowingItemsScrollWithTheScrollBar) {
     EXPECT_EQ(L->GetTopIndex(), 8);  // the last page
     EXPECT_EQ(L->ItemAtPos({5, 3}, true), 8);
     EXPECT_EQ(L->ItemAtPos({5, 200}, true), -1);
-    EXPECT_EQ(L->ItemAtPos({5, 200}, false), 12);
+    EXPECT_EQ(L->ItemAtPos({5, 200}, false), -1);  // outside the client area
     InputFocus(L->GetHandle());
     InputKeyPress(VK_HOME);
     ProcessPendingMessages();
@@ -423,6 +427,10 @@ TEST_F(StdCtrlsListsTest, AComboBoxChoosesByTheMouseAndTheKeysInTheLibrarysOrder
              InputKeyPress(VK_END);
              InputKeyPress(VK_UP, imAlt);
          }, 3, "DropDown CloseUp Click Select"},
+        {"the wheel", csDropDownList, true, [](TComboBox* C) {
+             InputFocus(C->GetHandle());
+             for (Integer Delta : {-WHEEL_DELTA, -WHEEL_DELTA, WHEEL_DELTA}) InputWheel(C->ClientToScreen({5, 5}), Delta);
+         }, 0, "Click Select Click Select Click Select"},
         {"a typed letter", csDropDownList, true, [](TComboBox* C) {
              InputFocus(C->GetHandle());
              InputTypeText("c");
