@@ -183,9 +183,9 @@ void TCustomLabel::CMFontChanged(TMessage&) {
 void TCustomLabel::CMDialogChar(TMessage& Message) { FocusByAccel(Message, this, FFocusControl, FShowAccelChar); }
 
 void TLabel::Publish(TClassBuilder<TLabel>& c) {
+    PublishInherited(c, igAlign | igCaption | igColor | igFont | igClick | igDblClick | igMouseEvents);
     c.Property<&TLabel::GetAlignment, &TLabel::SetAlignment>("Alignment").Default(taLeftJustify);
     c.Property<&TLabel::GetAutoSize, &TLabel::SetAutoSize>("AutoSize").Default(true);
-    c.Property<&TLabel::GetCaption, &TLabel::SetCaption>("Caption");
     c.Property<&TLabel::GetFocusControl, &TLabel::SetFocusControl>("FocusControl");
     c.Property<&TLabel::GetLayout, &TLabel::SetLayout>("Layout").Default(tlTop);
     c.Property<&TLabel::GetShowAccelChar, &TLabel::SetShowAccelChar>("ShowAccelChar").Default(true);
@@ -318,10 +318,10 @@ void TCustomStaticText::CMDialogChar(TMessage& Message) {
 }
 
 void TStaticText::Publish(TClassBuilder<TStaticText>& c) {
+    PublishInherited(c, igAlign | igCaption | igColor | igFont | igTabs | igClick | igDblClick | igMouseEvents);
     c.Property<&TStaticText::GetAlignment, &TStaticText::SetAlignment>("Alignment").Default(taLeftJustify);
     c.Property<&TStaticText::GetAutoSize, &TStaticText::SetAutoSize>("AutoSize").Default(true);
     c.Property<&TStaticText::GetBorderStyle, &TStaticText::SetBorderStyle>("BorderStyle").Default(sbsNone);
-    c.Property<&TStaticText::GetCaption, &TStaticText::SetCaption>("Caption");
     c.Property<&TStaticText::GetFocusControl, &TStaticText::SetFocusControl>("FocusControl");
     c.Property<&TStaticText::GetShowAccelChar, &TStaticText::SetShowAccelChar>("ShowAccelChar").Default(true);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 #include "platform/controls.h"
@@ -16,6 +17,107 @@ ZEL_ENUM(TStaticBorderStyle, Byte, sbsNone, sbsSingle, sbsSunken)
 // Whether Key is the accelerator of Caption: the character after a single `&` (not `&&`), without
 // regard to case.
 bool IsAccel(Word Key, const String& Caption);
+
+// ---------------------------------------------------------------------------------------------
+// What a ready class publishes of the members it inherits, in groups: each ready class names its
+// groups (the list and combo boxes use the same). Every ready class publishes Anchors, BiDiMode,
+// Constraints, DragCursor, DragKind, DragMode, Enabled, ParentBiDiMode, ParentShowHint, PopupMenu,
+// ShowHint, Visible and OnContextPopup, OnDragDrop, OnDragOver, OnEndDock, OnEndDrag, OnStartDock,
+// OnStartDrag; the groups add the rest.
+
+enum TInheritedGroup : Cardinal {
+    igAlign = 1u << 0,        // Align
+    igColor = 1u << 1,        // Color and ParentColor (by default the parent's)
+    igOwnColor = 1u << 2,     // Color and ParentColor (by default its own window colour)
+    igCtl3D = 1u << 3,        // Ctl3D, ParentCtl3D
+    igFont = 1u << 4,         // Font, ParentFont
+    igTabs = 1u << 5,         // TabOrder, TabStop (by default not a tab stop)
+    igTabStop = 1u << 6,      // TabOrder, TabStop (by default a tab stop)
+    igFocusEvents = 1u << 7,  // OnEnter, OnExit
+    igKeyEvents = 1u << 8,    // OnKeyDown, OnKeyPress, OnKeyUp
+    igMouseEvents = 1u << 9,  // OnMouseDown, OnMouseMove, OnMouseUp
+    igClick = 1u << 10,       // OnClick
+    igDblClick = 1u << 11,    // OnDblClick
+    igIme = 1u << 12,         // ImeMode, ImeName
+    igDocking = 1u << 13,     // DockSite, OnDockDrop, OnDockOver, OnGetSiteInfo, OnUnDock
+    igAction = 1u << 14,      // Action
+    igCaption = 1u << 15,     // Caption
+};
+
+template <class T>
+void PublishInherited(TClassBuilder<T>& c, Cardinal Groups) {
+    auto Has = [Groups](TInheritedGroup G) { return (Groups & G) != 0; };
+    if (Has(igAction)) c.template Property<&T::GetAction, &T::SetAction>("Action");
+    if (Has(igAlign)) c.template Property<&T::GetAlign, &T::SetAlign>("Align").Default(alNone);
+    c.template Property<&T::GetAnchors, &T::SetAnchors>("Anchors").Default(TAnchors{akLeft, akTop}.Bits());
+    c.template Property<&T::GetBiDiMode, &T::SetBiDiMode>("BiDiMode").template Stored<&T::IsBiDiModeStored>();
+    if (Has(igCaption)) c.template Property<&T::GetCaption, &T::SetCaption>("Caption").template Stored<&T::IsCaptionStored>();
+    if (Has(igColor) || Has(igOwnColor))
+        c.template Property<&T::GetColor, &T::SetColor>("Color")
+            .Default(clWindow)
+            .template Stored<&T::IsColorStored>()
+            .Idents(&ColorToIdent, &IdentToColor);
+    c.template Property<&T::GetConstraints, &T::SetConstraints>("Constraints");
+    c.template Property<&T::GetDragCursor, &T::SetDragCursor>("DragCursor").Default(crDrag);
+    c.template Property<&T::GetDragKind, &T::SetDragKind>("DragKind").Default(dkDrag);
+    c.template Property<&T::GetDragMode, &T::SetDragMode>("DragMode").Default(dmManual);
+    c.template Property<&T::GetEnabled, &T::SetEnabled>("Enabled").Default(true).template Stored<&T::IsEnabledStored>();
+    if (Has(igFont)) {
+        c.template Property<&T::GetFont, &T::SetFont>("Font").template Stored<&T::IsFontStored>();
+        c.template Property<&T::GetParentFont, &T::SetParentFont>("ParentFont").Default(true);
+    }
+    c.template Property<&T::GetParentBiDiMode, &T::SetParentBiDiMode>("ParentBiDiMode").Default(true);
+    if (Has(igColor) || Has(igOwnColor))
+        c.template Property<&T::GetParentColor, &T::SetParentColor>("ParentColor").Default(Has(igColor));
+    c.template Property<&T::GetParentShowHint, &T::SetParentShowHint>("ParentShowHint").Default(true);
+    c.template Property<&T::GetPopupMenu, &T::SetPopupMenu>("PopupMenu");
+    c.template Property<&T::GetShowHint, &T::SetShowHint>("ShowHint").template Stored<&T::IsShowHintStored>();
+    c.template Property<&T::GetVisible, &T::SetVisible>("Visible").Default(true).template Stored<&T::IsVisibleStored>();
+    if constexpr (std::is_base_of_v<TWinControl, T>) {
+        if (Has(igCtl3D)) {
+            c.template Property<&T::GetCtl3D, &T::SetCtl3D>("Ctl3D").Default(true);
+            c.template Property<&T::GetParentCtl3D, &T::SetParentCtl3D>("ParentCtl3D").Default(true);
+        }
+        if (Has(igDocking)) c.template Property<&T::GetDockSite, &T::SetDockSite>("DockSite").Default(false);
+        if (Has(igIme)) {
+            c.template Property<&T::GetImeMode, &T::SetImeMode>("ImeMode").Default(imDontCare);
+            c.template Property<&T::GetImeName, &T::SetImeName>("ImeName");
+        }
+        if (Has(igTabs) || Has(igTabStop)) {
+            c.template Property<&T::GetTabOrder, &T::SetTabOrder>("TabOrder").Default(-1);
+            c.template Property<&T::GetTabStop, &T::SetTabStop>("TabStop").Default(Has(igTabStop));
+        }
+        if (Has(igDocking)) {
+            c.template Property<&T::GetOnDockDrop, &T::SetOnDockDrop>("OnDockDrop");
+            c.template Property<&T::GetOnDockOver, &T::SetOnDockOver>("OnDockOver");
+            c.template Property<&T::GetOnGetSiteInfo, &T::SetOnGetSiteInfo>("OnGetSiteInfo");
+            c.template Property<&T::GetOnUnDock, &T::SetOnUnDock>("OnUnDock");
+        }
+        if (Has(igFocusEvents)) {
+            c.template Property<&T::GetOnEnter, &T::SetOnEnter>("OnEnter");
+            c.template Property<&T::GetOnExit, &T::SetOnExit>("OnExit");
+        }
+        if (Has(igKeyEvents)) {
+            c.template Property<&T::GetOnKeyDown, &T::SetOnKeyDown>("OnKeyDown");
+            c.template Property<&T::GetOnKeyPress, &T::SetOnKeyPress>("OnKeyPress");
+            c.template Property<&T::GetOnKeyUp, &T::SetOnKeyUp>("OnKeyUp");
+        }
+    }
+    if (Has(igClick)) c.template Property<&T::GetOnClick, &T::SetOnClick>("OnClick");
+    c.template Property<&T::GetOnContextPopup, &T::SetOnContextPopup>("OnContextPopup");
+    if (Has(igDblClick)) c.template Property<&T::GetOnDblClick, &T::SetOnDblClick>("OnDblClick");
+    c.template Property<&T::GetOnDragDrop, &T::SetOnDragDrop>("OnDragDrop");
+    c.template Property<&T::GetOnDragOver, &T::SetOnDragOver>("OnDragOver");
+    c.template Property<&T::GetOnEndDock, &T::SetOnEndDock>("OnEndDock");
+    c.template Property<&T::GetOnEndDrag, &T::SetOnEndDrag>("OnEndDrag");
+    if (Has(igMouseEvents)) {
+        c.template Property<&T::GetOnMouseDown, &T::SetOnMouseDown>("OnMouseDown");
+        c.template Property<&T::GetOnMouseMove, &T::SetOnMouseMove>("OnMouseMove");
+        c.template Property<&T::GetOnMouseUp, &T::SetOnMouseUp>("OnMouseUp");
+    }
+    c.template Property<&T::GetOnStartDock, &T::SetOnStartDock>("OnStartDock");
+    c.template Property<&T::GetOnStartDrag, &T::SetOnStartDrag>("OnStartDrag");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Labels
@@ -187,6 +289,7 @@ protected:
     void CreateWnd() override;
     void CMTextChanged(TMessage& Message);
     void CMFontChanged(TMessage& Message);
+    void WMGetDlgCode(TMessage& Message);
     // Selects from Anchor to Caret (each kept inside the text) and scrolls the caret into view.
     void Select(Integer Anchor, Integer Caret);
     // Puts Value in place of the selection as typing would (MaxLength, ReadOnly, CharCase apply
@@ -362,6 +465,8 @@ protected:
     TControlActionLink* CreateActionLink() override;
     void DoEnter() override;
     void DoExit() override;
+    // A press takes the focus (a button has it while the mouse holds it down).
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     // The caption, centred or beside the mark, in the theme's button text.
     void PaintCaption(TCanvas* Canvas, TRect R, Cardinal Align);
     bool FClicksDisabled = false;
@@ -384,6 +489,12 @@ public:
 
 protected:
     void PaintWindow(HDC DC) override;
+    // Enter clicks the active default button, Escape the Cancel button (Result 1: taken).
+    void CMDialogKey(TMessage& Message);
+    void CMFocusChanged(TMessage& Message);
+    // The button Enter clicks: the focused button, else the Default one while no other button
+    // has the focus.
+    bool IsActiveDefault();
 
 private:
     bool FCancel = false;
@@ -462,6 +573,7 @@ class TGroupBox : public TCustomGroupBox {
     ZEL_CLASS(TGroupBox, TCustomGroupBox)
 public:
     explicit TGroupBox(TComponent* AOwner) : TCustomGroupBox(AOwner) {}
+    static void Publish(TClassBuilder<TGroupBox>& c);
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -70,6 +70,11 @@ void TButtonControl::DoExit() {
     TWinControl::DoExit();
 }
 
+void TButtonControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    if (Button == mbLeft && CanFocus() && !Focused()) SetFocus();
+    TWinControl::MouseDown(Button, Shift, X, Y);
+}
+
 void TButtonControl::PaintCaption(TCanvas* Canvas, TRect R, Cardinal Align) {
     Canvas->GetFont()->Assign(FFont);
     if (!IsEnabledInParents()) Canvas->GetFont()->SetColor(clGrayText);
@@ -81,15 +86,43 @@ void TButtonControl::PaintCaption(TCanvas* Canvas, TRect R, Cardinal Align) {
 // TButton
 
 TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
+    // A quick second press is one more click, not a double click.
+    FControlStyle = FControlStyle - TControlStyle{csDoubleClicks};
     FParentColor = false;
     SetBounds(0, 0, 75, 25);
 }
 
+
 void TButton::Publish(TClassBuilder<TButton>& c) {
+    c.Message<CM_DIALOGKEY, &TButton::CMDialogKey>();
+    c.Message<CM_FOCUSCHANGED, &TButton::CMFocusChanged>();
+    PublishInherited(c, igAction | igCaption | igFont | igTabStop | igClick | igFocusEvents | igKeyEvents | igMouseEvents);
     c.Property<&TButton::GetCancel, &TButton::SetCancel>("Cancel").Default(false);
-    c.Property<&TButton::GetCaption, &TButton::SetCaption>("Caption");
     c.Property<&TButton::GetDefault, &TButton::SetDefault>("Default").Default(false);
     c.Property<&TButton::GetModalResult, &TButton::SetModalResult>("ModalResult").Default(mrNone);
+}
+
+bool TButton::IsActiveDefault() {
+    if (Focused()) return true;
+    if (!FDefault) return false;
+    auto* FocusedButton = dynamic_cast<TButton*>(FindControl(GetFocus()));
+    return !FocusedButton || GetParentForm(FocusedButton) != GetParentForm(this);
+}
+
+void TButton::CMDialogKey(TMessage& Message) {
+    const auto Key = static_cast<Word>(Message.WParam);
+    const bool Plain = KeyDataToShiftState(static_cast<Integer>(Message.LParam)).Empty();
+    if (Plain && ((Key == VK_RETURN && IsActiveDefault()) || (Key == VK_ESCAPE && FCancel)) && CanFocus()) {
+        Click();
+        Message.Result = 1;
+        return;
+    }
+    DefaultHandler(Message);
+}
+
+void TButton::CMFocusChanged(TMessage& Message) {
+    if (FDefault) Invalidate();  // it shows whether Enter is its
+    DefaultHandler(Message);
 }
 
 void TButton::SetDefault(bool Value) {
@@ -115,7 +148,7 @@ void TButton::DefaultHandler(TMessage& Message) {
 void TButton::PaintWindow(HDC DC) {
     PaintOn(DC, [&](TCanvas& Canvas) {
         const TRect Whole = Rect(0, 0, FWidth, FHeight);
-        const bool Strong = FDefault || Focused();
+        const bool Strong = IsActiveDefault();
         Canvas.GetBrush()->SetColor(FColor);
         Canvas.FillRect(Whole);
         Canvas.GetBrush()->SetColor(Strong && IsEnabledInParents() ? Accent() : Border());
@@ -150,13 +183,15 @@ void MarkLayout(TLeftRight Alignment, Integer Width, Integer Height, TRect& Mark
 // TCustomCheckBox
 
 TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
+    FControlStyle = FControlStyle - TControlStyle{csDoubleClicks};  // a quick second press clicks again
     SetBounds(0, 0, 97, 17);
 }
 
 void TCheckBox::Publish(TClassBuilder<TCheckBox>& c) {
+    PublishInherited(c, igAction | igCaption | igColor | igCtl3D | igFont | igTabStop | igClick | igFocusEvents |
+                            igKeyEvents | igMouseEvents);
     c.Property<&TCheckBox::GetAlignment, &TCheckBox::SetAlignment>("Alignment").Default(taRightJustify);
     c.Property<&TCheckBox::GetAllowGrayed, &TCheckBox::SetAllowGrayed>("AllowGrayed").Default(false);
-    c.Property<&TCheckBox::GetCaption, &TCheckBox::SetCaption>("Caption");
     c.Property<&TCheckBox::GetChecked, &TCheckBox::SetChecked>("Checked").Default(false);
     c.Property<&TCheckBox::GetState, &TCheckBox::SetState>("State").Default(cbUnchecked);
 }
@@ -218,8 +253,9 @@ TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
 }
 
 void TRadioButton::Publish(TClassBuilder<TRadioButton>& c) {
+    PublishInherited(c, igAction | igCaption | igColor | igCtl3D | igFont | igTabStop | igClick | igDblClick |
+                            igFocusEvents | igKeyEvents | igMouseEvents);
     c.Property<&TRadioButton::GetAlignment, &TRadioButton::SetAlignment>("Alignment").Default(taRightJustify);
-    c.Property<&TRadioButton::GetCaption, &TRadioButton::SetCaption>("Caption");
     c.Property<&TRadioButton::GetChecked, &TRadioButton::SetChecked>("Checked").Default(false);
 }
 
@@ -274,6 +310,11 @@ TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
 
 void TCustomGroupBox::Publish(TClassBuilder<TCustomGroupBox>& c) {
     c.Message<CM_TEXTCHANGED, &TCustomGroupBox::CMTextChanged>();
+}
+
+void TGroupBox::Publish(TClassBuilder<TGroupBox>& c) {
+    PublishInherited(c, igAlign | igCaption | igColor | igCtl3D | igDocking | igFont | igTabs | igClick | igDblClick |
+                            igFocusEvents | igMouseEvents);
 }
 
 void TCustomGroupBox::AdjustClientRect(TRect& Rect) {

@@ -31,14 +31,26 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
 void TCustomEdit::Publish(TClassBuilder<TCustomEdit>& c) {
     c.Message<CM_TEXTCHANGED, &TCustomEdit::CMTextChanged>();
     c.Message<CM_FONTCHANGED, &TCustomEdit::CMFontChanged>();
+    c.Message<WM_GETDLGCODE, &TCustomEdit::WMGetDlgCode>();
 }
 
+// The arrows move the caret (they are no dialog keys here); Enter and Escape go to the form.
+void TCustomEdit::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL; }
+
 void TEdit::Publish(TClassBuilder<TEdit>& c) {
+    PublishInherited(c, igOwnColor | igCtl3D | igFont | igTabStop | igIme | igClick | igDblClick | igFocusEvents |
+                            igKeyEvents | igMouseEvents);
     c.Property<&TEdit::GetAutoSelect, &TEdit::SetAutoSelect>("AutoSelect").Default(true);
+    c.Property<&TEdit::GetAutoSize, &TEdit::SetAutoSize>("AutoSize").Default(false);
+    c.Property<&TEdit::GetBorderStyle, &TEdit::SetBorderStyle>("BorderStyle").Default(bsSingle);
     c.Property<&TEdit::GetCharCase, &TEdit::SetCharCase>("CharCase").Default(ecNormal);
+    c.Property<&TEdit::GetHideSelection, &TEdit::SetHideSelection>("HideSelection").Default(true);
     c.Property<&TEdit::GetMaxLength, &TEdit::SetMaxLength>("MaxLength").Default(0);
+    c.Property<&TEdit::GetOEMConvert, &TEdit::SetOEMConvert>("OEMConvert").Default(false);
+    c.Property<&TEdit::GetPasswordChar, &TEdit::SetPasswordChar>("PasswordChar").Default(0);
     c.Property<&TEdit::GetReadOnly, &TEdit::SetReadOnly>("ReadOnly").Default(false);
     c.Property<&TEdit::GetText, &TEdit::SetText>("Text");
+    c.Property<&TEdit::GetOnChange, &TEdit::SetOnChange>("OnChange");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -112,12 +112,20 @@ void TCustomMemo::Publish(TClassBuilder<TCustomMemo>& c) {
 }
 
 void TMemo::Publish(TClassBuilder<TMemo>& c) {
+    PublishInherited(c, igAlign | igOwnColor | igCtl3D | igFont | igTabStop | igIme | igClick | igDblClick |
+                            igFocusEvents | igKeyEvents | igMouseEvents);
     c.Property<&TMemo::GetAlignment, &TMemo::SetAlignment>("Alignment").Default(taLeftJustify);
+    c.Property<&TMemo::GetBorderStyle, &TMemo::SetBorderStyle>("BorderStyle").Default(bsSingle);
+    c.Property<&TMemo::GetHideSelection, &TMemo::SetHideSelection>("HideSelection").Default(true);
     c.Property<&TMemo::GetLines, &TMemo::SetLines>("Lines");
+    c.Property<&TMemo::GetMaxLength, &TMemo::SetMaxLength>("MaxLength").Default(0);
+    c.Property<&TMemo::GetOEMConvert, &TMemo::SetOEMConvert>("OEMConvert").Default(false);
+    c.Property<&TMemo::GetReadOnly, &TMemo::SetReadOnly>("ReadOnly").Default(false);
     c.Property<&TMemo::GetScrollBars, &TMemo::SetScrollBars>("ScrollBars").Default(ssNone);
     c.Property<&TMemo::GetWantReturns, &TMemo::SetWantReturns>("WantReturns").Default(true);
     c.Property<&TMemo::GetWantTabs, &TMemo::SetWantTabs>("WantTabs").Default(false);
     c.Property<&TMemo::GetWordWrap, &TMemo::SetWordWrap>("WordWrap").Default(true);
+    c.Property<&TMemo::GetOnChange, &TMemo::SetOnChange>("OnChange");
 }
 
 void TCustomMemo::SetLines(TStrings* Value) { FLines->Assign(Value); }

@@ -33,6 +33,7 @@ void TScrollBar::Publish(TClassBuilder<TScrollBar>& c) {
     c.Message<WM_VSCROLL, &TScrollBar::WMScroll>();
     c.Message<WM_NCLBUTTONDOWN, &TScrollBar::WMNCLButtonDown>();
     c.Message<WM_NCLBUTTONDBLCLK, &TScrollBar::WMNCLButtonDown>();
+    PublishInherited(c, igAlign | igCtl3D | igTabStop | igFocusEvents | igKeyEvents);
     c.Property<&TScrollBar::GetKind, &TScrollBar::SetKind>("Kind").Default(sbHorizontal);
     c.Property<&TScrollBar::GetLargeChange, &TScrollBar::SetLargeChange>("LargeChange").Default(1);
     c.Property<&TScrollBar::GetMax, &TScrollBar::SetMax>("Max").Default(100);

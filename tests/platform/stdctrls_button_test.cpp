@@ -226,3 +226,85 @@ TEST_F(StdCtrlsButtonTest, ACheckBoxFollowsItsActionsCheckMarkWithoutClicking) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which buttons clicked, by name, in order.
+class TClickLog : public TObject {
+    ZEL_CLASS(TClickLog, TObject)
+public:
+    String Log;
+    void Clicked(TObject* Sender) { Log += static_cast<TComponent*>(Sender)->GetName() + ";"; }
+};
+
+TEST_F(StdCtrlsButtonTest, DefaultAndCancelButtonsAnswerTheDialogKeys) {
+    // What the form does with an Enter or Escape that the focused control does not want: it hands
+    // CM_DIALOGKEY to its controls until one answers.
+    struct TCase {
+        const char* Name;
+        Word Key;
+        const char* Focus;  // the control that has the focus
+        void (*Setup)(TButton* Ok, TButton* Cancel);
+        const char* Clicked;
+        LRESULT Result;
+    };
+    const std::vector<TCase> Cases = {
+        {"Enter clicks the default button", VK_RETURN, "Edit", nullptr, "Ok;", 1},
+        {"Escape clicks the cancel button", VK_ESCAPE, "Edit", nullptr, "Cancel;", 1},
+        {"a focused button is the default one", VK_RETURN, "Other", nullptr, "Other;", 1},
+        {"the focused default button", VK_RETURN, "Ok", nullptr, "Ok;", 1},
+        {"Escape without a cancel button", VK_ESCAPE, "Edit", [](TButton*, TButton* C) { C->SetCancel(false); }, "", 0},
+        {"a disabled default button takes no Enter", VK_RETURN, "Edit", [](TButton* O, TButton*) { O->SetEnabled(false); },
+         "", 0},
+        {"another key", VK_SPACE, "Edit", nullptr, "", 0},
+    };
+    TClickLog Log;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto* Edit = new TEdit(Root);
+        Edit->SetName("Edit");
+        Edit->SetBounds(10, 50, 100, 21);
+        Edit->SetParent(Root);
+        TButton* Buttons[3];
+        const char* Names[] = {"Ok", "Cancel", "Other"};
+        for (Integer I = 0; I < 3; ++I) {
+            Buttons[I] = Add<TButton>(Bounds(10 + 80 * I, 10, 75, 25), Names[I]);
+            Buttons[I]->SetName(Names[I]);
+            Buttons[I]->SetOnClick(TNotifyEvent::Bind<&TClickLog::Clicked>(&Log));
+        }
+        Buttons[0]->SetDefault(true);
+        Buttons[1]->SetCancel(true);
+        if (C.Setup) C.Setup(Buttons[0], Buttons[1]);
+        InputFocus(static_cast<TWinControl*>(Root->FindComponent(C.Focus))->GetHandle());
+        ProcessPendingMessages();
+        Log.Log.clear();
+        TMessage Message;
+        Message.Msg = CM_DIALOGKEY;
+        Message.WParam = C.Key;
+        Root->Broadcast(Message);
+        EXPECT_EQ(Log.Log, C.Clicked);
+        EXPECT_EQ(Message.Result, C.Result);
+        Edit->Free();
+        for (TButton* B : Buttons) B->Free();
+    }
+}
+
+TEST_F(StdCtrlsButtonTest, APressFocusesAndQuickClicksAreClicksEach) {
+    auto* Edit = new TEdit(Root);
+    Edit->SetBounds(10, 50, 100, 21);
+    Edit->SetParent(Root);
+    auto* B = Add<TButton>(Bounds(10, 10, 75, 25), "OK");
+    auto* Box = Add<TCheckBox>(Bounds(100, 10, 100, 17), "Box");
+    InputFocus(Edit->GetHandle());
+    InputMouseDown(B->GetHandle(), {10, 10});
+    ProcessPendingMessages();
+    EXPECT_TRUE(B->Focused()) << "the press, before the release";
+    InputMouseUp(B->GetHandle(), {10, 10});
+    InputClick(B->GetHandle(), {10, 10});  // soon after: a double click's second press
+    InputDoubleClick(Box->GetHandle(), {5, 5});
+    ProcessPendingMessages();
+    EXPECT_EQ(Counter.Clicks, 4);
+    EXPECT_EQ(Box->GetState(), cbUnchecked) << "checked and unchecked again";
+}
+
+}  // namespace

@@ -208,4 +208,34 @@ TEST_F(StdCtrlsMemoTest, WordWrapMakesRowsButNotLines) {
     }
 }
 
+TEST_F(StdCtrlsMemoTest, MemosAndScrollBarsPaint) {
+    // A memo scrolled down with its vertical bar and a selection over two lines; a centred one
+    // that wraps; a plain edit beside them for the frame; scroll bars of both kinds.
+    Memo->SetScrollBars(ssVertical);
+    for (const char* Line : {"one", "two", "three", "four", "five", "six", "seven", "eight"}) Memo->GetLines()->Add(Line);
+    auto* Centred = new TMemo(Root);
+    Centred->SetBounds(220, 10, 120, 80);
+    Centred->SetParent(Root);
+    Centred->SetAlignment(taCenter);
+    Centred->SetText("A centred memo wraps its long lines at blanks");
+    auto* Across = new TScrollBar(Root);
+    Across->SetBounds(10, 110, 200, GetSystemMetrics(SM_CYHSCROLL));
+    Across->SetParent(Root);
+    Across->SetParams(30, 0, 100);
+    auto* Down = new TScrollBar(Root);
+    Down->SetKind(sbVertical);
+    Down->SetBounds(360, 10, GetSystemMetrics(SM_CXVSCROLL), 150);
+    Down->SetParent(Root);
+    Down->SetPageSize(25);
+    Down->SetPosition(75);
+    InputFocus(Memo->GetHandle());
+    InputKeyPress(VK_END, imCtrl);
+    InputKeyPress(VK_UP, imShift);
+    InputKeyPress(VK_UP, imShift);
+    ProcessPendingMessages();
+    EXPECT_EQ(Memo->GetSelText(), "seven\r\neight\r\n");
+    UpdateAllWindows();
+    EXPECT_TRUE(MatchesGolden(ComposeScreen(), "stdctrls_memo"));
+}
+
 }  // namespace
