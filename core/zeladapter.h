@@ -908,7 +908,15 @@ struct Interceptor {
                 using P = typename EventParam<T>::Plain;
                 if constexpr (EventParam<T>::ByAddress) {
                     const void* from = MemoryFromAddress(v.AsAddress(), sizeof(P));
-                    if (from != &arg) std::memcpy(&arg, from, sizeof(P));
+                    if (from == &arg) return;  // the listener wrote into the record itself
+                    if constexpr (requires(P& to) { TzelValue<P>::CopyRecord(to, from); }) {
+                        // A record holding more than plain bytes copies itself member by member.
+                        TzelValue<P>::CopyRecord(arg, from);
+                    } else {
+                        static_assert(std::is_trivially_copyable_v<P>,
+                                      "a by-address record that is not plain bytes needs TzelValue<P>::CopyRecord");
+                        std::memcpy(&arg, from, sizeof(P));
+                    }
                 } else {
                     typename TzelValue<P>::Arg converted = TzelValue<P>::FromVariant(v);
                     arg = TzelValue<P>::Get(converted);

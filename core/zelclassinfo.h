@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/zelfeatures.h"
-#include "core/zelnamehash.h"
+#include "platform/namehash.h"
 #include "platform/lists.h"
 
 using TNotifyZELEvent = TClosure<void(TObject* Sender, TzelEventInfo* Event)>;

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/zelnamehash.h"
+#include "platform/namehash.h"
 #include "platform/component.h"
 
 namespace {
@@ -27,38 +27,6 @@ public:
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
-};
-
-// Class names hash and compare without regard to case, by the rule of AnsiCompareText: names it
-// finds equal have equal AnsiLowerCase forms, so hashing that form is consistent with it. Class
-// names are nearly always ASCII; their folded form is hashed eight bytes at a time without
-// being made.
-struct TFoldedNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view Name) const {
-        std::uint64_t Seen = 0;
-        const std::size_t H = Hash(Name, Seen);
-        return (Seen & High) ? Hash(AnsiLowerCase(Name), Seen) : H;
-    }
-
-private:
-    static constexpr std::uint64_t High = 0x8080808080808080ull;
-    // Lower-cases the ASCII capitals of eight bytes; the others are unchanged.
-    static std::uint64_t FoldCapitals(std::uint64_t W) noexcept {
-        const std::uint64_t Low = W & ~High;  // no carry between bytes below
-        const std::uint64_t AtLeastA = Low + 0x3F3F3F3F3F3F3F3Full;
-        const std::uint64_t AboveZ = Low + 0x2525252525252525ull;
-        const std::uint64_t Capital = AtLeastA & ~AboveZ & ~W & High;
-        return W | (Capital >> 2);
-    }
-    static std::size_t Hash(std::string_view Text, std::uint64_t& Seen) noexcept {
-        return zel_detail::HashNameWords(Text, Seen, [](std::uint64_t W) { return FoldCapitals(W); });
-    }
-};
-
-struct TFoldedNameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view A, std::string_view B) const { return A == B || SameText(A, B); }
 };
 
 // The live adapters by object, in one flat table (open addressing, linear probing, deletion by
@@ -145,7 +113,7 @@ private:
 
 struct TRegistryState {
     std::deque<TzelClassInfoRec> Records;  // registration order; a deque keeps names in place
-    std::unordered_map<String, TClass, TFoldedNameHash, TFoldedNameEqual> ByName;
+    TTextMap<TClass> ByName;
     std::unordered_map<TClass, TClass> Nearest;  // class -> adapter class found for it
     TLiveAdapters Live;
     TzelNotifier* Notifier = nullptr;

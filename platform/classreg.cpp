@@ -11,7 +11,7 @@ namespace {
 
 struct TClassTable {
     std::mutex Lock;
-    std::unordered_map<String, TClass> ByName;  // lower-cased name or alias
+    TTextMap<TClass> ByName;  // names and aliases, without regard to case
 };
 
 TClassTable& Table() {
@@ -21,7 +21,7 @@ TClassTable& Table() {
 
 // Caller holds the lock.
 void AddName(TClassTable& t, const String& name, TClass cls) {
-    auto [it, added] = t.ByName.emplace(AnsiLowerCase(name), cls);
+    auto [it, added] = t.ByName.emplace(name, cls);
     if (!added && it->second != cls) throw EFilerError(Fmt(rtl::SDuplicateClass, {name}));
 }
 
@@ -35,7 +35,7 @@ void RegisterClass(TClass AClass) {
     std::lock_guard guard(t.Lock);
     // Check the whole chain first, so that a clash registers nothing.
     for (TClass c = AClass; c && c != TPersistent::StaticClass(); c = c->ClassParent()) {
-        auto it = t.ByName.find(AnsiLowerCase(c->ClassName()));
+        auto it = t.ByName.find(c->ClassName());
         if (it != t.ByName.end() && it->second != c) throw EFilerError(Fmt(rtl::SDuplicateClass, {c->ClassName()}));
     }
     for (TClass c = AClass; c && c != TPersistent::StaticClass(); c = c->ClassParent()) AddName(t, c->ClassName(), c);
@@ -75,9 +75,8 @@ void UnRegisterClasses(std::initializer_list<TClass> AClasses) {
 TClass GetClass(std::string_view AClassName) {
     if (AClassName.empty()) return nullptr;
     TClassTable& t = Table();
-    const String key = AnsiLowerCase(AClassName);
     std::lock_guard guard(t.Lock);
-    auto it = t.ByName.find(key);
+    auto it = t.ByName.find(AClassName);
     return it == t.ByName.end() ? nullptr : it->second;
 }
 

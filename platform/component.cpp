@@ -146,18 +146,18 @@ void TComponent::ValidateContainer(TComponent* AComponent) {
 void TComponent::ValidateInsert(TComponent*) {}
 
 void TComponent::AddNameIndex(TComponent* AComponent) {
-    if (!AComponent->FName.empty()) FNameIndex[AnsiLowerCase(AComponent->FName)] = AComponent;
+    if (!AComponent->FName.empty()) FNameIndex[AComponent->FName] = AComponent;
 }
 
 void TComponent::RemoveNameIndex(TComponent* AComponent) {
     if (AComponent->FName.empty()) return;
-    auto it = FNameIndex.find(AnsiLowerCase(AComponent->FName));
+    auto it = FNameIndex.find(AComponent->FName);
     if (it != FNameIndex.end() && it->second == AComponent) FNameIndex.erase(it);
 }
 
 TComponent* TComponent::FindComponent(std::string_view AName) const {
     if (AName.empty()) return nullptr;
-    auto it = FNameIndex.find(AnsiLowerCase(AName));
+    auto it = FNameIndex.find(AName);
     return it == FNameIndex.end() ? nullptr : it->second;
 }
 

@@ -151,7 +151,7 @@ private:
     Integer FDesignInfo = 0;
     void* FVCLComObject = nullptr;
     std::vector<TComponent*> FComponents;
-    std::unordered_map<String, TComponent*> FNameIndex;  // lower-cased names of owned components
+    TTextMap<TComponent*> FNameIndex;  // names of owned components, without regard to case
     TComponentRefs FFreeNotifies;
 };
 

@@ -365,7 +365,7 @@ protected:
 private:
     struct TAncestorList {
         std::vector<TComponent*> Items;
-        std::unordered_map<String, TComponent*> ByName;  // lower-cased names
+        TTextMap<TComponent*> ByName;  // names without regard to case
     };
 
     void WriteVariantValue(const Variant& Value, bool InList);

@@ -97,7 +97,7 @@ struct TReader::TState {
     bool UndoNeeded = false;  // the object being read existed before the read
 
     TComponent* FieldClassRoot = nullptr;
-    std::unordered_map<String, TClass> FieldClasses;
+    TTextMap<TClass> FieldClasses;
 };
 
 class TReader::TNesting {
@@ -1165,11 +1165,11 @@ TClass TReader::FindComponentClass(const String& ClassName) {
         s.FieldClasses.clear();
         for (TClass c = FRoot->ClassType(); c; c = c->ClassParent())
             for (const TPublishedField& f : c->OwnPublishedFields())
-                if (TClass fc = f.FieldClass()) s.FieldClasses.emplace(AnsiLowerCase(fc->ClassName()), fc);
+                if (TClass fc = f.FieldClass()) s.FieldClasses.emplace(fc->ClassName(), fc);
     }
     TClass cls = nullptr;
     if (FRoot) {
-        auto it = s.FieldClasses.find(AnsiLowerCase(ClassName));
+        auto it = s.FieldClasses.find(ClassName);
         if (it != s.FieldClasses.end()) cls = it->second;
     }
     if (!cls) cls = GetClass(ClassName);

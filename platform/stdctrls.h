@@ -231,6 +231,8 @@ public:
     explicit TCustomEdit(TComponent* AOwner);
     static void Publish(TClassBuilder<TCustomEdit>& c);
     void DefaultHandler(TMessage& Message) override;
+    // With AutoSize a one-line edit is as tall as a row of its font and its frame.
+    bool CanAutoSize(Integer& NewWidth, Integer& NewHeight) override;
 
     void Clear() { SetText(""); }
     void ClearSelection() { ReplaceSelection("", false); }
@@ -808,6 +810,8 @@ private:
     void MeasureAll();
     TRect ListRect();
     Integer VisibleCount();
+    // The first top index from which the items to the end fill the list's height.
+    Integer LastTopIndex();
     void UpdateScrollBar();
     void MakeVisible(Integer Index);
     // Moves the focus to Index by the user, selecting as the keys or mouse ask.

@@ -134,6 +134,7 @@ void TComboListBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X,
         return;
     }
     if (Button == mbLeft && FCombo->CanFocus() && !FCombo->Focused()) FCombo->SetFocus();
+    FBeforePress = FItemIndex;
     TCustomListBox::MouseDown(Button, Shift, X, Y);
 }
 
@@ -162,6 +163,8 @@ void TComboListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, I
         FCombo->CloseList(true);
         return;
     }
+    // A click on the item already chosen chooses nothing new.
+    if (FPressed && FItemIndex == FBeforePress) FPressed = false;
     TCustomListBox::MouseUp(Button, Shift, X, Y);
 }
 

@@ -169,7 +169,15 @@ void TCustomEdit::CMTextChanged(TMessage&) {
 
 void TCustomEdit::CMFontChanged(TMessage&) {
     FCharWidths.clear();
+    if (FAutoSize) AdjustSize();
     LayoutChanged();
+}
+
+bool TCustomEdit::CanAutoSize(Integer&, Integer& NewHeight) {
+    if (FMultiLine) return false;
+    constexpr Integer Room = 5;  // above and below the row, inside the frame
+    NewHeight = RowHeight() + Room + (FBorderStyle == bsSingle ? 2 * Theme().BorderWidth : 0);
+    return true;
 }
 
 void TCustomEdit::Resize() {
@@ -183,6 +191,7 @@ void TCustomEdit::CreateWnd() {
 }
 
 void TCustomEdit::LayoutChanged() {
+    FLineStarts.clear();
     FRows.clear();
     ScrollToCaret();
     PlaceCaret();
@@ -233,6 +242,7 @@ void TCustomEdit::SetPasswordChar(char Value) {
 void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
     if (Value == FBorderStyle) return;
     FBorderStyle = Value;
+    if (FAutoSize) AdjustSize();
     LayoutChanged();
 }
 

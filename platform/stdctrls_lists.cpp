@@ -3,7 +3,6 @@
 // by the owner).
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <numeric>
 
 #include "platform/classreg.h"
@@ -546,14 +545,12 @@ Integer TCustomListBox::ItemAtPos(const TPoint& Pos, bool Existing) {
     return -1;
 }
 
-namespace {
-// The first top index from which the items to the end fill the height.
-Integer LastTop(Integer Count, Integer Height, const std::function<Integer(Integer)>& HeightOf) {
-    Integer Y = 0, Top = Count;
+Integer TCustomListBox::LastTopIndex() {
+    const Integer Height = ListRect().Height();
+    Integer Y = 0, Top = Count();
     while (Top > 0 && Y + HeightOf(Top - 1) <= Height) Y += HeightOf(--Top);
-    return std::min(Top, std::max(Count - 1, 0));
+    return std::min(Top, std::max(Count() - 1, 0));
 }
-}  // namespace
 
 void TCustomListBox::SetTopIndex(Integer Value) {
     Integer Max;
@@ -563,7 +560,7 @@ void TCustomListBox::SetTopIndex(Integer Value) {
         Max = std::max(Cols - FColumns, 0) * Rows;
         Value = std::clamp(Value, 0, Max) / Rows * Rows;
     } else {
-        Max = HandleAllocated() || FHeight > 0 ? LastTop(Count(), ListRect().Height(), [this](Integer I) { return HeightOf(I); }) : 0;
+        Max = LastTopIndex();
         Value = std::clamp(Value, 0, std::max(Max, 0));
     }
     if (Value == FTopIndex) return;
@@ -609,7 +606,7 @@ void TCustomListBox::UpdateScrollBar() {
         Info.nPage = static_cast<Cardinal>(FColumns);
         Info.nPos = FTopIndex / Rows;
     } else {
-        const Integer Last = LastTop(Count(), R.Height(), [this](Integer I) { return HeightOf(I); });
+        const Integer Last = LastTopIndex();
         Integer Total = 0;
         for (Integer I = 0; I < Count() && Total <= R.Height(); ++I) Total += HeightOf(I);
         Bar = SB_VERT;

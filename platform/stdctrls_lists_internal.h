@@ -68,4 +68,5 @@ protected:
 private:
     TCustomComboBox* FCombo;
     bool FPopup = true;
+    Integer FBeforePress = -1;  // the chosen item when the press came (csSimple)
 };

@@ -103,7 +103,7 @@ TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner) {
     SetBounds(FLeft, FTop, 185, 89);
 }
 
-TCustomMemo::~TCustomMemo() { delete FLines; }
+TCustomMemo::~TCustomMemo() { FLines->Free(); }
 
 void TCustomMemo::Publish(TClassBuilder<TCustomMemo>& c) {
     c.Message<WM_GETDLGCODE, &TCustomMemo::WMGetDlgCode>();

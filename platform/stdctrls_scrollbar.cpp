@@ -138,9 +138,9 @@ void TScrollBar::DoScroll(TScrollCode Code, Integer ScrollPos) {
         case scEndScroll: ScrollPos = FPosition; break;
         default: break;  // scPosition, scTrack: where the box was dragged
     }
-    // The box cannot go past the end less a page.
+    // A step cannot take the box past the end less a page (the end only reports where it is).
     const Integer Last = FPageSize > 0 ? FMax - FPageSize + 1 : FMax;
-    ScrollPos = std::clamp(ScrollPos, FMin, std::max(Last, FMin));
+    if (Code != scEndScroll) ScrollPos = std::clamp(ScrollPos, FMin, std::max(Last, FMin));
     Scroll(Code, ScrollPos);
     SetPosition(ScrollPos);
 }

@@ -232,9 +232,8 @@ void* TMetaClass::MethodAddress(std::string_view name) const {
 }
 
 const TPublishedMethod* TMetaClass::FindPublishedMethod(std::string_view name) const {
-    const String key = AnsiLowerCase(name);
     for (TClass c = this; c; c = c->FParent) {
-        auto it = c->FMethodIndex.find(key);
+        auto it = c->FMethodIndex.find(name);
         if (it != c->FMethodIndex.end()) return &c->FMethods[it->second];
     }
     return nullptr;

@@ -359,7 +359,7 @@ private:
         std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
     using NameIndex = std::unordered_map<String, std::size_t, NameHash, std::equal_to<>>;
-    NameIndex FMethodIndex;
+    TTextMap<std::size_t> FMethodIndex;  // method names, without regard to case
     std::vector<TPublishedField> FFields;
     NameIndex FFieldIndex;
     std::vector<const TPropInfo*> FProperties;
@@ -552,7 +552,7 @@ public:
     template <auto Member>
     TClassBuilder& Method(const char* name) {
         using Closure = typename ClosureOf<decltype(Member)>::Type;
-        FMeta.FMethodIndex.emplace(AnsiLowerCase(name), FMeta.FMethods.size());
+        FMeta.FMethodIndex.emplace(name, FMeta.FMethods.size());
         FMeta.FMethods.push_back(TPublishedMethod{
             name, reinterpret_cast<void*>(&Closure::template MemberThunk<Member, Self>), &typeid(Closure)});
         return *this;

@@ -1,5 +1,7 @@
 #include "platform/sysutils.h"
 
+#include "platform/namehash.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -138,12 +140,30 @@ int AnsiCompareText(std::string_view a, std::string_view b) {
 
 bool SameText(std::string_view a, std::string_view b) {
     // Folding keeps byte lengths, so texts of different lengths never match.
-    return a.size() == b.size() && AnsiCompareText(a, b) == 0;
+    if (a.size() != b.size()) return false;
+    // Names are mostly ASCII: compare those bytes folded, and decode only from the first byte
+    // beyond it on.
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto ca = static_cast<unsigned char>(a[i]);
+        const auto cb = static_cast<unsigned char>(b[i]);
+        if ((ca | cb) >= 0x80) return AnsiCompareText(a.substr(i), b.substr(i)) == 0;
+        if (ca != cb && FoldCodePoint(ca) != FoldCodePoint(cb)) return false;
+    }
+    return true;
 }
 
 int CompareStr(std::string_view a, std::string_view b) {
     const int r = a.compare(b);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+std::size_t TTextHash::operator()(std::string_view s) const {
+    // Texts SameText finds equal have equal AnsiLowerCase forms; ASCII ones (nearly every name)
+    // are hashed in that form eight bytes at a time without it being made.
+    std::uint64_t seen = 0;
+    const std::size_t h = zel_detail::HashNameWords(s, seen, zel_detail::TFoldAsciiCapitals{});
+    if (!(seen & 0x8080808080808080ull)) return h;
+    return zel_detail::HashNameWords(AnsiLowerCase(s), seen, zel_detail::TFoldAsciiCapitals{});
 }
 
 String AnsiUpperCase(std::string_view s) { return ChangeCase(s, true); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 // The library's scalar type names, used on its public surface.
@@ -127,6 +128,20 @@ bool SameText(std::string_view a, std::string_view b);
 int CompareStr(std::string_view a, std::string_view b);  // ordinal, case-sensitive
 String AnsiUpperCase(std::string_view s);
 String AnsiLowerCase(std::string_view s);
+// Hash and equality of names without regard to case, exactly as SameText compares them. Both are
+// transparent, so a map of names (`TTextMap`) finds a string_view without making a folded copy.
+struct TTextHash {
+    using is_transparent = void;
+    // Deliberately not noexcept: standard maps then keep each key's hash beside it instead of
+    // hashing the keys of a bucket again on every lookup.
+    std::size_t operator()(std::string_view s) const;
+};
+struct TTextEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b || SameText(a, b); }
+};
+template <class V>
+using TTextMap = std::unordered_map<String, V, TTextHash, TTextEqual>;
 String Trim(std::string_view s);
 
 // Decimal (or `$`/`0x` hexadecimal) text to an integer; EConvertError

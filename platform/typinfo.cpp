@@ -1,5 +1,6 @@
 #include "platform/typinfo.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -26,10 +27,10 @@ TTypeInfo* NewType(TTypeKind kind, String name) {
 
 struct PropTable {
     std::vector<const TPropInfo*> All;                      // inherited first
-    std::unordered_map<String, const TPropInfo*> ByName;    // lower-cased; first wins
+    TTextMap<const TPropInfo*> ByName;      // without regard to case; first wins
 };
 
-const PropTable& TableOf(TClass cls) {
+const PropTable& BuildTableOf(TClass cls) {
     static std::mutex lock;
     static auto* tables = new std::unordered_map<TClass, std::unique_ptr<PropTable>>;
     std::lock_guard guard(lock);
@@ -41,9 +42,22 @@ const PropTable& TableOf(TClass cls) {
     for (auto c = chain.rbegin(); c != chain.rend(); ++c)
         for (const TPropInfo* p : (*c)->OwnPublishedProperties()) {
             table->All.push_back(p);
-            table->ByName.emplace(AnsiLowerCase(p->Name), p);
+            table->ByName.emplace(p->Name, p);
         }
     return *tables->emplace(cls, std::move(table)).first->second;
+}
+
+// Tables live as long as the process, so each thread remembers the ones it used last without
+// taking the lock: the reader asks for the same few classes over and over.
+const PropTable& TableOf(TClass cls) {
+    struct TSlot {
+        TClass Class = nullptr;
+        const PropTable* Table = nullptr;
+    };
+    thread_local TSlot recent[32];
+    TSlot& slot = recent[(reinterpret_cast<std::uintptr_t>(cls) >> 4) % 32];
+    if (slot.Class != cls) slot = {cls, &BuildTableOf(cls)};
+    return *slot.Table;
 }
 
 }  // namespace
@@ -72,7 +86,7 @@ std::vector<const TPropInfo*> GetPropInfos(TClass cls) {
 const TPropInfo* GetPropInfo(TClass cls, std::string_view name) {
     if (!cls) return nullptr;
     const auto& byName = TableOf(cls).ByName;
-    auto it = byName.find(AnsiLowerCase(name));
+    auto it = byName.find(name);
     return it == byName.end() ? nullptr : it->second;
 }
 

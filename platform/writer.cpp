@@ -472,7 +472,7 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* P) {
 
 void TWriter::AddAncestor(TComponent* Component) {
     FAncestorList->Items.push_back(Component);
-    FAncestorList->ByName.emplace(AnsiLowerCase(Component->GetName()), Component);
+    FAncestorList->ByName.emplace(Component->GetName(), Component);
 }
 
 void TWriter::WriteComponent(TComponent* Component) {
@@ -485,7 +485,7 @@ void TWriter::WriteComponent(TComponent* Component) {
         // Among the ancestor's children when there are any; else the ancestor stays (the root's).
         TPersistent* ancestor = FAncestor;
         if (FAncestorList) {
-            auto it = FAncestorList->ByName.find(AnsiLowerCase(Component->GetName()));
+            auto it = FAncestorList->ByName.find(Component->GetName());
             ancestor = it != FAncestorList->ByName.end() ? it->second : nullptr;
         }
         if (FOnFindAncestor && (!ancestor || ancestor->InheritsFrom(TComponent::StaticClass()))) {

@@ -1,7 +1,7 @@
 // The tokenizer, the descriptor language and the four parsers.
 #include <memory>
 
-#include "core/zelnamehash.h"
+#include "platform/namehash.h"
 #include "core_test_support.h"
 
 using namespace core_test;

@@ -19,6 +19,7 @@
 #include "package/zelpackage.h"
 #include "core/zelregistry.h"
 #include "platform/component.h"
+#include "platform/rtlconsts.h"
 
 namespace unit_walk {
 
@@ -134,12 +135,26 @@ inline void Walk(const TWalkCase& c) {
     for (Integer i = 0; i < a.GetPropertyCount(); ++i) {
         TzelPropertyInfo* p = a.GetProperties(i);
         SCOPED_TRACE("property " + p->GetName());
-        EXPECT_EQ(table.FindGetter(p->GetName()) != nullptr, p->GetStyle().Contains(psReadable));
-        EXPECT_EQ(table.FindSetter(p->GetName()) != nullptr, p->GetStyle().Contains(psWritable));
+        // An override may describe a member write-only while a base adapter still reads it.
+        if (p->GetStyle().Contains(psReadable)) {
+            EXPECT_NE(table.FindGetter(p->GetName()), nullptr);
+        }
+        if (p->GetStyle().Contains(psWritable)) {
+            EXPECT_NE(table.FindSetter(p->GetName()), nullptr);
+        }
         for (Integer k = 0; k < p->GetIndexCount(); ++k) p->GetIndexes(k)->SetValue(Variant(Integer(0)));
         if (!p->GetStyle().Contains(psReadable)) continue;
         Variant value;
-        ASSERT_NO_THROW(value = a.GetProperty(p));
+        try {
+            value = a.GetProperty(p);
+        } catch (const EListError&) {
+            // Index 0 of an empty list: the library's own refusal, so the adapter reached it.
+            if (p->GetIndexCount() > 0) continue;
+            ADD_FAILURE() << "a list error reading a property without indexes";
+            continue;
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
         if (!p->GetStyle().Contains(psWritable)) continue;
         ASSERT_NO_THROW(a.SetProperty(p, value));
         EXPECT_EQ(a.GetProperty(p), value);

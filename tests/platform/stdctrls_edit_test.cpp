@@ -163,6 +163,31 @@ TEST_F(StdCtrlsEditTest, ABadSelectionIsRefusedAndOnePastTheEndClamps) {
     EXPECT_EQ(Edit->GetSelText(), "ef");
 }
 
+TEST_F(StdCtrlsEditTest, TheCaretStaysInViewOfALongText) {
+    InputFocus(Edit->GetHandle());
+    InputTypeText("a text much longer than the edit is wide, typed to its end");
+    ProcessPendingMessages();
+    TPoint Caret;
+    ASSERT_TRUE(GetCaretPos(Caret));
+    EXPECT_GT(Caret.X, Edit->GetClientWidth() / 2);
+    EXPECT_LT(Caret.X, Edit->GetClientWidth());
+    InputKeyPress(VK_HOME);
+    ProcessPendingMessages();
+    ASSERT_TRUE(GetCaretPos(Caret));
+    EXPECT_LT(Caret.X, 10) << "back at the start, the view scrolled back";
+}
+
+TEST_F(StdCtrlsEditTest, AutoSizeFitsTheHeightToTheFont) {
+    Edit->SetHeight(40);
+    Edit->SetAutoSize(true);
+    EXPECT_EQ(Edit->GetHeight(), 21) << "a row of the theme's font, its frame and room";
+    Edit->GetFont()->SetSize(18);
+    EXPECT_GT(Edit->GetHeight(), 21);
+    Edit->SetAutoSize(false);
+    Edit->SetHeight(40);
+    EXPECT_EQ(Edit->GetHeight(), 40);
+}
+
 TEST_F(StdCtrlsEditTest, EditsPaintWithTheirSelectionAndCaret) {
     Edit->SetText("Selected text");
     auto* Password = new TEdit(Root);

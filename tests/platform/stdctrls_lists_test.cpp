@@ -447,6 +447,8 @@ TEST_F(StdCtrlsListsTest, AComboBoxChoosesByTheMouseAndTheKeysInTheLibrarysOrder
          }, 2, "DropDown Change Change CloseUp Click Select"},
         {"a simple combo box's list", csSimple, true, [](TComboBox* C) {
              InputClick(C->GetListHandle(), {10, C->GetItemHeight() + 3});
+             Settle();
+             InputClick(C->GetListHandle(), {10, C->GetItemHeight() + 3});  // the chosen one again
          }, 1, "Click Select"},
     };
     for (const auto& C : Cases) {

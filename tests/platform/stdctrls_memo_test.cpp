@@ -208,6 +208,32 @@ TEST_F(StdCtrlsMemoTest, WordWrapMakesRowsButNotLines) {
     }
 }
 
+TEST_F(StdCtrlsMemoTest, TheScrollBarScrollsTheRows) {
+    Memo->SetScrollBars(ssVertical);
+    Memo->SetText("0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9");
+    auto Top = [&] {
+        TScrollInfo Info;
+        Info.fMask = SIF_ALL;
+        GetScrollInfo(Memo->GetHandle(), SB_VERT, Info);
+        return Info;
+    };
+    EXPECT_EQ(Top().nMax, 9);
+    EXPECT_EQ(Top().nPos, 0);
+    const TRect R = GetWindowRect(Memo->GetHandle());
+    const Integer Bar = GetSystemMetrics(SM_CXVSCROLL);
+    InputClick({R.Right - Bar / 2, R.Bottom - Bar / 2});  // the down arrow
+    ProcessPendingMessages();
+    EXPECT_EQ(Top().nPos, 1);
+    // A click in the text at its top row lands on line 1 now.
+    InputClick(Memo->GetHandle(), {20, 5});
+    ProcessPendingMessages();
+    EXPECT_EQ(Memo->GetCaretPos().Y, 1);
+    // The caret moved past the bottom brings the rows along.
+    InputKeyPress(VK_END, imCtrl);
+    ProcessPendingMessages();
+    EXPECT_EQ(Top().nPos, 10 - static_cast<Integer>(Top().nPage));
+}
+
 TEST_F(StdCtrlsMemoTest, MemosAndScrollBarsPaint) {
     // A memo scrolled down with its vertical bar and a selection over two lines; a centred one
     // that wraps; a plain edit beside them for the frame; scroll bars of both kinds.

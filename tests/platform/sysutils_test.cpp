@@ -244,6 +244,12 @@ TEST(SysUtilsText, AnsiCompareTextIgnoresCaseOfAsciiAndLatin1) {
         EXPECT_EQ(Sign(AnsiCompareText(c.A, c.B)), c.Expected);
         EXPECT_EQ(Sign(AnsiCompareText(c.B, c.A)), -c.Expected);
         EXPECT_EQ(SameText(c.A, c.B), c.Expected == 0);
+        // Maps of names rely on it: texts that compare equal hash alike, and a map finds either.
+        if (c.Expected == 0) {
+            EXPECT_EQ(TTextHash{}(c.A), TTextHash{}(c.B));
+        }
+        TTextMap<int> map{{c.A, 1}};
+        EXPECT_EQ(map.contains(std::string_view(c.B)), c.Expected == 0);
     }
 }
 

@@ -15,6 +15,18 @@ struct TSameWord {
     std::uint64_t operator()(std::uint64_t Chunk) const noexcept { return Chunk; }
 };
 
+// Lower-cases the ASCII capitals of eight bytes; the others are unchanged.
+struct TFoldAsciiCapitals {
+    std::uint64_t operator()(std::uint64_t W) const noexcept {
+        constexpr std::uint64_t High = 0x8080808080808080ull;
+        const std::uint64_t Low = W & ~High;  // no carry between bytes below
+        const std::uint64_t AtLeastA = Low + 0x3F3F3F3F3F3F3F3Full;
+        const std::uint64_t AboveZ = Low + 0x2525252525252525ull;
+        const std::uint64_t Capital = AtLeastA & ~AboveZ & ~W & High;
+        return W | (Capital >> 2);
+    }
+};
+
 // Seen collects the bits of every byte, so a caller can tell whether all were ASCII. The bytes
 // past the last whole word are read as overlapping pieces, never one at a time.
 template <class Transform = TSameWord>
