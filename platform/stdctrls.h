@@ -287,6 +287,7 @@ protected:
     void DoExit() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void DblClick() override;  // selects the word at the caret
     void Resize() override;
     void CreateWnd() override;
     void CMTextChanged(TMessage& Message);
@@ -333,6 +334,8 @@ private:
     Integer OffsetAt(Integer X, Integer Y);
     Integer NextChar(Integer Offset) const;  // a line break "\r\n" is one step
     Integer PrevChar(Integer Offset) const;
+    Integer WordLeft(Integer Offset) const;   // the start of the word before Offset
+    Integer WordRight(Integer Offset) const;  // the start of the word after Offset
     void ScrollToCaret();
     void UpdateScrollBars();
     void EditKey(Word Key, TShiftState Shift);

@@ -427,6 +427,19 @@ Integer TCustomEdit::NextChar(Integer Offset) const {
     return Offset + 1;
 }
 
+Integer TCustomEdit::WordLeft(Integer P) const {
+    while (P > 0 && !IsWordChar(FText[static_cast<std::size_t>(P - 1)])) --P;
+    while (P > 0 && IsWordChar(FText[static_cast<std::size_t>(P - 1)])) --P;
+    return P;
+}
+
+Integer TCustomEdit::WordRight(Integer P) const {
+    const auto Length = static_cast<Integer>(FText.size());
+    while (P < Length && IsWordChar(FText[static_cast<std::size_t>(P)])) ++P;
+    while (P < Length && !IsWordChar(FText[static_cast<std::size_t>(P)])) ++P;
+    return P;
+}
+
 Integer TCustomEdit::PrevChar(Integer Offset) const {
     if (Offset <= 0) return 0;
     if (Offset >= 2 && FText.compare(static_cast<std::size_t>(Offset - 2), 2, "\r\n") == 0) return Offset - 2;
@@ -498,7 +511,17 @@ void TCustomEdit::ScrollText(Integer Bar, Word Code, Integer Pos) {
 // Keys and the mouse
 
 void TCustomEdit::DefaultHandler(TMessage& Message) {
-    if (Message.Msg == WM_SETTEXT) FLineStarts.clear();  // however the text changes
+    if (Message.Msg == WM_SETTEXT) {
+        // However the text changes (a WM_SETTEXT sent straight to the edit too), the lines and
+        // rows are counted again and the selection stays inside it.
+        TWinControl::DefaultHandler(Message);
+        FLineStarts.clear();
+        FRows.clear();
+        const auto Length = static_cast<Integer>(FText.size());
+        FAnchor = std::min(FAnchor, Length);
+        FCaret = std::min(FCaret, Length);
+        return;
+    }
     if (Message.Msg == WM_KEYDOWN) {
         EditKey(static_cast<Word>(Message.WParam), KeyDataToShiftState(static_cast<Integer>(Message.LParam)));
         return;
@@ -515,16 +538,6 @@ void TCustomEdit::EditKey(Word Key, TShiftState Shift) {
     const bool Extend = Shift.Contains(ssShift);
     const bool Ctrl = Shift.Contains(ssCtrl);
     auto MoveTo = [&](Integer Caret) { Select(Extend ? FAnchor : Caret, Caret); };
-    auto WordLeft = [&](Integer P) {
-        while (P > 0 && !IsWordChar(FText[static_cast<std::size_t>(P - 1)])) --P;
-        while (P > 0 && IsWordChar(FText[static_cast<std::size_t>(P - 1)])) --P;
-        return P;
-    };
-    auto WordRight = [&](Integer P) {
-        while (P < Length && IsWordChar(FText[static_cast<std::size_t>(P)])) ++P;
-        while (P < Length && !IsWordChar(FText[static_cast<std::size_t>(P)])) ++P;
-        return P;
-    };
     // The same place Rows rows further down (up when negative), as near the caret's x as it goes.
     // Up and Down keep to the x they started from, through shorter rows.
     Integer WantedX = FWantedX;
@@ -622,12 +635,23 @@ void TCustomEdit::DoExit() {
 }
 
 void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    if (Button == mbLeft) {
+    // The second press of a double click leaves the word DblClick selected.
+    if (Button == mbLeft && !Shift.Contains(ssDouble)) {
         if (CanFocus() && !Focused()) SetFocus();
         const Integer At = OffsetAt(X, Y);
         Select(Shift.Contains(ssShift) ? FAnchor : At, At);
     }
     TWinControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TCustomEdit::DblClick() {
+    // The word under the caret (the press put it there), without the blanks after it.
+    const auto Length = static_cast<Integer>(FText.size());
+    Integer Start = FCaret, End = FCaret;
+    while (Start > 0 && IsWordChar(FText[static_cast<std::size_t>(Start - 1)])) --Start;
+    while (End < Length && IsWordChar(FText[static_cast<std::size_t>(End)])) ++End;
+    if (Start < End) Select(Start, End);
+    TWinControl::DblClick();
 }
 
 void TCustomEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {

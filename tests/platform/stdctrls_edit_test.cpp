@@ -161,6 +161,13 @@ TEST_F(StdCtrlsEditTest, ABadSelectionIsRefusedAndOnePastTheEndClamps) {
     Edit->SetSelStart(4);
     Edit->SetSelLength(100);
     EXPECT_EQ(Edit->GetSelText(), "ef");
+    // A shorter text sent straight to the window keeps the selection inside it.
+    const String Short = "ab";
+    TRegisteredBlock Block(Short.c_str(), Short.size() + 1);
+    Edit->Perform(WM_SETTEXT, 0, static_cast<LPARAM>(AddressOf(Short.c_str())));
+    EXPECT_EQ(Edit->GetText(), "ab");
+    EXPECT_EQ(Edit->GetSelText(), "");
+    EXPECT_LE(Edit->GetSelStart(), 2);
 }
 
 TEST_F(StdCtrlsEditTest, TheCaretStaysInViewOfALongText) {
@@ -175,6 +182,18 @@ TEST_F(StdCtrlsEditTest, TheCaretStaysInViewOfALongText) {
     ProcessPendingMessages();
     ASSERT_TRUE(GetCaretPos(Caret));
     EXPECT_LT(Caret.X, 10) << "back at the start, the view scrolled back";
+}
+
+TEST_F(StdCtrlsEditTest, ADoubleClickSelectsAWord) {
+    Edit->SetText("one two three");
+    InputFocus(Edit->GetHandle());
+    ProcessPendingMessages();
+    TBitmap Scratch;
+    Scratch.GetCanvas()->GetFont()->Assign(Edit->GetFont());
+    const Integer X = 4 + Scratch.GetCanvas()->TextWidth("one tw");  // inside "two"
+    InputDoubleClick(Edit->GetHandle(), {X, 10});
+    ProcessPendingMessages();
+    EXPECT_EQ(Edit->GetSelText(), "two");
 }
 
 TEST_F(StdCtrlsEditTest, AutoSizeFitsTheHeightToTheFont) {

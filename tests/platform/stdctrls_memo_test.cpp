@@ -211,19 +211,19 @@ TEST_F(StdCtrlsMemoTest, WordWrapMakesRowsButNotLines) {
 TEST_F(StdCtrlsMemoTest, TheScrollBarScrollsTheRows) {
     Memo->SetScrollBars(ssVertical);
     Memo->SetText("0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9");
-    auto Top = [&] {
+    auto Bar = [&] {
         TScrollInfo Info;
         Info.fMask = SIF_ALL;
         GetScrollInfo(Memo->GetHandle(), SB_VERT, Info);
         return Info;
     };
-    EXPECT_EQ(Top().nMax, 9);
-    EXPECT_EQ(Top().nPos, 0);
+    EXPECT_EQ(Bar().nMax, 9);
+    EXPECT_EQ(Bar().nPos, 0);
     const TRect R = GetWindowRect(Memo->GetHandle());
-    const Integer Bar = GetSystemMetrics(SM_CXVSCROLL);
-    InputClick({R.Right - Bar / 2, R.Bottom - Bar / 2});  // the down arrow
+    const Integer Arrow = GetSystemMetrics(SM_CXVSCROLL);
+    InputClick({R.Right - Arrow / 2, R.Bottom - Arrow / 2});  // the down arrow
     ProcessPendingMessages();
-    EXPECT_EQ(Top().nPos, 1);
+    EXPECT_EQ(Bar().nPos, 1);
     // A click in the text at its top row lands on line 1 now.
     InputClick(Memo->GetHandle(), {20, 5});
     ProcessPendingMessages();
@@ -231,7 +231,7 @@ TEST_F(StdCtrlsMemoTest, TheScrollBarScrollsTheRows) {
     // The caret moved past the bottom brings the rows along.
     InputKeyPress(VK_END, imCtrl);
     ProcessPendingMessages();
-    EXPECT_EQ(Top().nPos, 10 - static_cast<Integer>(Top().nPage));
+    EXPECT_EQ(Bar().nPos, 10 - static_cast<Integer>(Bar().nPage));
 }
 
 TEST_F(StdCtrlsMemoTest, MemosAndScrollBarsPaint) {
