@@ -234,8 +234,10 @@ void TCustomComboBox::Publish(TClassBuilder<TCustomComboBox>& c) {
 }
 
 void TComboBox::Publish(TClassBuilder<TComboBox>& c) {
+    // The style first: a stored form's items and text are read for the style they belong to.
     c.Property<&TComboBox::GetStyle, &TComboBox::SetStyle>("Style").Default(csDropDown);
-    c.Property<&TComboBox::GetCharCase, &TComboBox::SetCharCase>("CharCase").Default(ecNormal);
+    PublishInherited(c, igOwnColor | igCtl3D | igFont | igTabStop | igIme | igClick | igDblClick | igFocusEvents |
+                            igKeyEvents);
     c.Property<&TComboBox::GetDropDownCount, &TComboBox::SetDropDownCount>("DropDownCount").Default(8);
     c.Property<&TComboBox::GetItemHeight, &TComboBox::SetItemHeight>("ItemHeight");
     c.Property<&TComboBox::GetMaxLength, &TComboBox::SetMaxLength>("MaxLength").Default(0);
@@ -243,11 +245,9 @@ void TComboBox::Publish(TClassBuilder<TComboBox>& c) {
     c.Property<&TComboBox::GetItems, &TComboBox::SetItems>("Items");
     c.Property<&TComboBox::GetText, &TComboBox::SetText>("Text");
     c.Property<&TComboBox::GetOnChange, &TComboBox::SetOnChange>("OnChange");
-    c.Property<&TComboBox::GetOnCloseUp, &TComboBox::SetOnCloseUp>("OnCloseUp");
     c.Property<&TComboBox::GetOnDrawItem, &TComboBox::SetOnDrawItem>("OnDrawItem");
     c.Property<&TComboBox::GetOnDropDown, &TComboBox::SetOnDropDown>("OnDropDown");
     c.Property<&TComboBox::GetOnMeasureItem, &TComboBox::SetOnMeasureItem>("OnMeasureItem");
-    c.Property<&TComboBox::GetOnSelect, &TComboBox::SetOnSelect>("OnSelect");
 }
 
 // ---------------------------------------------------------------------------------------------

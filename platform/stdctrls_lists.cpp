@@ -208,6 +208,8 @@ void TCustomListBox::Publish(TClassBuilder<TCustomListBox>& c) {
 }
 
 void TListBox::Publish(TClassBuilder<TListBox>& c) {
+    PublishInherited(c, igAlign | igOwnColor | igCtl3D | igFont | igTabStop | igIme | igClick | igDblClick |
+                            igFocusEvents | igKeyEvents | igMouseEvents);
     c.Property<&TListBox::GetBorderStyle, &TListBox::SetBorderStyle>("BorderStyle").Default(bsSingle);
     c.Property<&TListBox::GetColumns, &TListBox::SetColumns>("Columns").Default(0);
     c.Property<&TListBox::GetExtendedSelect, &TListBox::SetExtendedSelect>("ExtendedSelect").Default(true);

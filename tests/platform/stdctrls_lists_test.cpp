@@ -4,6 +4,8 @@
 // standard and owner-drawn lists.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/stdctrls.h"
 #include "platform/stringlist.h"
 #include "platform/textform.h"
+#include "platform/typinfo.h"
 
 namespace {
 
@@ -641,7 +644,7 @@ TEST_F(StdCtrlsListsTest, ListAndComboBoxesStreamTheirItemsAndNotTheirParts) {
     Simple->SetItemIndex(1);
     auto* Form = static_cast<TListsForm*>(Root);
     L->SetOnDrawItem(TDrawItemEvent::Bind<&TListsForm::ListDrawItem>(Form));
-    C->SetOnSelect(TNotifyEvent::Bind<&TListsForm::ComboSelect>(Form));
+    C->SetOnChange(TNotifyEvent::Bind<&TListsForm::ComboSelect>(Form));
     const String Text = WriteComponentToText(Root);
     EXPECT_NE(Text.find("OnDrawItem = ListDrawItem"), String::npos) << Text;
     EXPECT_EQ(Text.find("TComboEdit"), String::npos) << Text;
@@ -663,10 +666,35 @@ TEST_F(StdCtrlsListsTest, ListAndComboBoxesStreamTheirItemsAndNotTheirParts) {
     EXPECT_EQ(C2->GetItems()->GetCommaText(), "One,Two,Three");
     EXPECT_EQ(C2->GetItemIndex(), 1);  // the text was read before the items
     EXPECT_EQ(WriteComponentToText(Copy), Text);
-    C2->GetOnSelect()(C2);
+    C2->GetOnChange()(C2);
     EXPECT_EQ(Copy->Chosen, 1);
     Copy->Free();
     StdCtrlsListsFinalization();
+}
+
+TEST(StdCtrlsListsPublish, ListAndComboBoxesPublishWhatTheLibraryPublishesForThem) {
+    auto Published = [](TClass Class) {
+        std::set<std::string> Names;
+        for (const TPropInfo* P : GetPropInfos(Class)) Names.insert(P->Name);
+        return Names;
+    };
+    // On top of what every windowed control publishes.
+    auto Words = [&](const std::string& Text) {
+        std::istringstream In(Text);
+        std::set<std::string> Names = Published(TWinControl::StaticClass());
+        for (std::string W; In >> W;) Names.insert(W);
+        return Names;
+    };
+    const std::string Common =
+        "Anchors BiDiMode Color Constraints Ctl3D DragCursor DragKind "
+        "DragMode Enabled Font ImeMode ImeName ParentBiDiMode ParentColor ParentCtl3D ParentFont ParentShowHint PopupMenu "
+        "ShowHint TabOrder TabStop Visible ItemHeight Items Sorted Style OnClick OnContextPopup OnDblClick OnDragDrop "
+        "OnDragOver OnDrawItem OnEndDock OnEndDrag OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp OnMeasureItem OnStartDock "
+        "OnStartDrag ";
+    EXPECT_EQ(Published(TListBox::StaticClass()),
+              Words(Common + "Align BorderStyle Columns ExtendedSelect IntegralHeight MultiSelect TabWidth OnMouseDown "
+                             "OnMouseMove OnMouseUp"));
+    EXPECT_EQ(Published(TComboBox::StaticClass()), Words(Common + "DropDownCount MaxLength Text OnChange OnDropDown"));
 }
 
 }  // namespace
