@@ -1,7 +1,7 @@
 // Forms of the package's components from the fuzzer, text or binary (told apart by the signature),
 // read as the host reads them: the package loaded, its components and the host's classes
-// registered, into a new root of the host's form class that is not designing, so connection
-// lists connect their connections when loaded. The read fails with a library exception that
+// registered, into a new TForm that is not designing (as a form file makes its form), so
+// connection lists connect their connections when loaded. The read fails with a library exception that
 // says where, without control characters, leaving no object behind; or it succeeds, and the form
 // connects every connection again, executes every action (twice, so connections fire on what the
 // first firing left), answers the checks of the host, writes a text that reads back to the same
@@ -10,6 +10,8 @@
 
 #include "connections/zelconlist.h"
 #include "platform/basicaction.h"
+#include "platform/formload.h"
+#include "platform/forms.h"
 #include "fuzz/fuzz_support.h"
 #include "tools/zel/zelhost.h"
 
@@ -57,15 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
 
     const std::size_t live = LiveObjectCount();
-    auto* form = new TzelHostForm(nullptr);
+    TComponent* form = nullptr;
     try {
         TMemoryStream in;
         in.WriteBuffer(binary.data(), static_cast<Integer>(binary.size()));
         in.SetPosition(0);
-        in.ReadComponent(form);
+        form = CreateFormFromStream(&in, TForm::StaticClass(), nullptr);
     } catch (const Exception& e) {
         fuzz::CheckReadError(e);
-        form->Free();
         if (LiveObjectCount() != live) fuzz::Fail("a failed read left objects behind");
         return 0;
     }

@@ -3,6 +3,8 @@
 #include "adapters/zelactnlist.h"
 #include "adapters/zelclasses.h"
 #include "adapters/zelcontrols.h"
+#include "adapters/zelextctrls.h"
+#include "adapters/zelforms.h"
 #include "adapters/zelgraphics.h"
 #include "adapters/zelimglist.h"
 #include "adapters/zelmenus.h"
@@ -33,6 +35,8 @@ constexpr TUnit Units[] = {
     {zelmenus_Initialization, zelmenus_Finalization},
     {zelcontrols_Initialization, zelcontrols_Finalization},
     {zelstdctrls_Initialization, zelstdctrls_Finalization},
+    {zelforms_Initialization, zelforms_Finalization},
+    {zelextctrls_Initialization, zelextctrls_Finalization},
     {zelconnections_Initialization, zelconnections_Finalization},
     {zele2p_Initialization, zele2p_Finalization},
     {zele2m_Initialization, zele2m_Finalization},

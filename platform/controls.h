@@ -823,6 +823,9 @@ protected:
     void CMMouseWheel(TMessage& Message);
     void CMDockClient(TMessage& Message);
     void CMCtl3DChanged(TMessage& Message);
+    // Dialog keys and accelerator characters go on to the children until one answers.
+    void CMDialogKey(TMessage& Message);
+    void CMDialogChar(TMessage& Message);
 
     friend class TControl;
     friend class TDockTree;

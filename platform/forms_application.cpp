@@ -1,5 +1,7 @@
 // The Forms unit: the application, its message loop, idle work and exception reporting.
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "platform/actnlist.h"
 #include "platform/forms.h"
@@ -13,6 +15,15 @@ String NameOf(const TComponent* Component) {
 }
 bool ExecuteHook(TBasicAction* Action);
 bool UpdateHook(TBasicAction* Action);
+
+// The help commands OnHelp hears.
+constexpr Integer HELP_CONTEXT = 0x0001, HELP_COMMAND = 0x0102;
+
+String ProgramPath() {
+    std::error_code Error;
+    const auto Path = std::filesystem::read_symlink("/proc/self/exe", Error);
+    return Error ? String() : Path.string();
+}
 }  // namespace
 
 bool ApplicationActionHook(TBasicAction* Action, bool Execute) {
@@ -29,11 +40,12 @@ bool ExecuteHook(TBasicAction* Action) { return ApplicationActionHook(Action, tr
 bool UpdateHook(TBasicAction* Action) { return ApplicationActionHook(Action, false); }
 }  // namespace
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), FExeName(ProgramPath()), FIcon(new TIcon()) {}
 
 TApplication::~TApplication() {
     if (ControlHintManager == FHintManager) ControlHintManager = nullptr;
     delete FHintManager;
+    delete FIcon;
 }
 
 void TApplication::Initialize() {
@@ -141,10 +153,177 @@ void TApplication::HandleException(TObject* Sender) {
 
 void TApplication::ShowException(Exception* E) {
     FLastShownException = E->Message();
+    // The error box while a form shows; stderr when the program has no face.
+    bool FormShowing = false;
+    if (Screen)
+        for (Integer I = 0; I < Screen->GetFormCount() && !FormShowing; ++I) {
+            TCustomForm* Form = Screen->GetForms(I);
+            FormShowing = Form->GetVisible() && Form->HandleAllocated() && IsWindowVisible(Form->GetHandle());
+        }
+    if (FormShowing && MessageBoxHook) {
+        String Text = FLastShownException;
+        if (!Text.empty() && Text.back() != '.') Text += '.';
+        MessageBox(Text.c_str(), FTitle.c_str(), MB_OK | MB_ICONHAND);
+        return;
+    }
     std::cerr << FLastShownException << '\n';
 }
 
 void TApplication::Terminate() {
     FTerminated = true;
     PostQuitMessage(0);
+}
+
+void TApplication::CreateForm(TClass InstanceClass, TComponent*& Reference) { Reference = CreateForm(InstanceClass); }
+
+Integer TApplication::MessageBox(const char* Text, const char* Caption, Integer Flags) {
+    if (!MessageBoxHook) throw EInvalidOperation(String(rtl::SNoMessageBox));
+    const String Title = Caption ? String(Caption) : FTitle;
+    NormalizeTopMosts();
+    try {
+        const Integer Answer = MessageBoxHook(Text ? String(Text) : String(), Title, Flags);
+        RestoreTopMosts();
+        return Answer;
+    } catch (...) {
+        RestoreTopMosts();
+        throw;
+    }
+}
+
+void TApplication::ActivateHint(TPoint CursorPos) {
+    if (!FHintManager) return;
+    const HWND Wnd = WindowFromPoint(CursorPos);
+    TWinControl* Control = FindControl(Wnd);
+    if (!Control) return;
+    TControl* Target = Control;
+    if (TControl* Child = Control->ControlAtPos(Control->ScreenToClient(CursorPos), false)) Target = Child;
+    FHintManager->MouseMoved(Target, CursorPos);
+}
+
+void TApplication::CancelHint() {
+    if (FHintManager) FHintManager->CancelHint();
+}
+
+void TApplication::HideHint() { CancelHint(); }
+
+void TApplication::HintMouseMessage(TControl* Control, TMessage& Message) {
+    if (!FHintManager || !Control) return;
+    if (Message.Msg == WM_MOUSEMOVE)
+        FHintManager->MouseMoved(Control, Control->ClientToScreen(PointFromLParam(Message.LParam)));
+    else if (Message.Msg >= WM_LBUTTONDOWN && Message.Msg <= WM_MBUTTONDBLCLK)
+        FHintManager->CancelHint();
+}
+
+void TApplication::ControlDestroyed(TControl* Control) {
+    if (Control == FMainForm) FMainForm = nullptr;
+    if (FHintManager && FHintManager->GetHintControl() == Control) FHintManager->CancelHint();
+}
+
+void TApplication::BringToFront() {
+    TCustomForm* Form = Screen && Screen->GetActiveForm() ? Screen->GetActiveForm() : FMainForm;
+    if (Form && Form->GetVisible() && Form->HandleAllocated()) SetActiveWindow(Form->GetHandle());
+}
+
+void TApplication::CreateHandle() {}
+
+void TApplication::Minimize() {
+    if (FMinimized) return;
+    FMinimized = true;
+    if (Screen)
+        for (Integer I = 0; I < Screen->GetFormCount(); ++I) {
+            TCustomForm* Form = Screen->GetForms(I);
+            if (Form->GetVisible() && Form->HandleAllocated()) ShowWindow(Form->GetHandle(), SW_MINIMIZE);
+        }
+    if (FOnMinimize.Assigned()) FOnMinimize(this);
+}
+
+void TApplication::Restore() {
+    if (!FMinimized) return;
+    FMinimized = false;
+    if (Screen)
+        for (Integer I = 0; I < Screen->GetFormCount(); ++I) {
+            TCustomForm* Form = Screen->GetForms(I);
+            if (Form->GetVisible() && Form->HandleAllocated() && IsIconic(Form->GetHandle()))
+                ShowWindow(Form->GetHandle(), Form->GetWindowState() == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
+        }
+    if (FOnRestore.Assigned()) FOnRestore(this);
+}
+
+void TApplication::NormalizeTopMosts() {
+    // The stay-on-top forms go below for as long as a box of the application's own is up.
+    if (FTopMostLevel++ > 0 || !Screen) return;
+    for (Integer I = 0; I < Screen->GetFormCount(); ++I) {
+        TCustomForm* Form = Screen->GetForms(I);
+        if (Form->GetFormStyle() == fsStayOnTop && Form->HandleAllocated() && IsWindowVisible(Form->GetHandle())) {
+            FTopMostList.push_back(Form->GetHandle());
+            SetWindowPos(Form->GetHandle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
+}
+
+void TApplication::NormalizeAllTopMosts() { NormalizeTopMosts(); }
+
+void TApplication::RestoreTopMosts() {
+    if (FTopMostLevel == 0 || --FTopMostLevel > 0) return;
+    for (HWND Wnd : FTopMostList)
+        if (IsWindow(Wnd)) SetWindowPos(Wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    FTopMostList.clear();
+}
+
+bool TApplication::HelpCommand(Integer Command, Integer Data) {
+    bool CallHelp = true;
+    if (FOnHelp.Assigned()) return FOnHelp(static_cast<Word>(Command), Data, CallHelp);
+    return false;  // no help system answers
+}
+
+bool TApplication::HelpContext(THelpContext Context) { return HelpCommand(HELP_CONTEXT, Context); }
+
+bool TApplication::HelpJump(const String& JumpID) {
+    // The help topic's name cannot travel as a number: only the handler hears of the jump.
+    (void)JumpID;
+    return HelpCommand(HELP_COMMAND, 0);
+}
+
+bool TApplication::GetActive() const {
+    const HWND Wnd = GetActiveWindow();
+    return Wnd && dynamic_cast<TCustomForm*>(FindControl(Wnd)) != nullptr;
+}
+
+const String& TApplication::GetCurrentHelpFile() const noexcept {
+    TCustomForm* Form = Screen ? Screen->GetActiveForm() : nullptr;
+    if (Form && !Form->GetHelpFile().empty()) return Form->GetHelpFile();
+    return FHelpFile;
+}
+
+void TApplication::SetHandle(HWND Value) {
+    if (Value && !IsWindow(Value)) throw EWindowError(Fmt(rtl::SNotLiveWindow, {IntToHex(Value, 8)}));
+    FHandle = Value;
+}
+
+void TApplication::SetHint(const String& Value) {
+    if (Value == FHint) return;
+    FHint = Value;
+    if (FOnHint.Assigned()) FOnHint(this);
+}
+
+Integer TApplication::GetHintHidePause() const noexcept { return FHintManager ? FHintManager->GetHintHidePause() : 2500; }
+Integer TApplication::GetHintPause() const noexcept { return FHintManager ? FHintManager->GetHintPause() : 500; }
+
+void TApplication::SetHintHidePause(Integer Value) {
+    if (!FHintManager) Initialize();
+    FHintManager->SetHintHidePause(Value);
+}
+
+void TApplication::SetHintPause(Integer Value) {
+    if (!FHintManager) Initialize();
+    FHintManager->SetHintPause(Value);
+}
+
+void TApplication::SetIcon(TIcon* Value) { FIcon->Assign(Value); }
+
+void TApplication::ActiveFormChanged() {
+    const bool Now = GetActive();
+    if (Now == FActive) return;
+    FActive = Now;
+    if (const TNotifyEvent& Event = Now ? FOnActivate : FOnDeactivate; Event.Assigned()) Event(this);
 }

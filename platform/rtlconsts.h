@@ -254,6 +254,30 @@ inline constexpr std::string_view SCannotShowModal = "Cannot make a visible or d
 inline constexpr std::string_view SNotFormClass = "%s is not a form or data module class";
 inline constexpr std::string_view SRunNoInput = "The application waits in Run with main form %s, but no input is left";
 inline constexpr std::string_view SModalNoInput = "Form %s waits in ShowModal, but no input is left to end it";
+inline constexpr std::string_view SNoMDIForm = "Cannot make %s an MDI form or child: MDI is not supported";
+inline constexpr std::string_view SNoMDIChildren = "Form %s has no MDI child %s: MDI is not supported";
+inline constexpr std::string_view SNotChildControl = "Cannot scroll %s into view: it does not lie inside %s";
+inline constexpr std::string_view SControlScrollBarRange = "%s of a scroll bar must be %s";
+inline constexpr std::string_view SScrollBoxBorder = "%s is not a border style of a scroll box (bsNone, bsSingle)";
+inline constexpr std::string_view SMonitorIndex = "Monitor index %s is out of range: the screen has %s";
+inline constexpr std::string_view SNotCursorHandle = "$%s is not a cursor handle";
+inline constexpr std::string_view SNoMessageBox = "No message box can be shown: the Dialogs unit has not been started";
+inline constexpr std::string_view SMsgBoxNoInput = "Message box %s waits for an answer, but no input is left";
+inline constexpr std::string_view SMsgDlgWarning = "Warning";
+inline constexpr std::string_view SMsgDlgError = "Error";
+inline constexpr std::string_view SMsgDlgInformation = "Information";
+inline constexpr std::string_view SMsgDlgConfirm = "Confirm";
+inline constexpr std::string_view SMsgDlgOK = "OK";
+inline constexpr std::string_view SMsgDlgCancel = "Cancel";
+inline constexpr std::string_view SMsgDlgAbort = "&Abort";
+inline constexpr std::string_view SMsgDlgRetry = "&Retry";
+inline constexpr std::string_view SMsgDlgIgnore = "&Ignore";
+inline constexpr std::string_view SMsgDlgYes = "&Yes";
+inline constexpr std::string_view SMsgDlgNo = "&No";
+inline constexpr std::string_view SMsgDlgAll = "&All";
+inline constexpr std::string_view SMsgDlgNoToAll = "N&o to All";
+inline constexpr std::string_view SMsgDlgYesToAll = "Yes to &All";
+inline constexpr std::string_view SMsgDlgHelp = "&Help";
 
 // The designer and its property editors (designintf, designer)
 inline constexpr std::string_view SPropertyReadOnly = "Property %s is read-only";
@@ -279,4 +303,8 @@ inline constexpr std::string_view SScrollBarChange = "%s is no step for %s of %s
 
 // StdCtrls: list boxes and combo boxes
 inline constexpr std::string_view SListValueTooSmall = "%s of %s must be at least %s, not %s";
+
+// ExtCtrls
+inline constexpr std::string_view SImageCanvasNeedsBitmap = "Can only modify an image if it contains a bitmap";
+inline constexpr std::string_view SDefaultPage = "Default";
 }  // namespace rtl

@@ -416,6 +416,7 @@ protected:
     void CreateParams(TCreateParams& Params) override;
     void KeyPress(char& Key) override;
     void WMGetDlgCode(TMessage& Message);
+    void CMWantSpecialKey(TMessage& Message);
     void WMHScroll(TMessage& Message);
     void WMVScroll(TMessage& Message);
 
@@ -496,7 +497,9 @@ protected:
     void PaintWindow(HDC DC) override;
     // Enter clicks the active default button, Escape the Cancel button (Result 1: taken).
     void CMDialogKey(TMessage& Message);
-    void CMFocusChanged(TMessage& Message);
+    // A button that takes or loses the focus changes which button is the active default.
+    void DoEnter() override;
+    void DoExit() override;
     // The button Enter clicks: the focused button, else the Default one while no other button
     // has the focus.
     bool IsActiveDefault();
@@ -588,7 +591,6 @@ public:
 // keys, Page Up/Down, Home and End; OnScroll hears each step and may change where it goes, and
 // OnChange follows every new Position, by the user or by code.
 
-ZEL_ENUM(TScrollBarKind, Byte, sbHorizontal, sbVertical)
 ZEL_ENUM(TScrollCode, Byte, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom,
          scEndScroll)
 using TScrollEvent = TClosure<void(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos)>;

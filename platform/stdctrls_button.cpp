@@ -95,7 +95,6 @@ TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
 
 void TButton::Publish(TClassBuilder<TButton>& c) {
     c.Message<CM_DIALOGKEY, &TButton::CMDialogKey>();
-    c.Message<CM_FOCUSCHANGED, &TButton::CMFocusChanged>();
     PublishInherited(c, igAction | igCaption | igFont | igTabStop | igClick | igFocusEvents | igKeyEvents | igMouseEvents);
     c.Property<&TButton::GetCancel, &TButton::SetCancel>("Cancel").Default(false);
     c.Property<&TButton::GetDefault, &TButton::SetDefault>("Default").Default(false);
@@ -120,9 +119,25 @@ void TButton::CMDialogKey(TMessage& Message) {
     DefaultHandler(Message);
 }
 
-void TButton::CMFocusChanged(TMessage& Message) {
-    if (FDefault) Invalidate();  // it shows whether Enter is its
-    DefaultHandler(Message);
+namespace {
+// The default buttons inside Parent show whether Enter is theirs: they repaint.
+void InvalidateDefaults(TWinControl* Parent) {
+    for (Integer I = 0; I < Parent->GetControlCount(); ++I) {
+        TControl* C = Parent->GetControls(I);
+        if (auto* Button = dynamic_cast<TButton*>(C); Button && Button->GetDefault()) Button->Invalidate();
+        if (auto* Inner = dynamic_cast<TWinControl*>(C)) InvalidateDefaults(Inner);
+    }
+}
+}  // namespace
+
+void TButton::DoEnter() {
+    if (TCustomForm* Form = GetParentForm(this)) InvalidateDefaults(Form);
+    TButtonControl::DoEnter();
+}
+
+void TButton::DoExit() {
+    if (TCustomForm* Form = GetParentForm(this)) InvalidateDefaults(Form);
+    TButtonControl::DoExit();
 }
 
 void TButton::SetDefault(bool Value) {

@@ -107,6 +107,7 @@ TCustomMemo::~TCustomMemo() { FLines->Free(); }
 
 void TCustomMemo::Publish(TClassBuilder<TCustomMemo>& c) {
     c.Message<WM_GETDLGCODE, &TCustomMemo::WMGetDlgCode>();
+    c.Message<CM_WANTSPECIALKEY, &TCustomMemo::CMWantSpecialKey>();
     c.Message<WM_HSCROLL, &TCustomMemo::WMHScroll>();
     c.Message<WM_VSCROLL, &TCustomMemo::WMVScroll>();
 }
@@ -166,10 +167,16 @@ void TCustomMemo::KeyPress(char& Key) {
     if ((Key == '\r' && !FWantReturns) || (Key == '\t' && !FWantTabs)) Key = 0;
 }
 
+// Tab is the memo's with WantTabs. Enter is its with WantReturns, but through CM_WANTSPECIALKEY
+// rather than DLGC_WANTALLKEYS, which would keep Escape too: Escape still reaches the form's
+// cancel button, as a person expects of a dialog with a memo in it.
 void TCustomMemo::WMGetDlgCode(TMessage& Message) {
     Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
-    if (FWantReturns) Message.Result |= DLGC_WANTALLKEYS;
     if (FWantTabs) Message.Result |= DLGC_WANTTAB;
+}
+
+void TCustomMemo::CMWantSpecialKey(TMessage& Message) {
+    Message.Result = Message.WParam == VK_RETURN && FWantReturns ? 1 : 0;
 }
 
 // The scroll code in the low word, the dragged box's position in the high word.

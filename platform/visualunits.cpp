@@ -1,6 +1,7 @@
 #include "platform/visualunits.h"
 
 #include "platform/controls.h"
+#include "platform/extctrls.h"
 #include "platform/graphics.h"
 #include "platform/stdctrls.h"
 #include "platform/theme.h"
@@ -11,6 +12,7 @@ void InitializeVisualUnits() {
         (void)Theme();  // the system colours and metrics, built before the first window asks
         ControlsInitialization();
         StdCtrlsInitialization();  // the standard controls known to the reader by class name
+        ExtCtrlsInitialization();
         return true;
     }();
     (void)Done;

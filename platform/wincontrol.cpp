@@ -47,6 +47,8 @@ void TWinControl::Publish(TClassBuilder<TWinControl>& c) {
     c.Message<WM_NCDESTROY, &TWinControl::WMNCDestroy>();
     c.Message<CM_MOUSEWHEEL, &TWinControl::CMMouseWheel>();
     c.Message<CM_CTL3DCHANGED, &TWinControl::CMCtl3DChanged>();
+    c.Message<CM_DIALOGKEY, &TWinControl::CMDialogKey>();
+    c.Message<CM_DIALOGCHAR, &TWinControl::CMDialogChar>();
 }
 
 TWinControl* TWinControl::CreateParentedControl(TClass ControlClass, HWND ParentWindow) {
@@ -783,16 +785,34 @@ bool TWinControl::DoKeyPress(TMessage& Message) {
 }
 
 void TWinControl::WMKeyDown(TMessage& Message) {
-    // Tab moves the focus, unless the control wants the key itself.
-    if (Message.WParam == VK_TAB && Message.Msg == WM_KEYDOWN &&
-        !(Perform(WM_GETDLGCODE, 0, 0) & (DLGC_WANTTAB | DLGC_WANTALLKEYS))) {
-        if (TWinControl* Root = GetRootParent(this))
-            Root->SelectNext(this, !KeyDataToShiftState(static_cast<Integer>(Message.LParam)).Contains(ssShift), true);
-        Message.Result = 0;
-        return;
+    // Tab, the arrows, Enter and Escape are dialog keys unless the control wants them: the form
+    // (the topmost parent) hears them first as CM_DIALOGKEY, before any key event, and a key it
+    // takes goes no further.
+    const Word Key = static_cast<Word>(Message.WParam);
+    const Integer Want = Key == VK_TAB                      ? DLGC_WANTTAB
+                         : Key >= VK_LEFT && Key <= VK_DOWN ? DLGC_WANTARROWS
+                         : Key == VK_RETURN || Key == VK_ESCAPE ? DLGC_WANTALLKEYS
+                                                                : 0;
+    if (Want && Message.Msg == WM_KEYDOWN && !(Perform(WM_GETDLGCODE, 0, 0) & Want) &&
+        Perform(CM_WANTSPECIALKEY, Key, Message.LParam) == 0) {
+        if (TWinControl* Root = GetRootParent(this)) {
+            if (Root->Perform(CM_DIALOGKEY, Key, Message.LParam) != 0) {
+                Message.Result = 0;
+                return;
+            }
+            // A root that is no form has no one to move the focus on Tab: it does so itself.
+            if (Key == VK_TAB) {
+                Root->SelectNext(this, !KeyDataToShiftState(static_cast<Integer>(Message.LParam)).Contains(ssShift), true);
+                Message.Result = 0;
+                return;
+            }
+        }
     }
     if (!DoKeyDown(Message)) DefaultHandler(Message);
 }
+
+void TWinControl::CMDialogKey(TMessage& Message) { Broadcast(Message); }
+void TWinControl::CMDialogChar(TMessage& Message) { Broadcast(Message); }
 
 void TWinControl::WMKeyUp(TMessage& Message) {
     if (!DoKeyUp(Message)) DefaultHandler(Message);

@@ -480,6 +480,7 @@ void TWriter::WriteComponent(TComponent* Component) {
     if (!Component || Component->FComponentState.Contains(csWriting)) return;
     TPersistent* const oldAncestor = FAncestor;
     TComponent* const oldRootAncestor = FRootAncestor;
+    TComponent* fresh = nullptr;
     Component->FComponentState.Include(csWriting);
     try {
         // Among the ancestor's children when there are any; else the ancestor stays (the root's).
@@ -493,17 +494,27 @@ void TWriter::WriteComponent(TComponent* Component) {
             FOnFindAncestor(this, Component, Component->GetName(), found, FRootAncestor);
             ancestor = found;
         }
+        // An inline component (a frame on a form) with no ancestor is compared with a fresh one of
+        // its class: what the class makes itself is written as inherited, only where it differs,
+        // and reads back into the components the class makes.
+        if (!ancestor && Component->FComponentState.Contains(csInline) && Component->ClassType()->CanCreateComponent()) {
+            fresh = Component->ClassType()->CreateComponent(nullptr);
+            fresh->SetInline(true);
+            ancestor = fresh;
+        }
         FAncestor = ancestor;
         Component->WriteState(this);
     } catch (...) {
         Component->FComponentState.Exclude(csWriting);
         FAncestor = oldAncestor;
         FRootAncestor = oldRootAncestor;
+        if (fresh) fresh->Free();
         throw;
     }
     Component->FComponentState.Exclude(csWriting);
     FAncestor = oldAncestor;
     FRootAncestor = oldRootAncestor;
+    if (fresh) fresh->Free();
 }
 
 void TWriter::WriteData(TComponent* Instance) {

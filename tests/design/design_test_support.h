@@ -1,6 +1,6 @@
 // A small designed form for the design-time tests: probe components with an adapter of their own
 // (properties of every access and visibility, an indexed one, events with parameters), a form
-// that writes what it owns, and a fixture holding the form in a designer.
+// that publishes the probes' handlers, and a fixture holding the form in a designer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "package/zelpackage.h"
 #include "platform/classreg.h"
 #include "platform/designer.h"
+#include "platform/forms.h"
 
 namespace design_test {
 
@@ -134,12 +135,11 @@ public:
     }
 };
 
-// The designed form: writes the components it owns, except those a parent of their own writes;
-// ProbeChange counts the calls of the event handler the inspector assigns.
-class TDesignForm : public TComponent {
-    ZEL_CLASS(TDesignForm, TComponent)
+// The designed form; ProbeChange counts the calls of the event handler the inspector assigns.
+class TDesignForm : public TForm {
+    ZEL_CLASS(TDesignForm, TForm)
 public:
-    explicit TDesignForm(TComponent* AOwner) : TComponent(AOwner) {}
+    explicit TDesignForm(TComponent* AOwner) : TForm(AOwner) {}
     void ProbeChange(TObject* /*Sender*/) { ++Changes; }
     void ProbePress(TObject* /*Sender*/, Integer /*Key*/, Integer /*Alt*/) {}
     int Changes = 0;
@@ -147,12 +147,6 @@ public:
     static void Publish(TClassBuilder<TDesignForm>& C) {
         C.Method<&TDesignForm::ProbeChange>("ProbeChange");
         C.Method<&TDesignForm::ProbePress>("ProbePress");
-    }
-
-protected:
-    void GetChildren(TGetChildProc Proc, TComponent* /*Root*/) override {
-        for (Integer i = 0; i < GetComponentCount(); ++i)
-            if (TComponent* c = GetComponents(i); !c->HasParent()) Proc(c);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "connections/zele2p.h"
 #include "connections/zelp2p.h"
 #include "design/zelreg.h"
+#include "platform/formload.h"
 #include "platform/textform.h"
 #include "variables/zelvar.h"
 
@@ -318,8 +319,7 @@ TEST_F(ZelRegTest, AFormDesignedInTheInspectorIsSavedAndRuns) {
     EXPECT_EQ(Probe2->GetZeta(), 0);
 
     const String text = WriteComponentToText(Form());
-    auto* form = new TDesignForm(nullptr);
-    ReadComponentFromText(text, form);
+    TComponent* form = CreateFormFromText(text, TDesignForm::StaticClass(), nullptr);
     auto* probe1 = static_cast<TProbe*>(form->FindComponent("Probe1"));
     auto* probe2 = static_cast<TProbe*>(form->FindComponent("Probe2"));
     ASSERT_TRUE(probe1 && probe2) << text;

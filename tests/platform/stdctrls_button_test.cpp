@@ -308,3 +308,91 @@ TEST_F(StdCtrlsButtonTest, APressFocusesAndQuickClicksAreClicksEach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StdCtrlsDialogKeys, EnterEscapeAndTabTakeTheFormsRoute) {
+    ResetWindowSystem();
+    auto* Form = new TForm(nullptr);
+    Form->SetBounds(20, 20, 320, 200);
+    auto* Edit = new TEdit(Form);
+    Edit->SetBounds(10, 10, 120, 21);
+    Edit->SetParent(Form);
+    auto* Memo = new TMemo(Form);
+    Memo->SetBounds(10, 40, 120, 60);
+    Memo->SetParent(Form);
+    TClickLog Log;
+    auto AddButton = [&](const char* Name, Integer Left) {
+        auto* B = new TButton(Form);
+        B->SetName(Name);
+        B->SetBounds(Left, 120, 75, 25);
+        B->SetParent(Form);
+        B->SetOnClick(TNotifyEvent::Bind<&TClickLog::Clicked>(&Log));
+        return B;
+    };
+    AddButton("Ok", 10)->SetDefault(true);
+    AddButton("Cancel", 100)->SetCancel(true);
+    Form->Show();
+    ProcessPendingMessages();
+    struct TCase {
+        const char* Name;
+        TWinControl* Focus;
+        Word Key;
+        bool WantReturns;
+        const char* Clicked;
+        const char* MemoText;
+        TWinControl* FocusAfter;
+    };
+    const TCase Cases[] = {
+        {"Enter in an edit clicks the default button", Edit, VK_RETURN, true, "Ok;", "", Edit},
+        {"Escape in an edit clicks the cancel button", Edit, VK_ESCAPE, true, "Cancel;", "", Edit},
+        {"Enter in a memo breaks its line", Memo, VK_RETURN, true, "", "\r\n", Memo},
+        {"a memo without WantReturns leaves Enter to the form", Memo, VK_RETURN, false, "Ok;", "", Memo},
+        {"Escape in a memo", Memo, VK_ESCAPE, true, "Cancel;", "", Memo},
+        {"Tab leaves a memo that does not want it", Memo, VK_TAB, true, "", "", static_cast<TWinControl*>(Form->FindComponent("Ok"))},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Memo->SetText("");
+        Memo->SetWantReturns(C.WantReturns);
+        C.Focus->SetFocus();
+        Application->ProcessMessages();
+        Log.Log.clear();
+        InputKeyPress(C.Key);
+        Application->ProcessMessages();  // the application's loop, as a person's keys meet it
+        EXPECT_EQ(Log.Log, C.Clicked);
+        EXPECT_EQ(Memo->GetText(), C.MemoText);
+        EXPECT_TRUE(C.FocusAfter && C.FocusAfter->Focused());
+        GetVirtualClock()->Advance(1000);
+    }
+    Form->Free();
+    ResetWindowSystem();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StdCtrlsDefaultButton, RepaintsWhenAnotherButtonTakesOrLeavesTheFocus) {
+    ResetWindowSystem();
+    auto* Form = new TForm(nullptr);
+    Form->SetBounds(20, 20, 300, 120);
+    auto* Ok = new TButton(Form);
+    Ok->SetBounds(10, 10, 75, 25);
+    Ok->SetParent(Form);
+    Ok->SetDefault(true);
+    auto* Other = new TButton(Form);
+    Other->SetBounds(100, 10, 75, 25);
+    Other->SetParent(Form);
+    Form->Show();
+    ProcessPendingMessages();
+    UpdateAllWindows();
+    TRect Due;
+    EXPECT_FALSE(GetUpdateRect(Ok->GetHandle(), Due, false));
+    Other->SetFocus();
+    EXPECT_TRUE(GetUpdateRect(Ok->GetHandle(), Due, false)) << "Enter is no longer the default button's";
+    Form->Free();
+    ResetWindowSystem();
+}
+
+}  // namespace

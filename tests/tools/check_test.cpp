@@ -9,7 +9,7 @@ namespace {
 // One good connection and three broken ones. The good one's start-time copy would fail (the
 // variable holds no list yet), so a check that started connections could not load the form.
 const std::string Links =
-    "object Form1: TzelHostForm\n"
+    "object Form1: TForm\n"
     "  object Action1: TBasicAction\n"
     "  end\n"
     "  object Action2: TBasicAction\n"
@@ -74,7 +74,7 @@ TEST(Check, NamesWhatConnectPassesOverToo) {
     TTempDir dir;
     const std::string form = dir.Write(
         "more.form",
-        "object Form1: TzelHostForm\n"
+        "object Form1: TForm\n"
         "  object Action1: TBasicAction\n"
         "  end\n"
         "  object Names: TzelVariable\n"
@@ -127,7 +127,7 @@ TEST(Check, NamesWhatEventConnectionsAndTheirBindingsMiss) {
     TTempDir dir;
     const std::string form = dir.Write(
         "events.form",
-        "object Form1: TzelHostForm\n"
+        "object Form1: TForm\n"
         "  object Action1: TBasicAction\n"
         "  end\n"
         "  object Words: TzelVariable\n"
@@ -201,7 +201,7 @@ TEST(Check, NamesWhatEventConnectionsAndTheirBindingsMiss) {
 
 TEST(Check, AFormThatDoesNotLoadIsStatusTwo) {
     TTempDir dir;
-    const std::string form = dir.Write("bad.form", "object Form1: TzelHostForm\n  object X: TNothing\n  end\nend\n");
+    const std::string form = dir.Write("bad.form", "object Form1: TForm\n  object X: TNothing\n  end\nend\n");
     const TRun run = Zel({"check", form});
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Out, "");

@@ -103,7 +103,7 @@ TEST(Convert, TextAndBinaryFormsConvertBothWays) {
     EXPECT_EQ(ReadAll(dir.Path("back.txt")), text);
 
     // A malformed input leaves no output behind.
-    const std::string broken = dir.Write("broken.txt", "object Form1: TzelHostForm\n  Tag = \nend\n");
+    const std::string broken = dir.Write("broken.txt", "object Form1: TForm\n  Tag = \nend\n");
     const TRun failed = Zel({"convert", broken, dir.Path("out.bin")});
     EXPECT_EQ(failed.Status, 2);
     EXPECT_NE(failed.Err.find("line"), std::string::npos) << failed.Err;

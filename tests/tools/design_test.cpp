@@ -7,7 +7,7 @@ using namespace zel_test;
 namespace {
 
 const std::string TwoActions =
-    "object Form1: TzelHostForm\n"
+    "object Form1: TForm\n"
     "  object Action1: TBasicAction\n"
     "  end\n"
     "  object Action2: TBasicAction\n"

@@ -7,7 +7,7 @@ using namespace zel_test;
 namespace {
 
 const std::string Plain =
-    "object Form1: TzelHostForm\n"
+    "object Form1: TForm\n"
     "  Tag = 3\n"
     "end\n";
 
@@ -51,8 +51,8 @@ TEST(Messages, TheRootHeaderSaysWhereItFailed) {
     } cases[] = {
         {"garbage.bin", std::string("TPF0\x01\x02garbage"), "Stream read error at offset 6"},
         // The whole message, the NUL of the damaged class name included.
-        {"nul.bin", DamagedBinary(dir, "\x0cTzelHostForm", std::string("\x0cTzelHo\0tForm", 13)),
-         "class TzelHo#0tForm of the form's root Form1 is not registered at offset 4"},
+        {"nul.bin", DamagedBinary(dir, "\x05TForm", std::string("\x05TF\0rm", 6)),
+         "class TF#0rm of the form's root Form1 is not registered at offset 4"},
         {"unknown.form", "\n\nobject Form1: TNoSuchForm\nend\n",
          "class TNoSuchForm of the form's root Form1 is not registered on line 3"},
         {"notroot.form", "object List1: TStringList\nend\n",
@@ -80,7 +80,7 @@ TEST(Messages, CheckRefusesABadRootNameWithItsOffset) {
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
     EXPECT_NE(run.Err.find("Fo#10m1"), std::string::npos) << run.Err;
-    EXPECT_NE(run.Err.find(" at offset 17\n"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(" at offset 10\n"), std::string::npos) << run.Err;
 }
 
 TEST(Messages, WhatIsNoRegularFileIsRefused) {
@@ -112,7 +112,7 @@ TEST(Messages, RunWarnsAboutEachConnectionThatDoesNotConnect) {
     TTempDir dir;
     const std::string form = dir.Write(
         "broken.form",
-        "object Form1: TzelHostForm\n"
+        "object Form1: TForm\n"
         "  object Action1: TBasicAction\n"
         "  end\n"
         "  object Links: TzelConnectionList\n"
@@ -145,7 +145,7 @@ TEST(Messages, AFailedFiringNamesTheComponentAndTheConnection) {
     TTempDir dir;
     const std::string form = dir.Write(
         "empty-variable.form",
-        "object Form1: TzelHostForm\n"
+        "object Form1: TForm\n"
         "  object Action1: TBasicAction\n"
         "  end\n"
         "  object Words: TzelVariable\n"

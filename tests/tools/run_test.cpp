@@ -58,7 +58,7 @@ public:
 };
 
 const std::string ShapeForm =
-    "object Form1: TzelHostForm\n"
+    "object Form1: TForm\n"
     "  object Shape1: TTestShape\n"
     "    Kind = skSquare\n"
     "    Styles = [tsBold]\n"
@@ -261,14 +261,15 @@ TEST_F(Run, AFormThatDoesNotLoadStopsBeforeAnyCommand) {
         const char* Message;
     };
     const Case cases[] = {
-        {"unknown class inside", "object Form1: TzelHostForm\n  object Edit1: TNoSuchEdit\n  end\nend\n",
+        {"unknown class inside", "object Form1: TForm\n  object Edit1: TNoSuchEdit\n  end\nend\n",
          "Class TNoSuchEdit not found on line 2"},
-        {"unknown root class", "object Form1: TForm\nend\n", "class TForm of the form's root Form1 is not registered"},
-        {"unknown property", "object Form1: TzelHostForm\n  object S: TTestShape\n    Size = 3\n  end\nend\n",
+        {"unknown root class", "object Form1: TNoSuchForm\nend\n",
+         "class TNoSuchForm of the form's root Form1 is not registered"},
+        {"unknown property", "object Form1: TForm\n  object S: TTestShape\n    Size = 3\n  end\nend\n",
          "Property Size does not exist on line 3"},
-        {"bad enumeration value", "object Form1: TzelHostForm\n  object S: TTestShape\n    Kind = skOval\n  end\nend\n",
+        {"bad enumeration value", "object Form1: TForm\n  object S: TTestShape\n    Kind = skOval\n  end\nend\n",
          "on line 3"},
-        {"malformed text", "object Form1: TzelHostForm\n  object S: TTestShape\n  en\n", "on line 4"},
+        {"malformed text", "object Form1: TForm\n  object S: TTestShape\n  en\n", "on line 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

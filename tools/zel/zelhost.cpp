@@ -14,20 +14,19 @@
 #include "package/zelpackage.h"
 #include "platform/basicaction.h"
 #include "platform/classreg.h"
+#include "platform/formload.h"
+#include "platform/forms.h"
 #include "platform/rtlconsts.h"
 #include "platform/stringlist.h"
 #include "platform/textform.h"
 #include "tools/zel/zeldesign.h"
+#include "tools/zel/zelinput.h"
 #include "variables/zelvar.h"
-
-void TzelHostForm::GetChildren(TGetChildProc Proc, TComponent* /*Root*/) {
-    for (Integer i = 0; i < GetComponentCount(); ++i)
-        if (TComponent* c = GetComponents(i); !c->HasParent()) Proc(c);
-}
 
 void zelHostInitialization() {
     LoadZELPackage();
-    RegisterClasses({TzelHostForm::StaticClass(), TBasicAction::StaticClass(), TStringList::StaticClass()});
+    RegisterClasses({TForm::StaticClass(), TDataModule::StaticClass(), TBasicAction::StaticClass(),
+                     TStringList::StaticClass()});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -45,12 +44,6 @@ String zelMessageOf(const std::exception& E) {
 // Form files
 
 namespace {
-
-// The designing state is set by the form designer; the host sets it on its own root through a
-// derived struct, as any descendant could.
-struct TDesignAccess : TComponent {
-    using TComponent::SetDesigning;
-};
 
 // A directory opens and reads as empty, which would run no script or look like an empty form.
 void RequireRegularFile(const String& FileName) {
@@ -171,19 +164,20 @@ TComponent* zelLoadForm(const String& FileName, bool Design) {
     if (!cls->IsComponentClass() || !cls->CanCreateComponent())
         throw EClassNotFound("class " + header.ClassName + " of " + root + " cannot be the root of a form" +
                              header.ClassAt);
-    TComponent* form = cls->CreateComponent(nullptr);
-    try {
-        if (Design) (form->*(&TDesignAccess::SetDesigning))(true, true);
-        if (binary) {
-            TStringStream stream(bytes);
-            stream.ReadComponent(form);
-        } else {
-            ReadComponentFromText(bytes, form);
+    TComponent* form = nullptr;
+    if (binary) {
+        TStringStream stream(bytes);
+        form = CreateFormFromStream(&stream, cls, nullptr, Design);
+    } else {
+        form = CreateFormFromText(bytes, cls, nullptr, Design);
+    }
+    if (Design) {
+        try {
+            NameDesignedRoot(form, header);
+        } catch (...) {
+            form->Free();
+            throw;
         }
-        if (Design) NameDesignedRoot(form, header);
-    } catch (...) {
-        form->Free();
-        throw;
     }
     return form;
 }
@@ -325,13 +319,27 @@ struct TNameList {
     void Add(const String& Name) { Names.push_back(Name); }
 };
 
-TzelCommandArguments ParseArguments(std::string_view Command, std::span<const std::string> Args, bool TakesSources) {
+// Whether Option is one of the space-separated Options.
+bool Lists(std::string_view Options, std::string_view Option) {
+    for (std::size_t at = 0; at <= Options.size();) {
+        const std::size_t end = std::min(Options.find(' ', at), Options.size());
+        if (Options.substr(at, end - at) == Option) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+TzelCommandArguments ParseArguments(std::string_view Command, std::span<const std::string> Args, bool TakesSources,
+                                    std::string_view Options) {
     TzelCommandArguments parsed;
     for (std::size_t i = 0; i < Args.size(); ++i) {
         const std::string& a = Args[i];
         if (TakesSources && (a == "-e" || a == "--script")) {
             if (i + 1 == Args.size()) throw TUsageError{a + " needs an argument"};
             parsed.Sources.push_back({a == "--script", Args[++i]});
+        } else if (a.size() > 1 && a[0] == '-' && Lists(Options, a)) {
+            if (i + 1 == Args.size()) throw TUsageError{a + " needs an argument"};
+            parsed.Options.emplace_back(a, Args[++i]);
         } else if (a.size() > 1 && a[0] == '-') {
             throw TUsageError{"unknown option " + a + " of " + String(Command)};
         } else {
@@ -356,25 +364,18 @@ int Run(const TzelCommandArguments& Args, TzelHostIO& IO) {
     // A connection that did not connect copies nothing: say so before the commands run.
     for (const String& problem : zelCheckForm(session.GetRoot()))
         IO.Err << "zel: " << zelPrintable(form) << ": warning: " << zelPrintable(problem) << "\n";
+    // One source of commands for the whole run: a modal form that a command opens reads the
+    // commands after it, from whichever source they come.
+    TzelCommandSource commands;
     int commandNo = 0;
     for (std::size_t i = 0; i < Args.Sources.size(); ++i) {
-        const int status = Args.Sources[i].Script
-                               ? zelRunScript(session, texts[i], Args.Sources[i].Text, IO.Err)
-                               : zelRunLine(session, texts[i], "-e", ++commandNo, IO.Err);
-        if (status) return status;
+        if (Args.Sources[i].Script)
+            commands.AddText(Args.Sources[i].Text, texts[i]);
+        else
+            commands.AddLine("-e", texts[i], ++commandNo);
     }
-    if (!Args.Sources.empty()) return 0;
-    int worst = 0;
-    std::string line;
-    for (int lineNo = 1;; ++lineNo) {
-        if (IO.Interactive) IO.Out << "zel> " << std::flush;
-        if (!std::getline(IO.In, line)) break;
-        const int status = zelRunLine(session, line, "<stdin>", lineNo, IO.Err);
-        if (status && !IO.Interactive) return status;
-        worst = std::max(worst, status);
-    }
-    if (IO.Interactive) IO.Out << "\n";
-    return worst;
+    if (Args.Sources.empty()) commands.AddStream(IO.In, "<stdin>", IO.Interactive ? &IO.Out : nullptr);
+    return zelRunCommands(session, commands, IO.Err, Args.Sources.empty() && IO.Interactive);
 }
 
 int Check(const TzelCommandArguments& Args, TzelHostIO& IO) {
@@ -424,6 +425,7 @@ struct TCommand {
     std::size_t Positional;  // the number of positional arguments
     bool TakesSources;       // -e and --script
     int (*Handler)(const TzelCommandArguments& Args, TzelHostIO& IO);
+    std::string_view Options = {};  // the options that take a value, separated by blanks ("-o --size")
 };
 
 constexpr TCommand Commands[] = {
@@ -440,6 +442,15 @@ constexpr TCommand Commands[] = {
      "  create CLASS NAME                        make an object of a registered class\n"
      "  free NAME                                free an object\n"
      "  echo TEXT                                print TEXT\n"
+     "and what a person does and sees (docs/scripts.md has them all):\n"
+     "  click NAME [at X,Y] | click X,Y          a left click (dblclick, rightclick, press, release, move alike)\n"
+     "  drag NAME to NAME2 | drag NAME by DX,DY  a press, moves and a release\n"
+     "  wheel NAME DELTA                         the wheel turned (120 a notch)\n"
+     "  type [NAME] 'text' | key [NAME] KEY      keys typed (KEY: Enter, Ctrl+A, F5, ...)\n"
+     "  focus NAME | expect focus = NAME         the focus given, the focus expected\n"
+     "  wait DURATION                            virtual time passes (100ms, 2s): timers fire\n"
+     "  render FILE.png [NAME]                   the screen, or one control, as PNG\n"
+     "  tree [NAME] | connections                the control tree; the connections and their states\n"
      "NAME is the form, one of its components or an object made with create. VALUE is 'text' ('' for a\n"
      "quote, #9 for a character code), an integer (42, $2A), a float, True, False, nil, the name of an\n"
      "object, or, where the property's type is published, an enumeration value or a set [a, b].\n"
@@ -447,6 +458,13 @@ constexpr TCommand Commands[] = {
      "Exit status: 0 when every command succeeded, 1 for an expect that does not hold, 2 for a form\n"
      "that does not load or a command that fails.",
      1, true, Run},
+    {"render", "zel render FORM [--script FILE]... [-e COMMAND]... -o OUT.png [--size WxH]",
+     "Loads FORM as run does, runs the commands of each script and each -e (none are read from standard\n"
+     "input), then writes the screen to OUT.png. --size sets the screen's size (1024x768 unless given).\n"
+     "The same form and commands give the same picture on every machine.\n"
+     "\n"
+     "Exit status: 0 when the picture was written, otherwise as for run.",
+     1, true, zelRenderCommand, "-o --size"},
     {"check", "zel check FORM",
      "Loads FORM as the form designer would, starting nothing, and names for every connection that\n"
      "would not work what is missing. Exit status 1 when there is one, 2 when the form does not load.",
@@ -475,7 +493,7 @@ void PrintHelp(std::ostream& Out) {
 }
 
 int Dispatch(const TCommand& Command, std::span<const std::string> Rest, TzelHostIO& IO) {
-    const TzelCommandArguments args = ParseArguments(Command.Name, Rest, Command.TakesSources);
+    const TzelCommandArguments args = ParseArguments(Command.Name, Rest, Command.TakesSources, Command.Options);
     if (args.Positional.size() != Command.Positional) throw TUsageError{"usage: " + String(Command.Usage)};
     return Command.Handler(args, IO);
 }

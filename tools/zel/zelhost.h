@@ -9,30 +9,22 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
 
-// The root of the example forms: a form that writes the components it owns (except those a
-// parent of their own writes, such as connections in their list) and reads them back.
-class TzelHostForm : public TComponent {
-    ZEL_CLASS(TzelHostForm, TComponent)
-public:
-    explicit TzelHostForm(TComponent* AOwner) : TComponent(AOwner) {}
-
-protected:
-    void GetChildren(TGetChildProc Proc, TComponent* Root) override;
-};
-
 // Loads the package and makes the classes the host offers to forms and to `create` known to the
-// reader (TzelHostForm, TBasicAction, TStringList; the package registers its own components).
-// Doing it again does nothing.
+// reader (TForm, TDataModule and TComponent as roots, TBasicAction, TStringList; the class
+// library registers its controls and the package its own components). Doing it again does
+// nothing.
 void zelHostInitialization();
 
 // Reads a form file, text or binary (told apart by the signature "TPF0"), into a new root of the
-// stored class, which must be registered. With Design the root is in the designing state while
-// it is read, so connection lists start nothing, and it gets its stored name once the reader is
-// done. The caller owns the root; a form that does not load leaves nothing behind and raises an
+// stored class, which must be registered (CreateFormFromStream, platform/formload.h): a form is
+// read, loaded and then gets its OnCreate; it is not shown. With Design the root is in the
+// designing state while it is read, so connection lists start nothing and OnCreate does not
+// fire, and it gets its stored name once the reader is done. The caller owns the root; a form that does not load leaves nothing behind and raises an
 // error that says where (the line of a text form, the offset of a binary one). A file that is not
 // a regular file is refused.
 TComponent* zelLoadForm(const String& FileName, bool Design);
@@ -71,13 +63,15 @@ public:
     TzelSession(const TzelSession&) = delete;
     TzelSession& operator=(const TzelSession&) = delete;
 
-    // Loads FileName as the session's root (zelLoadForm, connections started).
+    // Loads FileName as the session's root (zelLoadForm, connections started) and shows it when it
+    // is a form, handling what showing it causes.
     void Load(const String& FileName);
     TComponent* GetRoot() const;
 
-    // One command (get, set, call, expect, watch, create, free, echo), without comment. Raises
-    // EzelExpectFailed for an expect that does not hold and the failing operation's exception
-    // (or EConvertError for a malformed command) otherwise.
+    // One command (get, set, call, expect, watch, create, free, echo, and the interface commands
+    // of zelinput.h), without comment. Input is only queued: zelRunCommands lets the application
+    // handle it. Raises EzelExpectFailed for an expect that does not hold and the failing
+    // operation's exception (or EConvertError for a malformed command) otherwise.
     void Execute(std::string_view Command);
 
     TObject* FindObject(std::string_view Name) const;
@@ -116,6 +110,8 @@ struct TzelCommandArguments {
         String Text;  // a file name or a command
     };
     std::vector<TSource> Sources;
+    // The options that take a value (-o OUT.png), as given.
+    std::vector<std::pair<String, String>> Options;
 };
 
 // The command line, Args without the program name. Exit status: 0 success; 1 a failed expect or

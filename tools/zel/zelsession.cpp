@@ -6,13 +6,19 @@
 #include "connections/zelconlist.h"
 #include "core/zelregistry.h"
 #include "platform/classreg.h"
+#include "platform/forms.h"
+#include "platform/theme.h"
+#include "platform/winsys.h"
 #include "tools/zel/zelhost.h"
+#include "tools/zel/zelinput.h"
 #include "tools/zel/zelliterals.h"
 #include "variables/zelvar.h"
 
 namespace {
 
-constexpr std::string_view CommandNames = "get, set, call, expect, watch, create, free, echo";
+constexpr std::string_view CommandNames =
+    "get, set, call, expect, watch, create, free, echo, click, dblclick, rightclick, press, release, move, drag, "
+    "wheel, type, key, focus, wait, render, tree, connections";
 
 // A property, method or event named by a command: NAME.MEMBER.
 struct TMemberRef {
@@ -313,8 +319,22 @@ TzelSession::~TzelSession() {
 
 void TzelSession::Load(const String& FileName) {
     if (FImpl->Root) throw EInvalidOperation("a form is loaded already");
+    // A fresh window system may not know its screen yet: the theme's size, as a desktop starts with.
+    if (GetScreenSize().cx == 0) SetScreenSize(Theme().ScreenWidth, Theme().ScreenHeight);
     FImpl->Root = zelLoadForm(FileName, false);
     FImpl->Watch(FImpl->Root);
+    // A form shows, as an application shows its main form, so that input and pictures reach it;
+    // what showing it causes runs now, and a handler that fails fails the loading.
+    if (auto* form = dynamic_cast<TCustomForm*>(FImpl->Root)) {
+        if (Application) Application->Initialize();
+        try {
+            form->Show();
+            ProcessPendingMessages();
+        } catch (...) {
+            std::exchange(FImpl->Root, nullptr)->Free();
+            throw;
+        }
+    }
 }
 
 TComponent* TzelSession::GetRoot() const {
@@ -349,6 +369,8 @@ void TzelSession::Execute(std::string_view Command) {
         s.Get(scanner);
     else if (word == "set")
         s.Set(scanner);
+    else if (word == "expect" && zelExpectsFocus(scanner))
+        zelExpectFocus(*this, scanner);
     else if (word == "expect")
         s.Expect(scanner);
     else if (word == "call")
@@ -361,6 +383,8 @@ void TzelSession::Execute(std::string_view Command) {
         s.Free(scanner);
     else if (word == "echo")
         s.Out << scanner.Rest() << "\n";
+    else if (zelIsInterfaceCommand(word))
+        zelInterfaceCommand(*this, word, scanner, s.Out);
     else
         throw EConvertError("unknown command '" + String(word.empty() ? Command.substr(0, 1) : word) + "' (the commands are " +
                             String(CommandNames) + ")");
@@ -387,36 +411,4 @@ std::string_view zelStripComment(std::string_view Line) {
             return Line.substr(0, i);
     }
     return Line;
-}
-
-int zelRunLine(TzelSession& Session, std::string_view Line, std::string_view Source, int LineNo, std::ostream& Err) {
-    std::string_view command = zelStripComment(Line);
-    while (!command.empty() && (command.back() == ' ' || command.back() == '\t' || command.back() == '\r'))
-        command.remove_suffix(1);
-    while (!command.empty() && (command.front() == ' ' || command.front() == '\t')) command.remove_prefix(1);
-    if (command.empty()) return 0;
-    const auto report = [&](const String& Message) {
-        Err << zelPrintable(Source) << ":" << LineNo << ": " << zelPrintable(command) << ": " << Message << "\n";
-    };
-    try {
-        Session.Execute(command);
-        return 0;
-    } catch (const EzelExpectFailed& e) {
-        report(zelMessageOf(e));
-        return 1;
-    } catch (const std::exception& e) {
-        report(zelMessageOf(e));
-        return 2;
-    }
-}
-
-int zelRunScript(TzelSession& Session, std::string_view Text, std::string_view Source, std::ostream& Err) {
-    int lineNo = 0;
-    while (!Text.empty()) {
-        const std::size_t end = Text.find('\n');
-        const std::string_view line = Text.substr(0, end);
-        Text = end == std::string_view::npos ? std::string_view() : Text.substr(end + 1);
-        if (const int status = zelRunLine(Session, line, Source, ++lineNo, Err)) return status;
-    }
-    return 0;
 }
