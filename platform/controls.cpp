@@ -281,6 +281,7 @@ void TControl::Publish(TClassBuilder<TControl>& c) {
     c.Message<CM_PARENTSHOWHINTCHANGED, &TControl::CMParentShowHintChanged>();
     c.Message<CM_PARENTBIDIMODECHANGED, &TControl::CMParentBiDiModeChanged>();
     c.Message<CM_HITTEST, &TControl::CMHitTest>();
+    c.Message<CM_CURSORCHANGED, &TControl::CMCursorChanged>();
 }
 
 // Messages go to the window procedure (replaceable), from there to Dispatch and DefaultHandler.
@@ -431,6 +432,7 @@ void TControl::SetParentComponent(TComponent* Value) {
 }
 
 void TControl::ReadState(TReader* Reader) {
+    FScalingFlags = {};  // from here on they tell what the form holds
     FControlState.Include(csReadingState);
     try {
         if (Reader->GetParent() && Reader->GetParent()->Is<TWinControl>())
@@ -531,6 +533,7 @@ void TControl::CMParentColorChanged(TMessage&) {
 void TControl::FontChanged(TObject*) {
     FParentFont = false;
     FDesktopFont = false;
+    if (FControlState.Contains(csReadingState)) FScalingFlags.Include(sfFont);  // a font of its own was read
     if (Destroying()) return;
     Perform(CM_FONTCHANGED, 0, 0);
     Invalidate();
@@ -759,7 +762,7 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
     if (!CheckNewSize(AWidth, AHeight)) return;
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
     const bool Sized = AWidth != FWidth || AHeight != FHeight;
-    Invalidate();
+    InvalidateControl(FVisible, false);  // what the control uncovers is the parent's to erase
     FLeft = ALeft;
     FTop = ATop;
     FWidth = AWidth;
@@ -794,6 +797,7 @@ void TControl::RequestAlign() {
         FParent->AlignControl(this);
     else if (FParent->FAutoSize && FParent->FAlignLevel == 0)
         FParent->AdjustSize();  // a parent that fits its children follows them
+    if (FParent && !Destroying()) FParent->ControlBoundsChanged(this);
 }
 
 void TControl::UpdateAnchorRules() {
@@ -805,11 +809,39 @@ void TControl::UpdateAnchorRules() {
     }
 }
 
+void TControl::SetLeft(Integer Value) {
+    SetBounds(Value, FTop, FWidth, FHeight);
+    FScalingFlags.Include(sfLeft);
+}
+
+void TControl::SetTop(Integer Value) {
+    SetBounds(FLeft, Value, FWidth, FHeight);
+    FScalingFlags.Include(sfTop);
+}
+
+void TControl::SetWidth(Integer Value) {
+    SetBounds(FLeft, FTop, Value, FHeight);
+    FScalingFlags.Include(sfWidth);
+}
+
+void TControl::SetHeight(Integer Value) {
+    SetBounds(FLeft, FTop, FWidth, Value);
+    FScalingFlags.Include(sfHeight);
+}
+
 void TControl::ChangeScale(Integer M, Integer D) {
     if (D == 0 || M == D) return;
+    const TScalingFlags Flags =
+        FComponentState.Contains(csLoading) ? FScalingFlags : TScalingFlags{sfLeft, sfTop, sfWidth, sfHeight, sfFont};
     auto Scale = [&](Integer V) { return static_cast<Integer>((static_cast<Int64>(V) * M) / D); };
-    if (!FParentFont) FFont->SetHeight(Scale(FFont->GetHeight()));
-    SetBounds(Scale(FLeft), Scale(FTop), Scale(FWidth), Scale(FHeight));
+    // Sizes scale by their far edge, so neighbours that touched still touch.
+    const Integer Left = Flags.Contains(sfLeft) ? Scale(FLeft) : FLeft;
+    const Integer Top = Flags.Contains(sfTop) ? Scale(FTop) : FTop;
+    const Integer Width = !Flags.Contains(sfWidth) ? FWidth : Flags.Contains(sfLeft) ? Scale(FLeft + FWidth) - Left : Scale(FWidth);
+    const Integer Height = !Flags.Contains(sfHeight) ? FHeight : Flags.Contains(sfTop) ? Scale(FTop + FHeight) - Top : Scale(FHeight);
+    if (!FParentFont && Flags.Contains(sfFont)) FFont->SetHeight(Scale(FFont->GetHeight()));
+    SetBounds(Left, Top, Width, Height);
+    FScalingFlags = {};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -915,6 +947,22 @@ void TControl::WMContextMenu(TMessage& Message) {
 }
 
 void TControl::CMHitTest(TMessage& Message) { Message.Result = HTCLIENT; }
+
+// The cursor shows at once when the mouse is over the control.
+void TControl::CMCursorChanged(TMessage&) {
+    if (GetShowing() && FindDragTarget(GetCursorPosition(), false) == this) RefreshCursor();
+}
+
+namespace {
+constexpr HCURSOR CursorHandleBase = 0x00E00000;  // the window system's standard cursors (IDC_*) are these too
+static_assert(IDC_SIZEWE == (CursorHandleBase | static_cast<Word>(crSizeWE)));
+}
+
+HCURSOR CursorHandle(TCursor Cursor) noexcept { return CursorHandleBase | static_cast<Word>(Cursor); }
+
+TCursor CursorOfHandle(HCURSOR Handle) noexcept {
+    return (Handle & 0xFFFF0000) == CursorHandleBase ? static_cast<TCursor>(static_cast<Word>(Handle)) : crDefault;
+}
 
 void TControl::Click() {
     if (Destroying()) return;

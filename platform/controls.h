@@ -23,6 +23,7 @@
 class TControl;
 class TWinControl;
 class TDragObject;
+class TDragImageList;
 class TDragDockObject;
 class TDockTree;
 class THintWindow;
@@ -68,6 +69,14 @@ inline constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3,
                          crHourGlass = -11, crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15,
                          crMultiDrag = -16, crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20,
                          crHandPoint = -21, crSizeAll = -22;
+// The window system's cursor numbers (SetCursor, GetCursor) of the library's cursors: $00E00000
+// and the cursor's 16 bits. A number of no cursor, and 0 (none set), give crDefault.
+HCURSOR CursorHandle(TCursor Cursor) noexcept;
+TCursor CursorOfHandle(HCURSOR Handle) noexcept;
+// The cursor that overrides every control's over its client area while it is not crDefault:
+// Screen.Cursor, which the Forms unit installs here (Controls lies below Forms). Whoever changes
+// what it gives calls RefreshCursor.
+inline TCursor (*ScreenCursorOverride)() = nullptr;
 using TCaption = String;
 using TTabOrder = SmallInt;
 using TBorderWidth = Integer;
@@ -337,13 +346,15 @@ public:
     bool GetVisible() const noexcept { return FVisible; }
     void SetVisible(bool Value);
     Integer GetLeft() const noexcept { return FLeft; }
-    void SetLeft(Integer Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+    // Each notes in ScalingFlags that the value was given (read from a form), so a form scaled
+    // while it loads scales what its file holds and nothing else.
+    void SetLeft(Integer Value);
     Integer GetTop() const noexcept { return FTop; }
-    void SetTop(Integer Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+    void SetTop(Integer Value);
     Integer GetWidth() const noexcept { return FWidth; }
-    void SetWidth(Integer Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+    void SetWidth(Integer Value);
     Integer GetHeight() const noexcept { return FHeight; }
-    void SetHeight(Integer Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    void SetHeight(Integer Value);
     TCursor GetCursor() const noexcept { return FCursor; }
     void SetCursor(TCursor Value);
     const String& GetHint() const noexcept { return FHint; }
@@ -447,11 +458,15 @@ public:
     virtual void DoContextPopup(TPoint MousePos, bool& Handled);
     virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
     virtual void DoStartDrag(TDragObject*& DragObject);
+    // The images shown under the mouse while the control is dragged (csDisplayDragImage); none here.
+    virtual TDragImageList* GetDragImages() { return nullptr; }
     virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
     virtual void DoStartDock(TDragDockObject*& DragObject);
     virtual void DoEndDock(TObject* Target, Integer X, Integer Y);
     virtual void ActionChange(TObject* Sender, bool CheckDefaults);
     virtual TControlActionLink* CreateActionLink();
+    // Scales the bounds and an own font by M/D: while the control loads only what ScalingFlags
+    // says was read, otherwise all of it; the flags are cleared afterwards.
     virtual void ChangeScale(Integer M, Integer D);
     void AdjustSize();
     // Whether the property differs from what the action gives (so a form stores it).
@@ -501,11 +516,13 @@ protected:
     void CMParentBiDiModeChanged(TMessage& Message);
     void CMDrag(TMessage& Message);
     void CMHitTest(TMessage& Message);
+    void CMCursorChanged(TMessage& Message);
 
     friend class TWinControl;
     friend class TSizeConstraints;
     friend class TControlActionLink;
     friend class TDragObject;
+    friend class TBaseDragControlObject;
     friend struct TDragSession;
 
     TWinControl* FParent = nullptr;
@@ -773,6 +790,10 @@ public:
     virtual void CreateHandle();
     virtual void PaintWindow(HDC DC);
     virtual void AlignControls(TControl* AControl, TRect& Rect);
+    // A child moved, resized, showed or hid, whatever its Align (also while the children are
+    // aligned): a control whose content follows its children's extent (a scrolling one) hears it
+    // here. Called once per change: keep it cheap.
+    virtual void ControlBoundsChanged(TControl* /*Child*/) {}
     virtual void AdjustClientRect(TRect& Rect);
     // The alCustom children are placed last, each where CustomAlignPosition puts it (by default
     // where it is), in the order CustomAlignInsertBefore gives (true: C1 goes before C2; by
@@ -994,8 +1015,10 @@ public:
     ~TDragObject() override;
     virtual void Assign(TDragObject* Source);
     virtual String GetName();
-    virtual void HideDragImage() {}
-    virtual void ShowDragImage() {}
+    // The images that follow the mouse during the drag, or none; shown and hidden through these.
+    virtual TDragImageList* GetDragImages() { return nullptr; }
+    virtual void HideDragImage();
+    virtual void ShowDragImage();
     HINSTANCE Instance() const noexcept { return 0; }
     virtual TCursor GetDragCursor(bool Accepted, Integer X, Integer Y);
     bool GetCancelling() const noexcept { return FCancelling; }
@@ -1030,6 +1053,8 @@ public:
     void Assign(TDragObject* Source) override;
     TControl* GetControl() const noexcept { return FControl.Get(); }
     void SetControl(TControl* Value) { FControl.Set(Value); }
+    // The control's, when its style displays them.
+    TDragImageList* GetDragImages() override;
 
 protected:
     void EndDrag(TObject* Target, Integer X, Integer Y);
@@ -1074,14 +1099,15 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Image lists
 
-// An image list that can show one of its images following the mouse while something is dragged.
-// The image is kept with the drag state (position, hot spot, shown or hidden); the screen shows
-// no picture of it, as the window system composes only windows.
+// An image list that can show one of its images following the mouse while something is dragged:
+// the window system draws it over every window (SetScreenDragImage) while the drag shows it, its
+// hot spot at the drag position (client coordinates of the window given, or the screen's for 0).
 class TDragImageList : public TCustomImageList {
     ZEL_CLASS(TDragImageList, TCustomImageList)
 public:
     explicit TDragImageList(TComponent* AOwner) : TCustomImageList(AOwner) {}
     TDragImageList(TComponent* AOwner, Integer AWidth, Integer AHeight) : TCustomImageList(AOwner, AWidth, AHeight) {}
+    ~TDragImageList() override;
     bool BeginDrag(HWND Window, Integer X, Integer Y);
     bool DragLock(HWND Window, Integer XPos, Integer YPos);
     bool DragMove(Integer X, Integer Y);
@@ -1100,6 +1126,9 @@ public:
     bool GetDragImageVisible() const noexcept { return FDragImageShown; }
 
 private:
+    // Puts the picture on the screen or takes it away, as the state says.
+    void UpdateScreenImage();
+    TPoint DragScreenPos() const;
     TCursor FDragCursor = crNone;
     bool FDragging = false;
     bool FDragImageShown = false;

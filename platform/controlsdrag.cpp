@@ -73,7 +73,18 @@ void DragTo(TDragSession& S, TPoint Screen) {
     }
     S.Object->SetDragPos(Screen);
     S.Object->SetDragTarget(S.Target);
-    S.Object->SetDragTargetPos(TargetPoint(S.Target, Screen));
+    const TPoint P = TargetPoint(S.Target, Screen);
+    S.Object->SetDragTargetPos(P);
+    if (TDragImageList* Images = S.Object->GetDragImages()) Images->DragMove(Screen.X, Screen.Y);
+    // The cursor tells whether the target takes the drop (the source's drag cursor) or not.
+    ::SetCursor(CursorHandle(S.Object->GetDragCursor(S.Accepted, P.X, P.Y)));
+}
+
+// The drag's images go from the screen and the mouse is free again.
+void DragFinished(TDragSession& S) {
+    if (S.Started)
+        if (TDragImageList* Images = S.Object->GetDragImages()) Images->EndDrag();
+    if (GetCapture() == S.CaptureWnd) ReleaseCapture();
 }
 
 // Where the mouse was when the message being handled was posted: queued input runs ahead of the
@@ -94,7 +105,9 @@ void StartDragging(TDragSession& S, TPoint Screen) {
         S.OwnObject = Object == nullptr;
         S.Object = Object ? Object : new TDragControlObject(C);
     }
-    if (ActiveDrag == &S) DragTo(S, Screen);
+    if (ActiveDrag != &S) return;
+    if (TDragImageList* Images = S.Object->GetDragImages()) Images->BeginDrag(0, Screen.X, Screen.Y);
+    DragTo(S, Screen);
 }
 
 // A docked control let go outside any dock site floats where it was dropped, in a new floating
@@ -116,7 +129,14 @@ void DragDone(bool Drop, TPoint Screen) {
     TDragSession* S = ActiveDrag;
     if (!S) return;
     ActiveDrag = nullptr;
-    if (GetCapture() == S->CaptureWnd) ReleaseCapture();
+    try {
+        DragFinished(*S);
+        RefreshCursor();  // the window under the mouse shows its cursor again
+    } catch (...) {
+        if (S->OwnObject) delete S->Object;
+        delete S;
+        throw;
+    }
     if (!S->Started) {
         delete S;
         return;
@@ -191,7 +211,7 @@ void DragForget(TControl* Control) {
     if (S->Target == Control) S->Target = nullptr;
     if (S->Control != Control) return;
     ActiveDrag = nullptr;
-    if (GetCapture() == S->CaptureWnd) ReleaseCapture();
+    DragFinished(*S);
     if (S->OwnObject) delete S->Object;
     delete S;
 }
@@ -404,6 +424,14 @@ void TDragObject::Assign(TDragObject* Source) {
 
 String TDragObject::GetName() { return ClassName(); }
 
+void TDragObject::HideDragImage() {
+    if (TDragImageList* Images = GetDragImages()) Images->HideDragImage();
+}
+
+void TDragObject::ShowDragImage() {
+    if (TDragImageList* Images = GetDragImages()) Images->ShowDragImage();
+}
+
 TCursor TDragObject::GetDragCursor(bool Accepted, Integer, Integer) { return Accepted ? crDrag : crNoDrop; }
 
 TBaseDragControlObject::TBaseDragControlObject(TControl* AControl) { FControl.Set(AControl); }
@@ -411,6 +439,11 @@ TBaseDragControlObject::TBaseDragControlObject(TControl* AControl) { FControl.Se
 void TBaseDragControlObject::Assign(TDragObject* Source) {
     TDragObject::Assign(Source);
     if (Source && Source->Is<TBaseDragControlObject>()) FControl.Set(static_cast<TBaseDragControlObject*>(Source)->GetControl());
+}
+
+TDragImageList* TBaseDragControlObject::GetDragImages() {
+    TControl* C = FControl.Get();
+    return C && C->FControlStyle.Contains(csDisplayDragImage) ? C->GetDragImages() : nullptr;
 }
 
 void TBaseDragControlObject::EndDrag(TObject* Target, Integer X, Integer Y) {
@@ -446,12 +479,59 @@ void TDragDockObject::Finished(TObject* Target, Integer X, Integer Y, bool) {
 // ---------------------------------------------------------------------------------------------
 // TDragImageList
 
+namespace {
+// The list whose picture the screen shows: the window system holds one drag image.
+const TDragImageList* ScreenImageList = nullptr;
+
+// Image Index of the list as a picture with alpha: transparent where the mask is white.
+TSurface* DragPicture(TDragImageList& List, Integer Index) {
+    const Integer W = List.GetWidth(), H = List.GetHeight();
+    const TSurface* Image = BitmapSurface(List.GetImageBitmap());
+    const TSurface* Mask = List.GetMasked() ? BitmapSurface(List.GetMaskBitmap()) : nullptr;
+    TSurface* Picture = CreateSurface(W, H);
+    for (Integer Y = 0; Y < H; ++Y) {
+        const auto* From = reinterpret_cast<const Cardinal*>(SurfaceRow(Image, Y)) + Index * W;
+        const auto* MaskRow = Mask ? reinterpret_cast<const Cardinal*>(SurfaceRow(Mask, Y)) + Index * W : nullptr;
+        auto* To = reinterpret_cast<Cardinal*>(SurfaceRow(Picture, Y));
+        for (Integer X = 0; X < W; ++X)
+            To[X] = MaskRow && (MaskRow[X] & 0xFFFFFF) == 0xFFFFFF ? 0 : From[X] | 0xFF000000;
+    }
+    SurfaceChanged(Picture);
+    return Picture;
+}
+}  // namespace
+
+TDragImageList::~TDragImageList() {
+    if (ScreenImageList == this) {
+        ScreenImageList = nullptr;
+        SetScreenDragImage(nullptr, {});
+    }
+}
+
+TPoint TDragImageList::DragScreenPos() const {
+    return FDragWindow && IsWindow(FDragWindow) ? ::ClientToScreen(FDragWindow, FDragPos) : FDragPos;
+}
+
+void TDragImageList::UpdateScreenImage() {
+    if (FDragging && FDragImageShown && FDragIndex < GetCount()) {
+        TSurface* Picture = DragPicture(*this, FDragIndex);
+        SetScreenDragImage(Picture, FDragHotspot);
+        FreeSurface(Picture);
+        MoveScreenDragImage(DragScreenPos());
+        ScreenImageList = this;
+    } else if (ScreenImageList == this) {
+        ScreenImageList = nullptr;
+        SetScreenDragImage(nullptr, {});
+    }
+}
+
 bool TDragImageList::BeginDrag(HWND Window, Integer X, Integer Y) {
     if (FDragging || (Window && !IsWindow(Window))) return false;
     FDragging = true;
     FDragWindow = Window;
     FDragPos = {X, Y};
     FDragImageShown = true;
+    UpdateScreenImage();
     return true;
 }
 
@@ -460,32 +540,46 @@ bool TDragImageList::DragLock(HWND Window, Integer XPos, Integer YPos) {
     FDragWindow = Window;
     FDragPos = {XPos, YPos};
     FDragImageShown = true;
+    UpdateScreenImage();
     return true;
 }
 
 bool TDragImageList::DragMove(Integer X, Integer Y) {
     if (!FDragging) return false;
     FDragPos = {X, Y};
+    if (ScreenImageList == this) MoveScreenDragImage(DragScreenPos());
     return true;
 }
 
-void TDragImageList::DragUnlock() { FDragImageShown = false; }
+void TDragImageList::DragUnlock() {
+    FDragImageShown = false;
+    UpdateScreenImage();
+}
 
 bool TDragImageList::EndDrag() {
     if (!FDragging) return false;
     FDragging = false;
     FDragImageShown = false;
     FDragWindow = 0;
+    UpdateScreenImage();
     return true;
 }
 
-void TDragImageList::HideDragImage() { FDragImageShown = false; }
-void TDragImageList::ShowDragImage() { FDragImageShown = FDragging; }
+void TDragImageList::HideDragImage() {
+    FDragImageShown = false;
+    UpdateScreenImage();
+}
+
+void TDragImageList::ShowDragImage() {
+    FDragImageShown = FDragging;
+    UpdateScreenImage();
+}
 
 bool TDragImageList::SetDragImage(Integer Index, Integer HotSpotX, Integer HotSpotY) {
     if (Index < 0 || Index >= GetCount()) return false;
     FDragIndex = Index;
     FDragHotspot = {HotSpotX, HotSpotY};
+    if (ScreenImageList == this) UpdateScreenImage();
     return true;
 }
 

@@ -14,8 +14,13 @@ void Queue(TInputKind Kind, TPoint Pos, TInputButton Button = TInputButton::Left
     QueueInput(e);
 }
 
-void QueueKey(TInputKind Kind, Word Key) {
-    Queue(Kind, GetCursorPosition(), TInputButton::Left, Key);
+void QueueKey(TInputKind Kind, Word Key, bool TextApart = false) {
+    TInputEvent e;
+    e.Kind = Kind;
+    e.Pos = GetCursorPosition();
+    e.Key = Key;
+    e.TextApart = TextApart;
+    QueueInput(e);
 }
 
 TPoint OnScreen(HWND Wnd, TPoint ClientPos) {
@@ -51,6 +56,15 @@ void InputMouseDown(TPoint ScreenPos, TInputButton Button) {
 
 void InputMouseDown(HWND Wnd, TPoint ClientPos, TInputButton Button) {
     InputMouseDown(OnScreen(Wnd, ClientPos), Button);
+}
+
+void InputMouseDoubleDown(TPoint ScreenPos, TInputButton Button) {
+    TInputEvent e;
+    e.Kind = TInputKind::ButtonDown;
+    e.Pos = ScreenPos;
+    e.Button = Button;
+    e.Double = true;
+    QueueInput(e);
 }
 
 void InputMouseUp(TPoint ScreenPos, TInputButton Button) {
@@ -111,9 +125,14 @@ void InputKeyPress(Word Key, TInputModifiers Modifiers) {
     ReleaseModifiers(Modifiers);
 }
 
-void InputTypeText(std::string_view Text) {
+namespace {
+
+// Each character by its key (with Shift where it needs it) when PressKeys, else, and for a byte
+// no key types, as a character alone; a line break is Enter's "\r".
+void TypeText(std::string_view Text, bool PressKeys) {
     for (char ch : Text) {
-        const SmallInt scan = VkKeyScan(ch == '\n' ? '\r' : ch);
+        if (ch == '\n') ch = '\r';
+        const SmallInt scan = PressKeys ? VkKeyScan(ch) : SmallInt(-1);
         if (scan < 0) {
             QueueKey(TInputKind::Char, static_cast<Byte>(ch));
             continue;
@@ -122,6 +141,14 @@ void InputTypeText(std::string_view Text) {
         InputKeyPress(static_cast<Word>(scan & 0xFF), shift ? imShift : 0);
     }
 }
+
+}  // namespace
+
+void InputTypeText(std::string_view Text) { TypeText(Text, true); }
+
+void InputText(std::string_view Text) { TypeText(Text, false); }
+
+void InputKeyDownTextApart(Word Key) { QueueKey(TInputKind::KeyDown, Key, true); }
 
 void InputFocus(HWND Wnd) {
     SetFocus(Wnd);

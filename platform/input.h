@@ -27,6 +27,9 @@ void InputMouseUp(HWND Wnd, TPoint ClientPos, TInputButton Button = TInputButton
 // A move there, a press and a release, with the modifiers held around them.
 void InputClick(TPoint ScreenPos, TInputButton Button = TInputButton::Left, TInputModifiers Modifiers = 0);
 void InputClick(HWND Wnd, TPoint ClientPos, TInputButton Button = TInputButton::Left, TInputModifiers Modifiers = 0);
+// The second press of a double click that the source told apart itself (the served page): a double
+// click however long after the first press, when that went to the same window with the same button.
+void InputMouseDoubleDown(TPoint ScreenPos, TInputButton Button = TInputButton::Left);
 // Two clicks at once: the second press becomes the double-click message where the class takes them.
 void InputDoubleClick(TPoint ScreenPos, TInputButton Button = TInputButton::Left);
 void InputDoubleClick(HWND Wnd, TPoint ClientPos, TInputButton Button = TInputButton::Left);
@@ -42,5 +45,11 @@ void InputKeyPress(Word Key, TInputModifiers Modifiers = 0);
 // Types each character with the key (and Shift) that types it on the US layout; "\n" and "\r"
 // press Enter; a character no key types (bytes of UTF-8 beyond ASCII) arrives as WM_CHAR alone.
 void InputTypeText(std::string_view Text);
+// Text that arrives as characters alone (WM_CHAR, no key downs or ups), as an input method or a
+// paste gives it; "\n" arrives as Enter's "\r".
+void InputText(std::string_view Text);
+// A key down whose printable character comes apart, through InputText (as the served page sends
+// them): it still types what is no text (Enter, Tab, Backspace, Escape, Ctrl+letter).
+void InputKeyDownTextApart(Word Key);
 // A person putting the focus on a window (as by clicking into it): at once, not queued.
 void InputFocus(HWND Wnd);

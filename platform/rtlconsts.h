@@ -97,6 +97,7 @@ inline constexpr std::string_view SBadDoubleClickTime = "Invalid double-click ti
 inline constexpr std::string_view STooManyWindows = "Too many windows: %s at once";
 inline constexpr std::string_view SBadScrollBar = "Invalid scroll bar %s";
 inline constexpr std::string_view SBadInputWindow = "Input at window $%s: the window is not showing";
+inline constexpr std::string_view SScreenPartOutside = "The rectangle (%s, %s, %s, %s) lies outside the screen";
 
 // Checks of the library's own operations
 inline constexpr std::string_view SUnlockNotHeld = "%s called by a thread that does not hold the lock";

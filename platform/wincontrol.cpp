@@ -45,6 +45,7 @@ void TWinControl::Publish(TClassBuilder<TWinControl>& c) {
     c.Message<WM_CHAR, &TWinControl::WMChar>();
     c.Message<WM_MOUSEWHEEL, &TWinControl::WMMouseWheel>();
     c.Message<WM_NCDESTROY, &TWinControl::WMNCDestroy>();
+    c.Message<WM_SETCURSOR, &TWinControl::WMSetCursor>();
     c.Message<CM_MOUSEWHEEL, &TWinControl::CMMouseWheel>();
     c.Message<CM_CTL3DCHANGED, &TWinControl::CMCtl3DChanged>();
     c.Message<CM_DIALOGKEY, &TWinControl::CMDialogKey>();
@@ -866,7 +867,25 @@ bool TWinControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
     return Handled;
 }
 
-void TWinControl::WMSetCursor(TMessage& Message) { DefaultHandler(Message); }
+// Over its own client area a control shows Screen.Cursor when that is set, else the cursor of the
+// graphic child under the mouse, else its own (a designed control: its drag cursor); crDefault
+// leaves it to the parents and the window class.
+void TWinControl::WMSetCursor(TMessage& Message) {
+    if (static_cast<HWND>(Message.WParam) == FHandle && static_cast<SmallInt>(LoWord(Message.LParam)) == HTCLIENT) {
+        TCursor Cursor = ScreenCursorOverride ? ScreenCursorOverride() : crDefault;
+        if (Cursor == crDefault) {
+            auto CursorOf = [](const TControl* C) { return C->FComponentState.Contains(csDesigning) ? C->FDragCursor : C->FCursor; };
+            if (TControl* C = ControlAtPos(ScreenToClient(GetMessagePos()), false)) Cursor = CursorOf(C);
+            if (Cursor == crDefault) Cursor = CursorOf(this);
+        }
+        if (Cursor != crDefault) {
+            ::SetCursor(CursorHandle(Cursor));
+            Message.Result = 1;
+            return;
+        }
+    }
+    DefaultHandler(Message);
+}
 
 void TWinControl::UpdateControlState() {
     for (TControl* C = this; C; C = C->FParent)

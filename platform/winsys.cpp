@@ -36,6 +36,7 @@ TState& State() {
     static auto* state = [] {
         auto* s = new TState;
         s->Clock = std::make_unique<TVirtualClock>();
+        s->ScreenSize = {Theme().ScreenWidth, Theme().ScreenHeight};
         s->Slots.emplace_back();  // slot 0 is never used: no handle has index 0
         s->SlotGeneration.push_back(0);
         return s;
@@ -134,6 +135,23 @@ TRect CaptionRect(const TWindowRecord& W) {
     return NonNegative({r.Left, r.Top, r.Right, std::min(r.Top + CaptionHeight(), r.Bottom)});
 }
 
+std::vector<TCaptionBox> CaptionBoxes(const TWindowRecord& W) {
+    std::vector<TCaptionBox> boxes;
+    const TRect caption = CaptionRect(W);
+    if (IsRectEmpty(caption) || !(W.Style & WS_SYSMENU)) return boxes;
+    Integer right = caption.Right;
+    auto add = [&](Integer Hit) {
+        const Integer left = std::max(caption.Left, right - CaptionHeight());
+        boxes.push_back({Hit, {left, caption.Top, right, caption.Bottom}});
+        right = left;
+    };
+    add(HTCLOSE);
+    if (W.Style & WS_MAXIMIZEBOX) add(HTMAXBUTTON);
+    if (W.Style & WS_MINIMIZEBOX) add(HTMINBUTTON);
+    if ((W.ExStyle & WS_EX_CONTEXTHELP) && !(W.Style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX))) add(HTHELP);
+    return boxes;
+}
+
 TRect ClientRectInWindow(const TWindowRecord& W) {
     TRect r = InsideFrame(W);
     if (W.Style & WS_VSCROLL) r.Right = std::max(r.Left, r.Right - ScrollBarWidth());
@@ -150,27 +168,7 @@ TRect ScrollBarRect(const TWindowRecord& W, Integer Bar) {
 }
 
 TScrollParts ScrollBarParts(const TWindowRecord& W, Integer Bar) {
-    const TRect r = ScrollBarRect(W, Bar);
-    const bool vertical = Bar == SB_VERT;
-    const Integer length = vertical ? r.Height() : r.Width();
-    const Integer arrow = std::min(ScrollBarWidth(), length / 2);
-    TScrollParts p;
-    auto span = [&](Integer From, Integer To) {
-        return vertical ? TRect{r.Left, r.Top + From, r.Right, r.Top + To} : TRect{r.Left + From, r.Top, r.Left + To, r.Bottom};
-    };
-    p.LineUp = span(0, arrow);
-    p.LineDown = span(length - arrow, length);
-    p.Track = span(arrow, length - arrow);
-    const TScrollInfo& si = W.Scroll[vertical ? 1 : 0];
-    const Integer track = std::max(length - 2 * arrow, 0);
-    const Int64 range = Int64(si.nMax) - si.nMin + 1;
-    if (range <= 0 || track == 0 || (si.nPage && si.nPage >= range)) return p;  // nothing to scroll: no box
-    Integer box = si.nPage ? static_cast<Integer>(Int64(track) * si.nPage / range) : ScrollBarWidth();
-    box = std::clamp(box, std::min(Theme().ScrollThumbMin, track), track);
-    const Int64 span_ = range - std::max<Int64>(si.nPage, 1);
-    const Integer offset = span_ > 0 ? static_cast<Integer>(Int64(track - box) * (si.nPos - si.nMin) / span_) : 0;
-    p.Box = span(arrow + offset, arrow + offset + box);
-    return p;
+    return ScrollBarLayout(ScrollBarRect(W, Bar), Bar == SB_VERT, W.Scroll[Bar == SB_VERT ? 1 : 0]);
 }
 
 TPoint WindowOriginInRoot(const TWindowRecord& W) {
@@ -404,6 +402,42 @@ TMsg MakeQueued(HWND Wnd, Cardinal Msg, WPARAM WParam, LPARAM LParam) {
 }  // namespace winsys
 
 using namespace winsys;
+
+// ---------------------------------------------------------------------------------------------
+// Scroll bar geometry, for the windows' own bars and for scroll bar controls alike
+
+TScrollParts ScrollBarLayout(const TRect& Bar, bool Vertical, const TScrollInfo& Info) {
+    const TRect& r = Bar;
+    const Integer length = std::max(Vertical ? r.Height() : r.Width(), 0);
+    const Integer arrow = std::min(Vertical ? r.Width() : r.Height(), length / 2);
+    TScrollParts p;
+    auto span = [&](Integer From, Integer To) {
+        return Vertical ? TRect{r.Left, r.Top + From, r.Right, r.Top + To} : TRect{r.Left + From, r.Top, r.Left + To, r.Bottom};
+    };
+    p.LineUp = span(0, arrow);
+    p.LineDown = span(length - arrow, length);
+    p.Track = span(arrow, length - arrow);
+    const Integer track = std::max(length - 2 * arrow, 0);
+    const Int64 range = Int64(Info.nMax) - Info.nMin + 1;
+    if (range <= 0 || track == 0 || (Info.nPage && Info.nPage >= range)) return p;  // nothing to scroll: no box
+    Integer box = Info.nPage ? static_cast<Integer>(Int64(track) * Info.nPage / range) : std::max(arrow, 1);
+    box = std::clamp(box, std::min(Theme().ScrollThumbMin, track), track);
+    const Int64 spanOfPositions = range - std::max<Int64>(Info.nPage, 1);
+    const Integer offset =
+        spanOfPositions > 0 ? static_cast<Integer>(Int64(track - box) * (Info.nPos - Info.nMin) / spanOfPositions) : 0;
+    p.Box = span(arrow + offset, arrow + offset + box);
+    return p;
+}
+
+Integer ScrollPosAt(const TRect& Bar, bool Vertical, const TScrollInfo& Info, Integer BoxStart) {
+    const TScrollParts parts = ScrollBarLayout(Bar, Vertical, Info);
+    const Integer track = Vertical ? parts.Track.Height() : parts.Track.Width();
+    const Integer box = Vertical ? parts.Box.Height() : parts.Box.Width();
+    const Int64 span = Int64(Info.nMax) - Info.nMin + 1 - std::max<Int64>(Info.nPage, 1);
+    if (track <= box || span <= 0) return Info.nPos;
+    const Integer offset = std::clamp(BoxStart - (Vertical ? parts.Track.Top : parts.Track.Left), 0, track - box);
+    return static_cast<Integer>(Info.nMin + (Int64(offset) * span + (track - box) / 2) / (track - box));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Classes
@@ -1072,10 +1106,24 @@ HWND ChildWindowFromPoint(HWND Parent, TPoint ClientPos) {
 // The default window procedure
 
 namespace {
-constexpr WPARAM SC_MINIMIZE = 0xF020;
-constexpr WPARAM SC_MAXIMIZE = 0xF030;
-constexpr WPARAM SC_CLOSE = 0xF060;
-constexpr WPARAM SC_RESTORE = 0xF120;
+
+// The class's cursor over the client area; over a border that sizes the window, the sizing cursor
+// of that side; elsewhere on the frame none (0, the plain arrow).
+HCURSOR CursorOfHitCode(const TWindowRecord& W, Integer Hit) {
+    if (Hit == HTCLIENT) return W.Class->Class.hCursor;
+    if (!(W.Style & WS_THICKFRAME) || (W.Style & WS_MAXIMIZE)) return 0;
+    switch (Hit) {
+        case HTLEFT:
+        case HTRIGHT: return IDC_SIZEWE;
+        case HTTOP:
+        case HTBOTTOM: return IDC_SIZENS;
+        case HTTOPLEFT:
+        case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT: return IDC_SIZENESW;
+        default: return 0;
+    }
+}
 
 // A press on a scroll bar: the scroll code of the part it hit, sent with SB_ENDSCROLL after it.
 void PressScrollBar(TWindowRecord& W, Integer HitCode, TPoint ScreenPos) {
@@ -1123,7 +1171,8 @@ Integer NonClientHitTest(TWindowRecord& W, TPoint ScreenPos) {
     if (PtInRect(ScrollBarRect(W, SB_VERT), p)) return HTVSCROLL;
     if (PtInRect(ScrollBarRect(W, SB_HORZ), p)) return HTHSCROLL;
     if (const TRect caption = CaptionRect(W); PtInRect(caption, p)) {
-        if ((W.Style & WS_SYSMENU) && p.X >= caption.Right - CaptionHeight()) return HTCLOSE;
+        for (const TCaptionBox& box : CaptionBoxes(W))
+            if (PtInRect(box.Rect, p)) return box.Hit;
         return HTCAPTION;
     }
     return HTBORDER;
@@ -1161,12 +1210,12 @@ LRESULT DefWindowProc(HWND Wnd, TMessage& Message) {
         case WM_NCHITTEST:
             return NonClientHitTest(w, PointFromLParam(Message.LParam));
         case WM_SETCURSOR:
+            // The parents may answer first; then the window under the cursor shows its class's
+            // cursor over its client area and the plain one (0) over its frame.
             if (w.Parent && SendMessage(w.Parent, WM_SETCURSOR, Message.WParam, Message.LParam)) return 1;
-            if (static_cast<SmallInt>(LoWord(Message.LParam)) == HTCLIENT && w.Class->Class.hCursor) {
-                SetCursor(w.Class->Class.hCursor);
-                return 1;
-            }
-            return 0;
+            if (static_cast<HWND>(Message.WParam) != Wnd) return 0;
+            SetCursor(CursorOfHitCode(w, static_cast<SmallInt>(LoWord(Message.LParam))));
+            return 1;
         case WM_MOUSEACTIVATE:
             if (w.Parent) {
                 const LRESULT r = SendMessage(w.Parent, WM_MOUSEACTIVATE, Message.WParam, Message.LParam);
@@ -1195,7 +1244,7 @@ LRESULT DefWindowProc(HWND Wnd, TMessage& Message) {
                 case SC_MINIMIZE: ShowWindow(Wnd, SW_MINIMIZE); return 0;
                 case SC_MAXIMIZE: ShowWindow(Wnd, SW_SHOWMAXIMIZED); return 0;
                 case SC_RESTORE: ShowWindow(Wnd, SW_RESTORE); return 0;
-                default: return 0;
+                default: return 0;  // SC_CONTEXTHELP among them: the window's to answer
             }
         case WM_NCLBUTTONDOWN:
         case WM_NCLBUTTONDBLCLK:
@@ -1213,8 +1262,14 @@ LRESULT DefWindowProc(HWND Wnd, TMessage& Message) {
             }
             return 0;
         case WM_NCLBUTTONUP:
-            if (Message.WParam == HTCLOSE) return SendMessage(Wnd, WM_SYSCOMMAND, SC_CLOSE, Message.LParam);
-            return 0;
+            switch (static_cast<Integer>(Message.WParam)) {
+                case HTCLOSE: return SendMessage(Wnd, WM_SYSCOMMAND, SC_CLOSE, Message.LParam);
+                case HTMINBUTTON: return SendMessage(Wnd, WM_SYSCOMMAND, SC_MINIMIZE, Message.LParam);
+                case HTMAXBUTTON:
+                    return SendMessage(Wnd, WM_SYSCOMMAND, (w.Style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, Message.LParam);
+                case HTHELP: return SendMessage(Wnd, WM_SYSCOMMAND, SC_CONTEXTHELP, Message.LParam);
+                default: return 0;
+            }
         case WM_MOUSEWHEEL:
         case WM_CONTEXTMENU:
             if (w.Parent) return SendMessage(w.Parent, Message.Msg, Message.WParam, Message.LParam);
@@ -1451,6 +1506,9 @@ bool TranslateMessage(const TMsg& Msg) {
     auto& s = State();
     char ch = 0;
     if (ToAscii(static_cast<Word>(Msg.wParam), s.KeyState, ch) != 1) return false;
+    // A printable character of a key whose text comes apart arrives with that text.
+    const auto byte = static_cast<Byte>(ch);
+    if (Msg.message == WM_KEYDOWN && (Msg.lParam & KF_TEXTAPART) && byte >= 32 && byte != 127) return false;
     const Cardinal charMsg = Msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     s.Posted.push_front({Msg.hwnd, charMsg, static_cast<Byte>(ch), Msg.lParam, Msg.time, Msg.pt});
     return true;
@@ -1810,6 +1868,7 @@ void ResetWindowSystem() {
         }
     EmptyClipboardStore();
     FreeScreen();
+    ResetScreenWatch();
     {
         std::lock_guard guard(s.TableLock);
         for (std::size_t i = 1; i < s.Slots.size(); ++i)

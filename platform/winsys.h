@@ -147,6 +147,17 @@ inline constexpr Cardinal CWP_SKIPTRANSPARENT = 4;
 HWND ChildWindowFromPoint(HWND Parent, TPoint ClientPos);
 HWND ChildWindowFromPointEx(HWND Parent, TPoint ClientPos, Cardinal Flags);
 
+// The caption's boxes and the system commands they send through WM_SYSCOMMAND (on the release
+// over the box): close, maximise (restore when maximised), minimise, and the help box of
+// WS_EX_CONTEXTHELP, which a window without the other two shows instead.
+inline constexpr WPARAM SC_MINIMIZE = 0xF020;
+inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
+inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_RESTORE = 0xF120;
+inline constexpr WPARAM SC_CONTEXTHELP = 0xF180;
+inline constexpr Integer HTHELP = 21;
+inline constexpr Cardinal WS_EX_CONTEXTHELP = 0x00000400;
+
 // What every message falls back on: the text messages, hit testing, the cursor, erasing with the
 // class background, the frame and caption, WM_CLOSE destroying the window, activation giving
 // focus, and wheel and context messages going to the parent.
@@ -184,7 +195,10 @@ bool PeekMessage(TMsg& Msg, HWND Wnd, Cardinal MsgFilterMin, Cardinal MsgFilterM
 // With the real clock and no hook it sleeps until the next timer is due.
 bool GetMessage(TMsg& Msg, HWND Wnd = 0, Cardinal MsgFilterMin = 0, Cardinal MsgFilterMax = 0);
 // Posts WM_CHAR (WM_SYSCHAR with Alt) for a key down that gives a character, to be read next.
+// A WM_KEYDOWN whose key data has KF_TEXTAPART gives only characters that are no text (Enter,
+// Tab, Backspace, Escape, Ctrl+letter): its printable character comes apart as WM_CHAR input.
 bool TranslateMessage(const TMsg& Msg);
+inline constexpr Integer KF_TEXTAPART = 1 << 25;  // a bit of the key data the hardware leaves unused
 LRESULT DispatchMessage(const TMsg& Msg);
 // Whether anything is waiting (posted messages, input, paint, due timers).
 bool HasPendingMessages();
@@ -247,8 +261,21 @@ bool GetCursorPos(TPoint& P);
 TPoint GetCursorPosition() noexcept;
 // Moves the cursor without producing input; the input API moves it with messages.
 bool SetCursorPos(Integer X, Integer Y);
+// The cursor shown: a number that whoever answers WM_SETCURSOR sets (the controls give their
+// cursors' numbers, platform/controls.h); 0 when no window set one. The standard cursors are
+// $00E00000 with the library's cursor number in the low 16 bits, so both name them alike; the
+// frame's parts show the sizing ones.
+inline constexpr HCURSOR IDC_ARROW = 0x00E0FFFE;     // crArrow
+inline constexpr HCURSOR IDC_IBEAM = 0x00E0FFFC;     // crIBeam
+inline constexpr HCURSOR IDC_SIZENESW = 0x00E0FFFA;  // crSizeNESW
+inline constexpr HCURSOR IDC_SIZENS = 0x00E0FFF9;    // crSizeNS
+inline constexpr HCURSOR IDC_SIZENWSE = 0x00E0FFF8;  // crSizeNWSE
+inline constexpr HCURSOR IDC_SIZEWE = 0x00E0FFF7;    // crSizeWE
 HCURSOR SetCursor(HCURSOR Cursor);
 HCURSOR GetCursor() noexcept;
+// Asks the window under the cursor (or the one with the capture) again which cursor it shows, as a
+// desktop does when what decides the cursor changed: WM_SETCURSOR with the hit code.
+void RefreshCursor();
 
 // The key state of the last input read (GetKeyState) and of the last input given
 // (GetAsyncKeyState): negative while down, bit 0 the toggle of the lock keys.
@@ -311,6 +338,19 @@ Integer GetScrollPos(HWND Wnd, Integer Bar);
 bool SetScrollRange(HWND Wnd, Integer Bar, Integer Min, Integer Max, bool Redraw = true);
 // Shows or hides the bar (SB_BOTH: both); the client area changes and WM_SIZE tells the window.
 bool ShowScrollBar(HWND Wnd, Integer Bar, bool Show);
+// The parts of a scroll bar lying in Bar (any rectangle: a window's own bar, or a scroll bar
+// control that is all bar): the two arrow squares, the track between them and the box (empty when
+// there is nothing to scroll), in Bar's coordinates.
+struct TScrollParts {
+    TRect LineUp, LineDown, Track, Box;
+};
+TScrollParts ScrollBarLayout(const TRect& Bar, bool Vertical, const TScrollInfo& Info);
+// Paints the bar into DC (Bar in the DC's coordinates) in the plain look: the track, the arrows
+// and the box; disabled, the arrows are grey and there is no box.
+void PaintScrollBar(HDC DC, const TRect& Bar, bool Vertical, const TScrollInfo& Info, bool Enabled = true);
+// The position a box whose leading edge lies at BoxStart (in Bar's coordinates, like the parts)
+// stands for, kept within the range; the position itself when there is nothing to scroll.
+Integer ScrollPosAt(const TRect& Bar, bool Vertical, const TScrollInfo& Info, Integer BoxStart);
 // Moves the client area's content by DX, DY: the children move (WM_MOVE tells them) and the
 // client area is repainted (the pixels are drawn again, not copied).
 bool ScrollWindow(HWND Wnd, Integer DX, Integer DY);
@@ -359,7 +399,18 @@ TSurface* GetWindowSurface(HWND Wnd);
 // system's.
 const TSurface* ComposeScreen();
 std::string ScreenToPNG();
+// That part of the screen (clipped to it) as PNG; EWindowError when it lies outside the screen.
+std::string ScreenToPNG(const TRect& Part);
 void SaveScreenToPNG(const String& FileName);
+// The parts of the screen (screen coordinates) that may show otherwise than when this was last
+// called (the first call: the whole screen): what was drawn through device contexts, windows that
+// moved, came, went or changed their z-order, the caret and the drag image. Empty: nothing did.
+std::vector<TRect> TakeScreenChanges();
+// A picture drawn over every window while something is dragged, with its alpha, its hot spot at
+// the position MoveScreenDragImage gives; nullptr takes it away. The window system keeps a copy.
+void SetScreenDragImage(const TSurface* Image, TPoint HotSpot);
+void MoveScreenDragImage(TPoint ScreenPos);
+bool HasScreenDragImage() noexcept;
 
 // ---------------------------------------------------------------------------------------------
 // The clipboard: an in-process store of formats, each holding a global memory handle that the
@@ -389,6 +440,8 @@ struct TInputEvent {
     TPoint Pos;           // screen coordinates
     Integer Delta = 0;    // the wheel's turn (WHEEL_DELTA a notch)
     Word Key = 0;         // a virtual key, or the character of Char
+    bool TextApart = false;  // a key down whose printable character comes apart, as Char input
+    bool Double = false;     // a press that is the second of a double click, whatever the time
     Int64 Time = 0;       // the clock's time when it was given; QueueInput sets it
 };
 // Queues the event and updates the asynchronous state (the cursor, GetAsyncKeyState).

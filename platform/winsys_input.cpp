@@ -105,7 +105,7 @@ bool TranslateKey(const TInputEvent& E, TMsg& Msg) {
     const bool alt = Down(s.KeyState, VK_MENU) || key == VK_MENU;
     // Alt makes system keys, unless Ctrl is down too (Ctrl+Alt types characters on some layouts).
     const bool system = alt && !Down(s.KeyState, VK_CONTROL);
-    Integer data = 1 | (alt ? 1 << 29 : 0);
+    Integer data = 1 | (alt ? 1 << 29 : 0) | (E.TextApart ? KF_TEXTAPART : 0);
     if (E.Kind == TInputKind::KeyDown) {
         if (wasDown) data |= 1 << 30;
         Msg = MakeMsg(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, key, data, E, pt);
@@ -126,19 +126,6 @@ bool TranslateWheel(const TInputEvent& E, TMsg& Msg) {
     return true;
 }
 
-// The scroll position a dragged box stands for.
-Integer ScrollPosAt(const TWindowRecord& W, Integer Bar, Integer Along) {
-    const TScrollInfo& si = W.Scroll[Bar];
-    const TScrollParts parts = ScrollBarParts(W, Bar);
-    const bool vertical = Bar == SB_VERT;
-    const Integer track = vertical ? parts.Track.Height() : parts.Track.Width();
-    const Integer box = vertical ? parts.Box.Height() : parts.Box.Width();
-    const Int64 span = Int64(si.nMax) - si.nMin + 1 - std::max<Int64>(si.nPage, 1);
-    if (track <= box || span <= 0) return si.nPos;
-    const Integer offset = std::clamp(Along - (vertical ? parts.Track.Top : parts.Track.Left), 0, track - box);
-    return static_cast<Integer>(si.nMin + (Int64(offset) * span + (track - box) / 2) / (track - box));
-}
-
 // Carries the window system's own drag on; every mouse event goes to it while it lasts.
 void ContinueTracking(const TInputEvent& E) {
     auto& s = State();
@@ -152,7 +139,7 @@ void ContinueTracking(const TInputEvent& E) {
         const Cardinal msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
         const TRect wr = GetWindowRect(h);
         const Integer along = (bar == SB_VERT ? E.Pos.Y - wr.Top : E.Pos.X - wr.Left) - t.Grab;
-        t.TrackPos = ScrollPosAt(w, bar, along);
+        t.TrackPos = ScrollPosAt(ScrollBarRect(w, bar), bar == SB_VERT, w.Scroll[bar], along);
         if (done) {
             const Integer pos = t.TrackPos;
             t.Wnd = 0;
@@ -205,7 +192,10 @@ bool TranslateMouse(const TInputEvent& E, TMsg& Msg) {
         s.TrackLeave = 0;
     }
     if (!captured) {
-        if (!target || hit == HTNOWHERE || hit == HTERROR) return false;
+        if (!target || hit == HTNOWHERE || hit == HTERROR) {
+            s.Cursor = 0;  // over the desktop
+            return false;
+        }
         // A disabled window (the owner of a modal one) takes no mouse input.
         if (!IsEnabledTree(Linked(target))) return false;
     }
@@ -228,6 +218,7 @@ bool TranslateMouse(const TInputEvent& E, TMsg& Msg) {
         }
     }
     if (!captured && E.Kind != TInputKind::ButtonUp) {
+        s.LastMessagePos = E.Pos;  // the message being read is this input's: the cursor is asked about here
         SendMessage(target, WM_SETCURSOR, static_cast<WPARAM>(target), MakeLParam(hit, static_cast<Integer>(message)));
         if (!FindWindow(target)) return false;
     }
@@ -235,10 +226,11 @@ bool TranslateMouse(const TInputEvent& E, TMsg& Msg) {
     if (E.Kind == TInputKind::ButtonDown) {
         auto& last = s.LastClick;
         const bool classTakesDouble = !client || (Linked(target).Class->Class.style & CS_DBLCLKS);
-        const bool isDouble = classTakesDouble && !last.WasDouble && last.Wnd == target && last.Button == E.Button &&
-                              E.Time - last.Time <= static_cast<Int64>(s.DoubleClickTime) &&
-                              std::abs(E.Pos.X - last.Pos.X) <= DoubleClickDistance / 2 &&
-                              std::abs(E.Pos.Y - last.Pos.Y) <= DoubleClickDistance / 2;
+        const bool near = E.Time - last.Time <= static_cast<Int64>(s.DoubleClickTime) &&
+                          std::abs(E.Pos.X - last.Pos.X) <= DoubleClickDistance / 2 &&
+                          std::abs(E.Pos.Y - last.Pos.Y) <= DoubleClickDistance / 2;
+        const bool isDouble =
+            classTakesDouble && !last.WasDouble && last.Wnd == target && last.Button == E.Button && (E.Double || near);
         if (isDouble) {
             message += 2;
             last.WasDouble = true;
@@ -370,4 +362,25 @@ Integer ToAscii(Word VirtKey, const Byte (&KeyState)[256], char& Ch) noexcept {
             return 1;
         }
     return 0;
+}
+
+void RefreshCursor() {
+    CheckThread();
+    auto& s = State();
+    if (FindWindow(s.Capture) || FindWindow(s.Tracking.Wnd)) return;  // whoever holds the mouse sets the cursor
+    Integer hit = HTCLIENT;
+    const HWND target = HitTestWindow(s.CursorPos, hit);
+    if (!target || hit == HTNOWHERE || hit == HTERROR) {
+        s.Cursor = 0;
+        return;
+    }
+    // While the window is asked, GetMessagePos tells where the cursor is.
+    const TPoint messagePos = std::exchange(s.LastMessagePos, s.CursorPos);
+    try {
+        SendMessage(target, WM_SETCURSOR, static_cast<WPARAM>(target), MakeLParam(hit, static_cast<Integer>(WM_MOUSEMOVE)));
+    } catch (...) {
+        s.LastMessagePos = messagePos;
+        throw;
+    }
+    s.LastMessagePos = messagePos;
 }

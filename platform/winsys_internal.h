@@ -129,6 +129,29 @@ struct TState {
     TSize ScreenSize;  // the theme's at the start
     TSurface* Screen = nullptr;
     std::unordered_map<HDC, HWND> DCs;  // device contexts handed out, and their windows
+    // What the screen's watcher (TakeScreenChanges) has not heard of yet: the parts of the screen
+    // drawn on through device contexts since, and the places of the windows, the caret and the
+    // drag image when it last asked, to compare with.
+    struct TDrawArea {
+        HWND Root = 0;
+        TRect Area;        // the bounds of the DC's clip, in the root's coordinates
+        std::string Seen;  // its pixels when the watcher last asked while the DC was out
+    };
+    struct TShownWindow {
+        HWND Wnd = 0;
+        TRect Rect;
+        friend bool operator==(const TShownWindow&, const TShownWindow&) = default;
+    };
+    struct {
+        std::unordered_map<HDC, TDrawArea> Drawing;  // window DCs handed out
+        TRegionData Changed;                         // screen coordinates
+        std::vector<TShownWindow> Shown;             // bottom to top
+        TRect Caret, DragImage;
+        TSize Size;
+    } Watch;
+    // The drag image drawn over every window, with its hot spot at DragImagePos.
+    TSurface* DragImage = nullptr;
+    TPoint DragImageHotSpot, DragImagePos;
 
     // The clipboard.
     bool ClipboardOpen = false;
@@ -149,6 +172,13 @@ void CheckThread();
 // Geometry shared by the painting and the input.
 TRect ClientRectInWindow(const TWindowRecord& W);     // the client area in window coordinates
 TRect CaptionRect(const TWindowRecord& W);            // window coordinates; empty without a caption
+// The boxes at the caption's right end, right to left: close, maximise, minimise (or help), each
+// a caption-high square, with its hit code.
+struct TCaptionBox {
+    Integer Hit = 0;
+    TRect Rect;
+};
+std::vector<TCaptionBox> CaptionBoxes(const TWindowRecord& W);
 TPoint WindowOriginInRoot(const TWindowRecord& W);    // the window's corner in its root's coordinates
 TPoint ClientOriginOnScreen(const TWindowRecord& W);
 TWindowRecord& Root(TWindowRecord& W);
@@ -164,6 +194,14 @@ void FreeSurfaceOf(TWindowRecord& W);
 void ResizeSurfaceOf(TWindowRecord& W);
 void ReleaseDCsOf(HWND Wnd);
 void FreeScreen();
+// Screen changes (winsys_screen.cpp): a window DC handed out and given back, the drag image over
+// the composed screen, and forgetting both.
+void WatchDC(HDC DC, const TWindowRecord& Root, const TRect& Area);  // Area: root coordinates
+void UnwatchDC(HDC DC);
+void ComposeDragImage(TSurface* Screen);
+void ResetScreenWatch();
+// The caret's rectangle in screen coordinates, empty when it does not show.
+TRect CaretScreenRect();
 void EmptyClipboardStore();
 // Default painting of the frame and the background.
 void PaintFrame(TWindowRecord& W);
@@ -184,11 +222,8 @@ Integer ThickFrameWidth();
 Integer ClientEdgeWidth();
 Integer ScrollBarWidth();
 // The scroll bar's rectangle in window coordinates (empty when the window has none), and the
-// parts of it: the two arrows and the box.
+// parts of it (ScrollBarLayout of that rectangle and the window's scroll information).
 TRect ScrollBarRect(const TWindowRecord& W, Integer Bar);
-struct TScrollParts {
-    TRect LineUp, LineDown, Track, Box;
-};
 TScrollParts ScrollBarParts(const TWindowRecord& W, Integer Bar);
 
 }  // namespace winsys

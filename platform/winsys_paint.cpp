@@ -52,6 +52,7 @@ HDC MakeDC(TWindowRecord& W, bool ClientOnly, const TRegionData* Limit) {
     const TPoint origin = ClientOnly ? ClientRectInRoot(W).TopLeft() : WindowOriginInRoot(W);
     const HDC dc = CreateSurfaceDC(root.Surface, origin, clip);
     State().DCs.emplace(dc, W.Handle);
+    WatchDC(dc, root, clip.Bounds());
     return dc;
 }
 
@@ -67,39 +68,6 @@ HFONT CaptionFont() {
     return font;
 }
 
-void FillWith(HDC DC, const TRect& R, TColorRef Color);
-
-// The track, the two arrow squares with their arrows, and the box.
-void PaintScrollBar(HDC DC, const TWindowRecord& W, Integer Bar) {
-    const TRect r = ScrollBarRect(W, Bar);
-    if (IsRectEmpty(r)) return;
-    const TScrollParts parts = ScrollBarParts(W, Bar);
-    FillWith(DC, r, GetSysColor(COLOR_SCROLLBAR));
-    const TColorRef arrowColor = IsRectEmpty(parts.Box) ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_BTNTEXT);
-    const HBRUSH brush = CreateSolidBrush(arrowColor);
-    const HPEN pen = CreatePen(PS_SOLID, 1, arrowColor);
-    const HGDIOBJ oldBrush = SelectObject(DC, brush);
-    const HGDIOBJ oldPen = SelectObject(DC, pen);
-    const bool vertical = Bar == SB_VERT;
-    for (const bool first : {true, false}) {
-        const TRect a = first ? parts.LineUp : parts.LineDown;
-        FillWith(DC, a, GetSysColor(COLOR_BTNFACE));
-        const Integer cx = (a.Left + a.Right) / 2, cy = (a.Top + a.Bottom) / 2, d = std::max(a.Width(), a.Height()) / 5;
-        TPoint tri[3];
-        if (vertical)
-            tri[0] = {cx, first ? cy - d : cy + d}, tri[1] = {cx - d, first ? cy + d / 2 : cy - d / 2},
-            tri[2] = {cx + d, first ? cy + d / 2 : cy - d / 2};
-        else
-            tri[0] = {first ? cx - d : cx + d, cy}, tri[1] = {first ? cx + d / 2 : cx - d / 2, cy - d},
-            tri[2] = {first ? cx + d / 2 : cx - d / 2, cy + d};
-        Polygon(DC, tri, 3);
-    }
-    SelectObject(DC, oldPen);
-    SelectObject(DC, oldBrush);
-    DeleteObject(pen);
-    DeleteObject(brush);
-    if (!IsRectEmpty(parts.Box)) FillWith(DC, InflateRect(parts.Box, vertical ? -2 : 0, vertical ? 0 : -2), GetSysColor(COLOR_BTNSHADOW));
-}
 
 void FillWith(HDC DC, const TRect& R, TColorRef Color) {
     const HBRUSH brush = CreateSolidBrush(Color);
@@ -188,6 +156,7 @@ void ReleaseDCsOf(HWND Wnd) {
     auto& dcs = State().DCs;
     for (auto it = dcs.begin(); it != dcs.end();) {
         if (it->second == Wnd) {
+            UnwatchDC(it->first);
             DeleteDC(it->first);
             it = dcs.erase(it);
         } else {
@@ -209,6 +178,42 @@ void FreeScreen() {
     if (s.Screen) FreeSurface(std::exchange(s.Screen, nullptr));
 }
 
+namespace {
+// A box's sign in the caption, with the pen selected: a cross, a window (two when maximised, for
+// restoring), a bar at the bottom, a question mark.
+void PaintCaptionBox(HDC DC, const TCaptionBox& Box, bool Maximized) {
+    const TRect& b = Box.Rect;
+    const Integer inset = b.Height() / 3;
+    const TRect sign{b.Left + inset, b.Top + inset, b.Right - inset, b.Bottom - inset};
+    switch (Box.Hit) {
+        case HTCLOSE:
+            MoveToEx(DC, sign.Left, sign.Top);
+            LineTo(DC, sign.Right, sign.Bottom);
+            MoveToEx(DC, sign.Right - 1, sign.Top);
+            LineTo(DC, sign.Left - 1, sign.Bottom);
+            break;
+        case HTMAXBUTTON:
+            if (Maximized) {
+                Rectangle(DC, sign.Left + 2, sign.Top, sign.Right, sign.Bottom - 2);
+                Rectangle(DC, sign.Left, sign.Top + 2, sign.Right - 2, sign.Bottom);
+            } else {
+                Rectangle(DC, sign.Left, sign.Top, sign.Right, sign.Bottom);
+            }
+            break;
+        case HTMINBUTTON:
+            MoveToEx(DC, sign.Left, sign.Bottom - 1);
+            LineTo(DC, sign.Right, sign.Bottom - 1);
+            break;
+        case HTHELP: {
+            TRect r = b;
+            DrawText(DC, "?", r, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+            break;
+        }
+        default: break;
+    }
+}
+}  // namespace
+
 void PaintFrame(TWindowRecord& W) {
     const TRect whole{0, 0, W.Rect.Width(), W.Rect.Height()};
     const TRect client = ClientRectInWindow(W);
@@ -226,32 +231,27 @@ void PaintFrame(TWindowRecord& W) {
         FrameWith(dc, edge, GetSysColor(COLOR_BTNSHADOW));
         FrameWith(dc, InflateRect(edge, -1, -1), GetSysColor(COLOR_3DLIGHT));
     }
-    for (Integer bar : {SB_HORZ, SB_VERT}) PaintScrollBar(dc, W, bar);
+    for (Integer bar : {SB_HORZ, SB_VERT})
+        if (const TRect r = ScrollBarRect(W, bar); !IsRectEmpty(r)) PaintScrollBar(dc, r, bar == SB_VERT, W.Scroll[bar]);
     if (const TRect caption = CaptionRect(W); !IsRectEmpty(caption)) {
         FillWith(dc, caption, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
         const TColorRef textColor = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, textColor);
         const HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
+        const std::vector<TCaptionBox> boxes = CaptionBoxes(W);
         TRect text = caption;
         text.Left += 6;
-        if (W.Style & WS_SYSMENU) text.Right -= CaptionHeight();
+        if (!boxes.empty()) text.Right = boxes.back().Rect.Left;
         DrawText(dc, W.Text, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        const HPEN pen = CreatePen(PS_SOLID, 1, textColor);
+        const HGDIOBJ oldPen = SelectObject(dc, pen);
+        const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        for (const TCaptionBox& box : boxes) PaintCaptionBox(dc, box, (W.Style & WS_MAXIMIZE) != 0);
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, oldPen);
         SelectObject(dc, oldFont);
-        if (W.Style & WS_SYSMENU) {
-            // The close button: a cross in the caption's last square.
-            const Integer size = CaptionHeight();
-            const TRect box{caption.Right - size, caption.Top, caption.Right, caption.Bottom};
-            const Integer inset = size / 3;
-            const HPEN pen = CreatePen(PS_SOLID, 1, textColor);
-            const HGDIOBJ oldPen = SelectObject(dc, pen);
-            MoveToEx(dc, box.Left + inset, box.Top + inset);
-            LineTo(dc, box.Right - inset, box.Bottom - inset);
-            MoveToEx(dc, box.Right - inset - 1, box.Top + inset);
-            LineTo(dc, box.Left + inset - 1, box.Bottom - inset);
-            SelectObject(dc, oldPen);
-            DeleteObject(pen);
-        }
+        DeleteObject(pen);
     }
     ReleaseDC(h, dc);
 }
@@ -408,6 +408,7 @@ Integer ReleaseDC(HWND Wnd, HDC DC) {
     auto it = dcs.find(DC);
     // A DC that was released already (its window went first) is no error: canvases release late.
     if (it == dcs.end() || it->second != Wnd) return 0;
+    UnwatchDC(DC);
     DeleteDC(DC);
     dcs.erase(it);
     return 1;
@@ -439,26 +440,38 @@ TSurface* GetWindowSurface(HWND Wnd) {
     return Root(Window(Wnd)).Surface;
 }
 
+namespace winsys {
+// Where the caret shows on the screen: over its owner's visible part, under the windows above.
+static TRegionData CaretScreenArea() {
+    auto& s = State();
+    TWindowRecord* owner = FindWindow(s.CaretOwner);
+    if (!owner || !IsCaretShown()) return {};
+    TWindowRecord& root = Root(*owner);
+    const TRect client = ClientRectInRoot(*owner);
+    TRegionData area = VisibleRegion(*owner, true);
+    area.Intersect(Bounds(client.Left + s.CaretPos.X, client.Top + s.CaretPos.Y, s.CaretSize.cx, s.CaretSize.cy));
+    area.Offset(root.Rect.Left, root.Rect.Top);
+    for (auto it = s.TopLevel.begin(); it != s.TopLevel.end() && *it != root.Handle; ++it)
+        if (const TWindowRecord& above = Linked(*it); IsShowing(above)) area.Subtract(above.Rect);
+    return area;
+}
+
+TRect CaretScreenRect() { return CaretScreenArea().Bounds(); }
+}  // namespace winsys
+
 const TSurface* ComposeScreen() {
     CheckThread();
     auto& s = State();
     if (!s.Screen) s.Screen = CreateSurface(s.ScreenSize.cx, s.ScreenSize.cy);
     FillSurface(s.Screen, TRect{0, 0, s.ScreenSize.cx, s.ScreenSize.cy}, GetSysColor(COLOR_BACKGROUND));
-    TWindowRecord* caretOwner = FindWindow(s.CaretOwner);
-    TWindowRecord* caretRoot = caretOwner ? &Root(*caretOwner) : nullptr;
     for (auto it = s.TopLevel.rbegin(); it != s.TopLevel.rend(); ++it) {
         TWindowRecord& w = Linked(*it);
         if (!IsShowing(w)) continue;
         CopySurface(s.Screen, w.Rect.TopLeft(), w.Surface, TRect{0, 0, w.Rect.Width(), w.Rect.Height()});
-        if (&w == caretRoot && IsCaretShown()) {
-            // The caret lies over the window, where its owner shows; windows above cover it.
-            const TRect client = ClientRectInRoot(*caretOwner);
-            TRegionData area = VisibleRegion(*caretOwner, true);
-            area.Intersect(Bounds(client.Left + s.CaretPos.X, client.Top + s.CaretPos.Y, s.CaretSize.cx, s.CaretSize.cy));
-            area.Offset(w.Rect.Left, w.Rect.Top);
-            for (const TRect& r : area.Rects()) FillSurface(s.Screen, r, 0);
-        }
     }
+    const TRegionData caret = CaretScreenArea();
+    for (const TRect& r : caret.Rects()) FillSurface(s.Screen, r, 0);
+    ComposeDragImage(s.Screen);
     return s.Screen;
 }
 
@@ -466,6 +479,49 @@ std::string ScreenToPNG() {
     return SurfaceToPNG(ComposeScreen());
 }
 
+std::string ScreenToPNG(const TRect& Part) {
+    const TSurface* screen = ComposeScreen();
+    const TRect part = IntersectRect(Part, TRect{0, 0, State().ScreenSize.cx, State().ScreenSize.cy});
+    if (IsRectEmpty(part))
+        throw EWindowError(Fmt(rtl::SScreenPartOutside, {IntToStr(Part.Left), IntToStr(Part.Top), IntToStr(Part.Right),
+                                                         IntToStr(Part.Bottom)}));
+    return SurfaceToPNG(screen, &part);
+}
+
 void SaveScreenToPNG(const String& FileName) {
     SaveSurfaceToPNG(ComposeScreen(), FileName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scroll bars
+
+// The track, the two arrow squares with their arrows, and the box.
+void PaintScrollBar(HDC DC, const TRect& Bar, bool Vertical, const TScrollInfo& Info, bool Enabled) {
+    if (IsRectEmpty(Bar)) return;
+    const TScrollParts parts = ScrollBarLayout(Bar, Vertical, Info);
+    const bool box = Enabled && !IsRectEmpty(parts.Box);
+    FillWith(DC, Bar, GetSysColor(COLOR_SCROLLBAR));
+    const TColorRef arrowColor = box ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
+    const HBRUSH brush = CreateSolidBrush(arrowColor);
+    const HPEN pen = CreatePen(PS_SOLID, 1, arrowColor);
+    const HGDIOBJ oldBrush = SelectObject(DC, brush);
+    const HGDIOBJ oldPen = SelectObject(DC, pen);
+    for (const bool first : {true, false}) {
+        const TRect a = first ? parts.LineUp : parts.LineDown;
+        FillWith(DC, a, GetSysColor(COLOR_BTNFACE));
+        const Integer cx = (a.Left + a.Right) / 2, cy = (a.Top + a.Bottom) / 2, d = std::max(a.Width(), a.Height()) / 5;
+        TPoint tri[3];
+        if (Vertical)
+            tri[0] = {cx, first ? cy - d : cy + d}, tri[1] = {cx - d, first ? cy + d / 2 : cy - d / 2},
+            tri[2] = {cx + d, first ? cy + d / 2 : cy - d / 2};
+        else
+            tri[0] = {first ? cx - d : cx + d, cy}, tri[1] = {first ? cx + d / 2 : cx - d / 2, cy - d},
+            tri[2] = {first ? cx + d / 2 : cx - d / 2, cy + d};
+        Polygon(DC, tri, 3);
+    }
+    SelectObject(DC, oldPen);
+    SelectObject(DC, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    if (box) FillWith(DC, InflateRect(parts.Box, Vertical ? -2 : 0, Vertical ? 0 : -2), GetSysColor(COLOR_BTNSHADOW));
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/peers/peers.h"
+#include "bench/peers/widgets.h"
 
 namespace peers {
 
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
     peers::AddQtRows();
     peers::AddRttrRows();
     peers::AddPackageRows();
+    peers::AddQtWidgetsRows();
+    peers::AddPackageWidgetsRows();
     if (argc == 2 && std::strcmp(argv[1], "--list") == 0) return List();
     if (argc == 4 && std::strcmp(argv[1], "--count") == 0) return Count(argv[2], argv[3]);
 

@@ -185,8 +185,8 @@ public:
 };
 class ExtCtrlsWalk : public ExtCtrlsUnit, public testing::WithParamInterface<TWalkCase> {};
 
-TEST_F(ExtCtrlsUnit, RegistersItsAdaptersInTheUnitsOrderAfterTheStdCtrlsUnit) {
-    unit_walk::ExpectRegisteredAfter("TStaticText", WalkCases);
+TEST_F(ExtCtrlsUnit, RegistersItsAdaptersInTheUnitsOrderAfterTheFormsUnit) {
+    unit_walk::ExpectRegisteredAfter("TApplication", WalkCases);
 }
 
 TEST_P(ExtCtrlsWalk, EveryDescribedMemberIsHandled) {

@@ -1118,4 +1118,80 @@ TEST_F(ControlsTest, ControlsStreamAsChildrenOfTheirParentWithOnlyWhatDiffers) {
     UnRegisterClasses({TStreamPanel::StaticClass(), TWinControl::StaticClass()});
 }
 
+// A root made at half the screen's pixels per inch: it scales what it read, as a form does.
+class TScaledRoot : public TWinControl {
+    ZEL_CLASS(TScaledRoot, TWinControl)
+public:
+    explicit TScaledRoot(TComponent* AOwner) : TWinControl(AOwner) {}
+
+protected:
+    void ReadState(TReader* Reader) override {
+        TWinControl::ReadState(Reader);
+        ChangeScale(2, 1);
+    }
+};
+
+class TFontPanel : public TStreamPanel {
+    ZEL_CLASS(TFontPanel, TStreamPanel)
+public:
+    explicit TFontPanel(TComponent* AOwner) : TStreamPanel(AOwner) {}
+    static void Publish(TClassBuilder<TFontPanel>& c) {
+        c.Property<&TFontPanel::GetFont, &TFontPanel::SetFont>("Font").Stored<&TFontPanel::IsFontStored>();
+    }
+};
+
+TEST_F(ControlsTest, AControlScaledWhileItLoadsScalesOnlyWhatItsFormHolds) {
+    RegisterClasses({TScaledRoot::StaticClass(), TFontPanel::StaticClass()});
+    TStringStream Text("object Scaled: TScaledRoot\n  Left = 10\n  Top = 10\n  Width = 300\n  Height = 200\n"
+                       "  object A: TFontPanel\n    Left = 4\n    Top = 6\n    Width = 21\n    Font.Height = -10\n  end\n"
+                       "  object B: TFontPanel\n    Left = 30\n    Height = 8\n  end\nend\n");
+    TMemoryStream Binary;
+    ObjectTextToBinary(&Text, &Binary);
+    Binary.SetPosition(0);
+    auto* Fresh = new TFontPanel(nullptr);
+    const TRect Default = Fresh->GetBoundsRect();
+    const Integer DefaultFont = Fresh->GetFont()->GetHeight();
+    Fresh->Free();
+    auto* Read = static_cast<TWinControl*>(Binary.ReadComponent(nullptr));
+    auto* A = static_cast<TFontPanel*>(Read->FindComponent("A"));
+    auto* B = static_cast<TFontPanel*>(Read->FindComponent("B"));
+    EXPECT_EQ(Read->GetBoundsRect(), Bounds(20, 20, 600, 400));
+    EXPECT_EQ(A->GetBoundsRect(), Bounds(8, 12, 42, Default.Height())) << "the height was not in the form";
+    EXPECT_EQ(A->GetFont()->GetHeight(), -20);
+    EXPECT_EQ(B->GetBoundsRect(), Bounds(60, Default.Top, Default.Width(), 16));
+    EXPECT_EQ(B->GetFont()->GetHeight(), DefaultFont) << "the parent's font";
+    EXPECT_EQ(A->GetScalingFlags(), TScalingFlags{}) << "scaled once: nothing is left to scale";
+    // Scaled later, by code, everything scales.
+    Read->ScaleBy(1, 2);
+    EXPECT_EQ(A->GetBoundsRect(), Bounds(4, 6, 21, Default.Height() / 2));
+    Read->Free();
+    UnRegisterClasses({TScaledRoot::StaticClass(), TFontPanel::StaticClass()});
+}
+
+// A parent that follows its children's extent, as a scrolling control does.
+class TExtentParent : public TWinControl {
+    ZEL_CLASS(TExtentParent, TWinControl)
+public:
+    explicit TExtentParent(TComponent* AOwner) : TWinControl(AOwner) {}
+    std::vector<std::string> Heard;
+
+protected:
+    void ControlBoundsChanged(TControl* Child) override { Heard.push_back(Child->GetName()); }
+};
+
+TEST_F(ControlsTest, AParentHearsOfEveryChildThatMovesResizesShowsOrHidesWhateverItsAlign) {
+    auto* Parent = Add<TExtentParent>("Parent", Bounds(0, 0, 200, 150));
+    auto* Loose = Add<TShape>("Loose", Bounds(10, 10, 20, 20), Parent);
+    auto* Header = Add<TShape>("Header", Bounds(0, 0, 50, 20), Parent);
+    Header->SetAlign(alTop);
+    Parent->Heard.clear();
+    Loose->SetLeft(40);
+    Loose->SetBounds(40, 10, 30, 30);
+    Loose->SetBounds(40, 10, 30, 30);  // no change: nothing to hear
+    Loose->Hide();
+    Loose->Show();
+    Header->SetHeight(25);
+    EXPECT_EQ(Parent->Heard, (std::vector<std::string>{"Loose", "Loose", "Loose", "Loose", "Header"}));
+}
+
 }  // namespace

@@ -65,6 +65,7 @@ TEST_F(WinsysTest, DoubleClicksNeedTheClassTheTimeAndTheDistance) {
         Int64 Pause;
         Integer Shift;
         Names Expected;
+        bool Told = false;  // the second press told apart as a double click (InputMouseDoubleDown)
     };
     const Case cases[] = {
         {"double", true, 0, 0, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDBLCLK", "LBUTTONUP"}},
@@ -72,6 +73,8 @@ TEST_F(WinsysTest, DoubleClicksNeedTheClassTheTimeAndTheDistance) {
         {"too slow", true, 501, 0, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDOWN", "LBUTTONUP"}},
         {"too far", true, 0, 3, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDOWN", "LBUTTONUP"}},
         {"class without CS_DBLCLKS", false, 0, 0, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDOWN", "LBUTTONUP"}},
+        {"told apart, slow and far", true, 900, 3, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDBLCLK", "LBUTTONUP"}, true},
+        {"told apart, class without", false, 0, 0, {"LBUTTONDOWN", "LBUTTONUP", "LBUTTONDOWN", "LBUTTONUP"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -87,7 +90,13 @@ TEST_F(WinsysTest, DoubleClicksNeedTheClassTheTimeAndTheDistance) {
         Pump();
         GetVirtualClock()->Advance(c.Pause);
         Pump();
-        InputClick({10 + c.Shift, 10});
+        if (c.Told) {
+            InputMouseMove({10 + c.Shift, 10});
+            InputMouseDoubleDown({10 + c.Shift, 10});
+            InputMouseUp({10 + c.Shift, 10});
+        } else {
+            InputClick({10 + c.Shift, 10});
+        }
         Pump();
         EXPECT_EQ(Log.Names(w, {WM_SETCURSOR, WM_MOUSEMOVE, WM_PAINT, WM_NCPAINT, WM_ERASEBKGND, WM_MOUSEACTIVATE,
                                 WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_NCACTIVATE, WM_ACTIVATE,
@@ -436,4 +445,96 @@ TEST_F(WinsysTest, ANestedModalLoopRunsOnScriptedInputAndEndsClearlyWhenItRunsOu
     EXPECT_FALSE(InSendMessage());
     DestroyWindow(dialog);
     SetWaitHook(nullptr);
+}
+
+TEST_F(WinsysTest, TextApartFromItsKeysArrivesOnceAsCharactersAlone) {
+    const HWND top = Top(Bounds(0, 0, 100, 100));
+    const HWND edit = Child(top, Bounds(0, 0, 50, 20));
+    SetFocus(edit);
+    Pump();
+    Log.Clear();
+    // As the served page sends them: key downs without their characters, the text apart.
+    InputKeyDown(VK_SHIFT);
+    InputKeyDownTextApart('A');
+    InputText("A");
+    InputKeyUp('A');
+    InputKeyUp(VK_SHIFT);
+    InputKeyDownTextApart(VK_BACK);  // no text comes for it: it types its own character
+    InputKeyUp(VK_BACK);
+    InputKeyDown(VK_CONTROL);
+    InputKeyDownTextApart('C');
+    InputKeyUp('C');
+    InputKeyUp(VK_CONTROL);
+    InputText("b\n\xC3\xA9");
+    Pump();
+    std::string chars;
+    for (const auto& m : Log.Of(WM_CHAR)) chars += static_cast<char>(m.WParam);
+    EXPECT_EQ(chars, "A\b\x03" "b\r\xC3\xA9");
+    EXPECT_EQ(Log.Of(WM_KEYDOWN).size(), 5u) << "InputText presses no keys";
+}
+
+TEST_F(WinsysTest, TheCaptionsBoxesMinimiseMaximiseRestoreAndAskForHelp) {
+    const Cardinal Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_VISIBLE;
+    const HWND w = Top(Bounds(100, 100, 200, 120), Style);
+    const Integer Box = GetSystemMetrics(SM_CYCAPTION);
+    // Right to left from the caption's end: close, maximise, minimise, one caption-high square each.
+    auto BoxPoint = [&](Integer Index) {
+        const TRect r = GetWindowRect(w);
+        return TPoint{r.Right - 2 - Box * Index - Box / 2, r.Top + 2 + Box / 2};
+    };
+    struct TCase {
+        Integer Index;
+        Integer Hit;
+    } Cases[] = {{0, HTCLOSE}, {1, HTMAXBUTTON}, {2, HTMINBUTTON}, {3, HTCAPTION}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Index);
+        const TPoint P = BoxPoint(C.Index);
+        EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MakeLParam(P.X, P.Y)), C.Hit);
+    }
+    InputClick(BoxPoint(1));
+    Pump();
+    EXPECT_TRUE(IsZoomed(w));
+    InputClick(BoxPoint(1));
+    Pump();
+    EXPECT_FALSE(IsZoomed(w)) << "maximised, the box restores";
+    EXPECT_EQ(GetWindowRect(w), Bounds(100, 100, 200, 120));
+    InputClick(BoxPoint(2));
+    Pump();
+    EXPECT_TRUE(IsIconic(w));
+
+    // Without those boxes, WS_EX_CONTEXTHELP shows the help box, which asks the window.
+    const HWND d = Top(Bounds(400, 100, 200, 120), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, WS_EX_CONTEXTHELP);
+    const TRect r = GetWindowRect(d);
+    const TPoint Help{r.Right - 2 - Box - Box / 2, r.Top + 2 + Box / 2};
+    EXPECT_EQ(SendMessage(d, WM_NCHITTEST, 0, MakeLParam(Help.X, Help.Y)), HTHELP);
+    Log.Clear();
+    InputClick(Help);
+    Pump();
+    ASSERT_EQ(Log.Of(WM_SYSCOMMAND).size(), 1u);
+    EXPECT_EQ(Log.Of(WM_SYSCOMMAND)[0].WParam, SC_CONTEXTHELP);
+    EXPECT_TRUE(IsWindow(d));
+}
+
+TEST_F(WinsysTest, TheCursorIsTheClassesOverTheClientAreaAndASizingOneOverASizingBorder) {
+    TWndClass c;
+    c.lpszClassName = "Text";
+    c.hCursor = IDC_IBEAM;
+    RegisterClass(c);
+    const HWND w = Top(Bounds(100, 100, 200, 120), WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE);
+    const HWND text = CreateWindowEx(0, "Text", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, w);
+    struct TCase {
+        TPoint At;
+        HCURSOR Cursor;
+    } Cases[] = {
+        {{101, 150}, IDC_SIZEWE},   {{299, 150}, IDC_SIZEWE},   {{200, 101}, IDC_SIZENS},
+        {{200, 219}, IDC_SIZENS},   {{101, 101}, IDC_SIZENWSE}, {{299, 219}, IDC_SIZENWSE},
+        {{299, 101}, IDC_SIZENESW}, {{200, 110}, 0},            {{250, 200}, 0},  // the caption; the client area
+        {ClientToScreen(text, {5, 5}), IDC_IBEAM},              {{20, 20}, 0},    // a class's own; the desktop
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(std::to_string(C.At.X) + "," + std::to_string(C.At.Y));
+        InputMouseMove(C.At);
+        Pump();
+        EXPECT_EQ(GetCursor(), C.Cursor);
+    }
 }

@@ -252,3 +252,95 @@ TEST_F(WinsysPaintTest, ScrollingAWindowMovesItsChildrenAndRepaintsIt) {
     EXPECT_EQ(SurfacePixel(s, 15, 15), Red);
     EXPECT_EQ(SurfacePixel(s, 15, 45), Blue);
 }
+
+TEST_F(WinsysPaintTest, TheScreensChangesNameWhatWasDrawnMovedOrCoveredSinceLastAsked) {
+    auto Area = [] {
+        TRegionData A;
+        for (const TRect& R : TakeScreenChanges()) A.Union(R);
+        return A;
+    };
+    const HWND a = Plain("Red", Bounds(10, 10, 50, 40));
+    const HWND b = Plain("Blue", Bounds(200, 100, 60, 30));
+    UpdateAllWindows();
+    const TSize Size = GetScreenSize();
+    EXPECT_TRUE(Area().SameArea(TRegionData(TRect{0, 0, Size.cx, Size.cy}))) << "the first call: the whole screen";
+    EXPECT_TRUE(TakeScreenChanges().empty());
+
+    // Drawing through a DC: its visible part when it is given back; while it is still out (a canvas
+    // keeps one), where its pixels differ from what was seen last, so an idle screen stays quiet.
+    HDC dc = GetDC(b);
+    EXPECT_TRUE(Area().SameArea(TRegionData(Bounds(200, 100, 60, 30))));
+    EXPECT_TRUE(TakeScreenChanges().empty()) << "nothing drawn since";
+    const HBRUSH brush = CreateSolidBrush(Green);
+    const TRect Spot = Bounds(5, 5, 10, 10);
+    FillRect(dc, Spot, brush);
+    EXPECT_TRUE(Area().SameArea(TRegionData(Bounds(200, 100, 60, 30))));
+    ReleaseDC(b, dc);
+    EXPECT_TRUE(TakeScreenChanges().empty()) << "given back as it was last seen";
+    dc = GetDC(b);
+    FillRect(dc, Spot, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(b, dc);
+    EXPECT_TRUE(Area().SameArea(TRegionData(Bounds(200, 100, 60, 30))));
+    DeleteObject(brush);
+    EXPECT_TRUE(TakeScreenChanges().empty());
+
+    // A move: where the window was and is.
+    SetWindowPos(a, 0, 100, 10, 50, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateAllWindows();
+    TRegionData Moved(Bounds(10, 10, 50, 40));
+    Moved.Union(Bounds(100, 10, 50, 40));
+    EXPECT_TRUE(Area().SameArea(Moved));
+
+    // Hiding, and the caret coming and going.
+    ShowWindow(b, SW_HIDE);
+    EXPECT_TRUE(Area().SameArea(TRegionData(Bounds(200, 100, 60, 30))));
+    CreateCaret(a, 0, 2, 10);
+    SetCaretPos(4, 5);
+    ShowCaret(a);
+    EXPECT_TRUE(Area().SameArea(TRegionData(Bounds(104, 15, 2, 10))));
+    DestroyCaret();
+    EXPECT_TRUE(Area().SameArea(TRegionData(Bounds(104, 15, 2, 10))));
+
+    // A part of the screen as PNG; one outside it is refused.
+    TSurface* Part = SurfaceFromPNG(ScreenToPNG(Bounds(100, 10, 20, 20)));
+    EXPECT_EQ(SurfaceSize(Part).cx, 20);
+    EXPECT_EQ(SurfacePixel(Part, 5, 5), Red);
+    FreeSurface(Part);
+    EXPECT_THROW(ScreenToPNG(Bounds(-50, -50, 10, 10)), EWindowError);
+}
+
+TEST_F(WinsysPaintTest, AScrollBarLaidOutAnywhereMapsItsBoxToPositionsAndBack) {
+    TScrollInfo Info;
+    Info.nMin = 0;
+    Info.nMax = 99;
+    Info.nPage = 10;
+    const TRect Bar = Bounds(5, 20, 16, 200);  // a vertical bar of a scroll bar control
+    for (const Integer Pos : {0, 45, 90}) {
+        SCOPED_TRACE(Pos);
+        Info.nPos = Pos;
+        const TScrollParts Parts = ScrollBarLayout(Bar, true, Info);
+        EXPECT_EQ(Parts.LineUp, Bounds(5, 20, 16, 16));
+        EXPECT_EQ(Parts.LineDown, Bounds(5, 204, 16, 16));
+        EXPECT_EQ(Parts.Track, Bounds(5, 36, 16, 168));
+        EXPECT_EQ(Parts.Box.Height(), 168 * 10 / 100);
+        EXPECT_EQ(ScrollPosAt(Bar, true, Info, Parts.Box.Top), Pos) << "the box where it is stands for the position";
+    }
+    EXPECT_EQ(ScrollPosAt(Bar, true, Info, -500), 0);
+    EXPECT_EQ(ScrollPosAt(Bar, true, Info, 5000), 90) << "the last position a page leaves";
+    Info.nPage = 100;
+    EXPECT_TRUE(IsRectEmpty(ScrollBarLayout(Bar, true, Info).Box)) << "nothing to scroll";
+
+    // Disabled, the same bar has grey arrows and no box.
+    Info.nPage = 10;
+    Info.nPos = 0;
+    TSurface* Surface = CreateSurface(30, 240);
+    const HDC DC = CreateSurfaceDC(Surface, {0, 0}, TRegionData(TRect{0, 0, 30, 240}));
+    PaintScrollBar(DC, Bar, true, Info, true);
+    const TRect Box = ScrollBarLayout(Bar, true, Info).Box;
+    const TPoint InBox{Box.Left + 8, Box.Top + 4};
+    EXPECT_EQ(SurfacePixel(Surface, InBox.X, InBox.Y), GetSysColor(COLOR_BTNSHADOW));
+    PaintScrollBar(DC, Bar, true, Info, false);
+    EXPECT_EQ(SurfacePixel(Surface, InBox.X, InBox.Y), GetSysColor(COLOR_SCROLLBAR));
+    DeleteDC(DC);
+    FreeSurface(Surface);
+}

@@ -21,6 +21,7 @@
 #include "platform/textform.h"
 #include "tools/zel/zeldesign.h"
 #include "tools/zel/zelinput.h"
+#include "tools/zel/zelservecommand.h"
 #include "variables/zelvar.h"
 
 void zelHostInitialization() {
@@ -477,6 +478,13 @@ constexpr TCommand Commands[] = {
      1, false, Describe},
     {"convert", "zel convert IN OUT", "Converts a text form file into a binary one, or a binary one into text.", 2,
      false, Convert},
+    {"serve", "zel serve FORM [--port N] [--host ADDRESS]",
+     "Loads FORM with its connections started and the real clock, shows it and serves the screen to a\n"
+     "browser: open the printed address (it carries the session's token). The server binds 127.0.0.1\n"
+     "unless --host says otherwise, on port N or one the system picks. The page takes the mouse, the\n"
+     "wheel and the keyboard; one browser at a time. Ends when the form closes, or on Ctrl+C. Exit\n"
+     "status 2 when the form does not load or is no form.",
+     1, false, zelServeCommand, "--port --host"},
 };
 
 const TCommand* FindCommand(std::string_view Name) {

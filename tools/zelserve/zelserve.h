@@ -39,7 +39,7 @@ public:
     // More rectangles than this go out as the one rectangle around them.
     static constexpr std::size_t MaxRectsPerFrame = 32;
 
-    explicit TzelFramePacer(TServedScreen& Screen) : FScreen(Screen) {}
+    explicit TzelFramePacer(TServedScreen& Served) : FScreen(Served) {}
     // A new page: the next frame is the whole screen, at once.
     void Restart();
     // The next frame message, or nothing when none is due or nothing changed.
@@ -62,7 +62,7 @@ struct TServeOptions {
 class TzelServer {
 public:
     // Binds at once; ENetworkError (an Exception) when the address cannot be had.
-    TzelServer(TServedScreen& Screen, const TServeOptions& Options);
+    TzelServer(TServedScreen& Served, const TServeOptions& Options);
     ~TzelServer();
     TzelServer(const TzelServer&) = delete;
     TzelServer& operator=(const TzelServer&) = delete;
@@ -73,6 +73,9 @@ public:
     void Run(std::ostream& Out);
     // Ends Run soon and cleanly; call on the server's thread (from the screen, for instance).
     void Stop();
+    // From inside the application while Run runs (a modal loop waiting for input): serves the
+    // network and the frames for about For; false once the server is stopping.
+    bool ServeFor(std::chrono::milliseconds For);
 
 private:
     class TImpl;

@@ -87,6 +87,7 @@ public:
     std::string URL() const;
     void Run(std::ostream& Out);
     void Stop(const std::string& Reason);
+    bool ServeFor(std::chrono::milliseconds For);
 
     // Sessions and connections report here.
     bool TakeSession(const std::shared_ptr<TSession>& S);
@@ -356,6 +357,12 @@ void TzelServer::TImpl::Guarded(const char* What, TStep&& Step) {
 
 void TzelServer::TImpl::Tick() {
     if (FStopping) return;
+    // The next tick is due before the application runs: a modal loop inside Pump serves the
+    // page through ServeFor, and its ticks send the frames (their Pump does nothing).
+    FTicker.expires_after(TzelFramePacer::MinInterval / 2);
+    FTicker.async_wait([this](beast::error_code Error) {
+        if (!Error) Tick();
+    });
     Guarded("the application", [this] { FScreen.Pump(PumpBudget); });
     if (FStopping) return;  // the application called Stop
     bool Finished = false;
@@ -374,10 +381,12 @@ void TzelServer::TImpl::Tick() {
             FSession->Send(std::move(*Frame));
         }
     });
-    FTicker.expires_after(TzelFramePacer::MinInterval / 2);
-    FTicker.async_wait([this](beast::error_code Error) {
-        if (!Error) Tick();
-    });
+}
+
+bool TzelServer::TImpl::ServeFor(std::chrono::milliseconds For) {
+    if (FStopping || FIo.stopped()) return false;
+    FIo.run_for(For);
+    return !FStopping && !FIo.stopped();
 }
 
 bool TzelServer::TImpl::TakeSession(const std::shared_ptr<TSession>& S) {
@@ -435,3 +444,4 @@ TzelServer::~TzelServer() = default;
 std::string TzelServer::URL() const { return FImpl->URL(); }
 void TzelServer::Run(std::ostream& Out) { FImpl->Run(Out); }
 void TzelServer::Stop() { FImpl->Stop(StoppedText); }
+bool TzelServer::ServeFor(std::chrono::milliseconds For) { return FImpl->ServeFor(For); }

@@ -1,23 +1,28 @@
 'use strict';
 // Drives Debian's chromium against zel_serve_demo (its path is the first argument): the page shows
-// the fake screen, clicks and typing reach it, and the server refuses what it must.
+// the fake screen, clicks and typing reach it, and the server refuses what it must. Then against
+// `zel serve` (zel, the road-of-one-event form and that form's own render after the same input are
+// the next arguments): typing into the edit and clicking the button show the edit's text in the
+// label, and the page shows exactly what the form renders.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { spawn } = require('node:child_process');
 const http = require('node:http');
 const { chromium } = require('playwright-core');
 
-const demoPath = process.argv[2];
+const fs = require('node:fs');
+
+const [demoPath, zelPath, roadForm, roadRender] = process.argv.slice(2);
 const executablePath = process.env.ZEL_CHROMIUM || '/usr/bin/chromium';
 const Timeout = 15000;
 const Grey = [0xc0, 0xc0, 0xc0], Blue = [0, 0, 0xff], Red = [0xff, 0, 0], Black = [0, 0, 0];
 
-// The demo server on a port the system picks, with its output as lines.
+// A server (the demo's by default) on a port the system picks, with its output as lines.
 class Demo {
-  constructor() {
+  constructor(command = demoPath, args = ['--port', '0']) {
     this.lines = { stdout: [], stderr: [] };
     this.waiters = [];
-    this.process = spawn(demoPath, ['--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    this.process = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'] });
     this.exited = new Promise(resolve => this.process.on('exit', (code, signal) => resolve({ code, signal })));
     for (const name of ['stdout', 'stderr']) {
       let pending = '';
@@ -247,3 +252,60 @@ for (const signal of ['SIGINT', 'SIGTERM']) {
     }
   });
 }
+
+test('zel serve: a form typed into and clicked in the page shows what the form renders', async () => {
+  const served = new Demo(zelPath, ['serve', roadForm]);
+  let road;
+  try {
+    road = await openPage(await served.url());
+    await waitForFrame(road);
+    // The form lies centred on the 1024x768 screen: the edit's middle at (461, 360), the
+    // button's at (607, 360), as its render shows.
+    const edit = await at(road, 461, 360), button = await at(road, 607, 360);
+    await road.mouse.click(edit.x, edit.y);
+    await road.keyboard.type('Hello');
+    await road.mouse.move(button.x, button.y);
+    await road.waitForFunction(() => document.getElementById('screen').style.cursor === 'default');
+    await road.mouse.click(button.x, button.y);
+    // The label's new caption comes in the next frame: the canvas becomes the form's own render.
+    const png = fs.readFileSync(roadRender).toString('base64');
+    await road.evaluate(async data => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${data}`;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      [canvas.width, canvas.height] = [image.width, image.height];
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      window.expected = context.getImageData(0, 0, image.width, image.height).data;
+    }, png);
+    const differing = () => road.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      if (shown.length !== window.expected.length) return -1;
+      let count = 0;
+      for (let i = 0; i < shown.length; i += 4)
+        if (shown[i] !== window.expected[i] || shown[i + 1] !== window.expected[i + 1] ||
+            shown[i + 2] !== window.expected[i + 2]) ++count;
+      return count;
+    });
+    try {
+      await road.waitForFunction(() => {
+        const canvas = document.getElementById('screen');
+        const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        return shown.length === window.expected.length && shown.every((v, i) => i % 4 === 3 || v === window.expected[i]);
+      }, null, { polling: 100 });
+    } catch (error) {
+      assert.fail(`the page differs from the form's render in ${await differing()} pixels`);
+    }
+    // The main form closing ends the server: its close box is at the caption's right end.
+    const close = await at(road, 655, 319);
+    await road.mouse.click(close.x, close.y);
+    await waitForClosed(road);
+    assert.equal(await statusOf(road), 'The application has ended.');
+    assert.deepEqual(await served.exited, { code: 0, signal: null });
+  } finally {
+    await road?.close();
+    await served.stop();
+  }
+});
