@@ -23,12 +23,12 @@ bool IsAccel(Word Key, const String& Caption);
 // groups (the list and combo boxes use the same). Every ready class publishes Anchors, BiDiMode,
 // Constraints, DragCursor, DragKind, DragMode, Enabled, ParentBiDiMode, ParentShowHint, PopupMenu,
 // ShowHint, Visible and OnContextPopup, OnDragDrop, OnDragOver, OnEndDock, OnEndDrag, OnStartDock,
-// OnStartDrag; the groups add the rest.
+// OnStartDrag (unless an igNo group leaves a part of that out); the other groups add the rest.
 
 enum TInheritedGroup : Cardinal {
     igAlign = 1u << 0,        // Align
     igColor = 1u << 1,        // Color and ParentColor (by default the parent's)
-    igOwnColor = 1u << 2,     // Color and ParentColor (by default its own window colour)
+    igOwnColor = 1u << 2,     // Color and ParentColor (by default its own colour, clWindow)
     igCtl3D = 1u << 3,        // Ctl3D, ParentCtl3D
     igFont = 1u << 4,         // Font, ParentFont
     igTabs = 1u << 5,         // TabOrder, TabStop (by default not a tab stop)
@@ -42,43 +42,66 @@ enum TInheritedGroup : Cardinal {
     igDocking = 1u << 13,     // DockSite, OnDockDrop, OnDockOver, OnGetSiteInfo, OnUnDock
     igAction = 1u << 14,      // Action
     igCaption = 1u << 15,     // Caption
+    // Parts of the common list left out, for classes (of other units) that publish less of it.
+    igNoAnchors = 1u << 16,       // Anchors
+    igNoBiDi = 1u << 17,          // BiDiMode, ParentBiDiMode
+    igNoDrag = 1u << 18,          // DragCursor, DragKind, DragMode and the drag and dock events
+    igNoEnabled = 1u << 19,       // Enabled
+    igNoHints = 1u << 20,         // ShowHint, ParentShowHint
+    igNoPopupMenu = 1u << 21,     // PopupMenu
+    igNoContextPopup = 1u << 22,  // OnContextPopup
+    igDockSiteOn = 1u << 23,      // as igDocking, for a control that is a dock site from the start
 };
 
 template <class T>
 void PublishInherited(TClassBuilder<T>& c, Cardinal Groups) {
     auto Has = [Groups](TInheritedGroup G) { return (Groups & G) != 0; };
+    const bool Drag = !Has(igNoDrag), BiDi = !Has(igNoBiDi), Hints = !Has(igNoHints);
     if (Has(igAction)) c.template Property<&T::GetAction, &T::SetAction>("Action");
     if (Has(igAlign)) c.template Property<&T::GetAlign, &T::SetAlign>("Align").Default(alNone);
-    c.template Property<&T::GetAnchors, &T::SetAnchors>("Anchors").Default(TAnchors{akLeft, akTop}.Bits());
-    c.template Property<&T::GetBiDiMode, &T::SetBiDiMode>("BiDiMode").template Stored<&T::IsBiDiModeStored>();
+    if (!Has(igNoAnchors))
+        c.template Property<&T::GetAnchors, &T::SetAnchors>("Anchors").Default(TAnchors{akLeft, akTop}.Bits());
+    if (BiDi) c.template Property<&T::GetBiDiMode, &T::SetBiDiMode>("BiDiMode").template Stored<&T::IsBiDiModeStored>();
     if (Has(igCaption)) c.template Property<&T::GetCaption, &T::SetCaption>("Caption").template Stored<&T::IsCaptionStored>();
-    if (Has(igColor) || Has(igOwnColor))
+    // A control that starts in the parent's colour stores its own whenever it has one (its
+    // constructor's colour differs from class to class, so no value can be left out); one that
+    // starts in the window colour leaves that out.
+    if (Has(igColor))
+        c.template Property<&T::GetColor, &T::SetColor>("Color")
+            .NoDefault()
+            .template Stored<&T::IsColorStored>()
+            .Idents(&ColorToIdent, &IdentToColor);
+    if (Has(igOwnColor))
         c.template Property<&T::GetColor, &T::SetColor>("Color")
             .Default(clWindow)
             .template Stored<&T::IsColorStored>()
             .Idents(&ColorToIdent, &IdentToColor);
     c.template Property<&T::GetConstraints, &T::SetConstraints>("Constraints");
-    c.template Property<&T::GetDragCursor, &T::SetDragCursor>("DragCursor").Default(crDrag);
-    c.template Property<&T::GetDragKind, &T::SetDragKind>("DragKind").Default(dkDrag);
-    c.template Property<&T::GetDragMode, &T::SetDragMode>("DragMode").Default(dmManual);
-    c.template Property<&T::GetEnabled, &T::SetEnabled>("Enabled").Default(true).template Stored<&T::IsEnabledStored>();
+    if (Drag) {
+        c.template Property<&T::GetDragCursor, &T::SetDragCursor>("DragCursor").Default(crDrag);
+        c.template Property<&T::GetDragKind, &T::SetDragKind>("DragKind").Default(dkDrag);
+        c.template Property<&T::GetDragMode, &T::SetDragMode>("DragMode").Default(dmManual);
+    }
+    if (!Has(igNoEnabled))
+        c.template Property<&T::GetEnabled, &T::SetEnabled>("Enabled").Default(true).template Stored<&T::IsEnabledStored>();
     if (Has(igFont)) {
         c.template Property<&T::GetFont, &T::SetFont>("Font").template Stored<&T::IsFontStored>();
         c.template Property<&T::GetParentFont, &T::SetParentFont>("ParentFont").Default(true);
     }
-    c.template Property<&T::GetParentBiDiMode, &T::SetParentBiDiMode>("ParentBiDiMode").Default(true);
+    if (BiDi) c.template Property<&T::GetParentBiDiMode, &T::SetParentBiDiMode>("ParentBiDiMode").Default(true);
     if (Has(igColor) || Has(igOwnColor))
         c.template Property<&T::GetParentColor, &T::SetParentColor>("ParentColor").Default(Has(igColor));
-    c.template Property<&T::GetParentShowHint, &T::SetParentShowHint>("ParentShowHint").Default(true);
-    c.template Property<&T::GetPopupMenu, &T::SetPopupMenu>("PopupMenu");
-    c.template Property<&T::GetShowHint, &T::SetShowHint>("ShowHint").template Stored<&T::IsShowHintStored>();
+    if (Hints) c.template Property<&T::GetParentShowHint, &T::SetParentShowHint>("ParentShowHint").Default(true);
+    if (!Has(igNoPopupMenu)) c.template Property<&T::GetPopupMenu, &T::SetPopupMenu>("PopupMenu");
+    if (Hints) c.template Property<&T::GetShowHint, &T::SetShowHint>("ShowHint").template Stored<&T::IsShowHintStored>();
     c.template Property<&T::GetVisible, &T::SetVisible>("Visible").Default(true).template Stored<&T::IsVisibleStored>();
     if constexpr (std::is_base_of_v<TWinControl, T>) {
         if (Has(igCtl3D)) {
             c.template Property<&T::GetCtl3D, &T::SetCtl3D>("Ctl3D").Default(true);
             c.template Property<&T::GetParentCtl3D, &T::SetParentCtl3D>("ParentCtl3D").Default(true);
         }
-        if (Has(igDocking)) c.template Property<&T::GetDockSite, &T::SetDockSite>("DockSite").Default(false);
+        const bool Docking = Has(igDocking) || Has(igDockSiteOn);
+        if (Docking) c.template Property<&T::GetDockSite, &T::SetDockSite>("DockSite").Default(Has(igDockSiteOn));
         if (Has(igIme)) {
             c.template Property<&T::GetImeMode, &T::SetImeMode>("ImeMode").Default(imDontCare);
             c.template Property<&T::GetImeName, &T::SetImeName>("ImeName");
@@ -87,7 +110,7 @@ void PublishInherited(TClassBuilder<T>& c, Cardinal Groups) {
             c.template Property<&T::GetTabOrder, &T::SetTabOrder>("TabOrder").Default(-1);
             c.template Property<&T::GetTabStop, &T::SetTabStop>("TabStop").Default(Has(igTabStop));
         }
-        if (Has(igDocking)) {
+        if (Docking) {
             c.template Property<&T::GetOnDockDrop, &T::SetOnDockDrop>("OnDockDrop");
             c.template Property<&T::GetOnDockOver, &T::SetOnDockOver>("OnDockOver");
             c.template Property<&T::GetOnGetSiteInfo, &T::SetOnGetSiteInfo>("OnGetSiteInfo");
@@ -104,19 +127,23 @@ void PublishInherited(TClassBuilder<T>& c, Cardinal Groups) {
         }
     }
     if (Has(igClick)) c.template Property<&T::GetOnClick, &T::SetOnClick>("OnClick");
-    c.template Property<&T::GetOnContextPopup, &T::SetOnContextPopup>("OnContextPopup");
+    if (!Has(igNoContextPopup)) c.template Property<&T::GetOnContextPopup, &T::SetOnContextPopup>("OnContextPopup");
     if (Has(igDblClick)) c.template Property<&T::GetOnDblClick, &T::SetOnDblClick>("OnDblClick");
-    c.template Property<&T::GetOnDragDrop, &T::SetOnDragDrop>("OnDragDrop");
-    c.template Property<&T::GetOnDragOver, &T::SetOnDragOver>("OnDragOver");
-    c.template Property<&T::GetOnEndDock, &T::SetOnEndDock>("OnEndDock");
-    c.template Property<&T::GetOnEndDrag, &T::SetOnEndDrag>("OnEndDrag");
+    if (Drag) {
+        c.template Property<&T::GetOnDragDrop, &T::SetOnDragDrop>("OnDragDrop");
+        c.template Property<&T::GetOnDragOver, &T::SetOnDragOver>("OnDragOver");
+        c.template Property<&T::GetOnEndDock, &T::SetOnEndDock>("OnEndDock");
+        c.template Property<&T::GetOnEndDrag, &T::SetOnEndDrag>("OnEndDrag");
+    }
     if (Has(igMouseEvents)) {
         c.template Property<&T::GetOnMouseDown, &T::SetOnMouseDown>("OnMouseDown");
         c.template Property<&T::GetOnMouseMove, &T::SetOnMouseMove>("OnMouseMove");
         c.template Property<&T::GetOnMouseUp, &T::SetOnMouseUp>("OnMouseUp");
     }
-    c.template Property<&T::GetOnStartDock, &T::SetOnStartDock>("OnStartDock");
-    c.template Property<&T::GetOnStartDrag, &T::SetOnStartDrag>("OnStartDrag");
+    if (Drag) {
+        c.template Property<&T::GetOnStartDock, &T::SetOnStartDock>("OnStartDock");
+        c.template Property<&T::GetOnStartDrag, &T::SetOnStartDrag>("OnStartDrag");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -289,6 +316,7 @@ protected:
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void DblClick() override;  // selects the word at the caret
     void Resize() override;
+    void CreateParams(TCreateParams& Params) override;  // the text cursor over the edit
     void CreateWnd() override;
     void CMTextChanged(TMessage& Message);
     void CMFontChanged(TMessage& Message);

@@ -185,6 +185,12 @@ void TCustomEdit::Resize() {
     TWinControl::Resize();
 }
 
+void TCustomEdit::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    // Where the control's Cursor is crDefault, the window class's cursor shows: the I-beam.
+    Params.WindowClass.hCursor = CursorHandle(crIBeam);
+}
+
 void TCustomEdit::CreateWnd() {
     TWinControl::CreateWnd();
     LayoutChanged();  // a new window: its scroll bars learn the rows

@@ -196,6 +196,15 @@ TEST_F(StdCtrlsEditTest, ADoubleClickSelectsAWord) {
     EXPECT_EQ(Edit->GetSelText(), "two");
 }
 
+TEST_F(StdCtrlsEditTest, TheMouseOverAnEditShowsTheTextCursor) {
+    InputMouseMove(Edit->GetHandle(), {20, 10});
+    ProcessPendingMessages();
+    EXPECT_EQ(GetCursor(), CursorHandle(crIBeam));
+    InputMouseMove(Root->GetHandle(), {250, 100});
+    ProcessPendingMessages();
+    EXPECT_NE(GetCursor(), CursorHandle(crIBeam));
+}
+
 TEST_F(StdCtrlsEditTest, AutoSizeFitsTheHeightToTheFont) {
     Edit->SetHeight(40);
     Edit->SetAutoSize(true);

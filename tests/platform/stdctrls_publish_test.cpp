@@ -73,6 +73,51 @@ TEST(StdCtrlsPublish, EachReadyClassPublishesWhatTheLibraryPublishesForIt) {
     }
 }
 
+// A class of another unit that publishes less of the common list.
+class TSparseControl : public TGraphicControl {
+    ZEL_CLASS(TSparseControl, TGraphicControl)
+public:
+    explicit TSparseControl(TComponent* AOwner) : TGraphicControl(AOwner) {}
+    static void Publish(TClassBuilder<TSparseControl>& c) {
+        PublishInherited(c, igAlign | igNoAnchors | igNoBiDi | igNoDrag | igNoEnabled | igNoHints | igNoPopupMenu |
+                                igNoContextPopup);
+    }
+};
+
+TEST(StdCtrlsPublish, GroupsLeaveOutPartsOfTheCommonList) {
+    std::set<std::string> Expected = Published(TGraphicControl::StaticClass());
+    Expected.merge(Words("Align Constraints Visible"));
+    EXPECT_EQ(Published(TSparseControl::StaticClass()), Expected);
+}
+
+TEST(StdCtrlsPublish, AColourOfItsOwnGoesThroughAForm) {
+    // A group box starts in its parent's colour; the window colour given to it must come back
+    // (it is no default to leave out), and an edit's own window colour is left out.
+    const bool Known = GetClass("TGroupBox") != nullptr;
+    if (!Known) RegisterClasses({TGroupBox::StaticClass(), TEdit::StaticClass()});
+    auto* Box = new TGroupBox(nullptr);
+    Box->SetName("Box");
+    Box->SetColor(clWindow);
+    TMemoryStream Binary;
+    Binary.WriteComponent(Box);
+    Box->Free();
+    Binary.SetPosition(0);
+    auto* Read = static_cast<TGroupBox*>(Binary.ReadComponent(nullptr));
+    EXPECT_EQ(Read->GetColor(), clWindow);
+    EXPECT_FALSE(Read->GetParentColor());
+    Read->Free();
+    auto* Edit = new TEdit(nullptr);
+    Edit->SetName("Edit");
+    TMemoryStream EditBinary;
+    EditBinary.WriteComponent(Edit);
+    Edit->Free();
+    EditBinary.SetPosition(0);
+    TStringStream Text("");
+    ObjectBinaryToText(&EditBinary, &Text);
+    EXPECT_EQ(Text.GetDataString().find("Color"), String::npos) << Text.GetDataString();
+    if (!Known) UnRegisterClasses({TGroupBox::StaticClass(), TEdit::StaticClass()});
+}
+
 TEST(StdCtrlsPublish, AMemosLinesGoThroughAForm) {
     const bool Known = GetClass("TMemo") != nullptr;  // registered by the unit's start-up
     if (!Known) RegisterClass(TMemo::StaticClass());
