@@ -54,6 +54,44 @@ void TCustomEditClassInfo::Members(TzelMembers<TCustomEditClassInfo, TCustomEdit
     m.Event<&TCustomEdit::GetOnChange, &TCustomEdit::SetOnChange>("OnChange");
 }
 
+void TCustomMemoClassInfo::Members(TzelMembers<TCustomMemoClassInfo, TCustomMemo>& m) {
+    m.Property<&TCustomMemo::GetAlignment, &TCustomMemo::SetAlignment>("Alignment");
+    m.Property<&TCustomMemo::GetScrollBars, &TCustomMemo::SetScrollBars>("ScrollBars");
+    m.Property<&TCustomMemo::GetWantReturns, &TCustomMemo::SetWantReturns>("WantReturns");
+    m.Property<&TCustomMemo::GetWantTabs, &TCustomMemo::SetWantTabs>("WantTabs");
+    m.Property<&TCustomMemo::GetWordWrap, &TCustomMemo::SetWordWrap>("WordWrap");
+    m.Property<&TCustomMemo::GetCaretPos>("CaretPos");
+    // Assigning copies the given strings into the memo's own lines (it never takes the object).
+    m.Property<&TCustomMemo::GetLines, &TCustomMemo::SetLines>("Lines");
+}
+
+void TCustomComboBoxClassInfo::Members(TzelMembers<TCustomComboBoxClassInfo, TCustomComboBox>& m) {
+    m.Property<&TCustomComboBox::GetDropDownCount, &TCustomComboBox::SetDropDownCount>("DropDownCount");
+    m.Property<&TCustomComboBox::GetEditHandle>("EditHandle");
+    m.Property<&TCustomComboBox::GetItemHeight, &TCustomComboBox::SetItemHeight>("ItemHeight");
+    m.Property<&TCustomComboBox::GetListHandle>("ListHandle");
+    m.Property<&TCustomComboBox::GetMaxLength, &TCustomComboBox::SetMaxLength>("MaxLength");
+    m.Property<&TCustomComboBox::GetSorted, &TCustomComboBox::SetSorted>("Sorted");
+    m.Property<&TCustomComboBox::GetStyle, &TCustomComboBox::SetStyle>("Style");
+    m.Property<&TCustomComboBox::GetCharCase, &TCustomComboBox::SetCharCase>("CharCase");
+    m.Property<&TCustomComboBox::GetCanvas>("Canvas");
+    m.Property<&TCustomComboBox::GetDroppedDown, &TCustomComboBox::SetDroppedDown>("DroppedDown");
+    // Assigning copies the given strings into the combo box's own (it never takes the object).
+    m.Property<&TCustomComboBox::GetItems, &TCustomComboBox::SetItems>("Items");
+    m.Property<&TCustomComboBox::GetItemIndex, &TCustomComboBox::SetItemIndex>("ItemIndex");
+    m.Property<&TCustomComboBox::GetSelLength, &TCustomComboBox::SetSelLength>("SelLength");
+    m.Property<&TCustomComboBox::GetSelStart, &TCustomComboBox::SetSelStart>("SelStart");
+    m.Property<&TCustomComboBox::GetSelText, &TCustomComboBox::SetSelText>("SelText");
+
+    m.Method<&TCustomComboBox::Clear>("Clear");
+    m.Method<&TCustomComboBox::SelectAll>("SelectAll");
+
+    m.Event<&TCustomComboBox::GetOnChange, &TCustomComboBox::SetOnChange>("OnChange");
+    m.Event<&TCustomComboBox::GetOnDropDown, &TCustomComboBox::SetOnDropDown>("OnDropDown");
+    m.Event<&TCustomComboBox::GetOnDrawItem, &TCustomComboBox::SetOnDrawItem>("OnDrawItem");
+    m.Event<&TCustomComboBox::GetOnMeasureItem, &TCustomComboBox::SetOnMeasureItem>("OnMeasureItem");
+}
+
 void TButtonControlClassInfo::Members(TzelMembers<TButtonControlClassInfo, TButtonControl>& m) {
     m.Property<&TButtonControl::GetChecked, &TButtonControl::SetChecked>("Checked");
     m.Property<&TButtonControl::GetClicksDisabled, &TButtonControl::SetClicksDisabled>("ClicksDisabled");
@@ -75,6 +113,48 @@ void TRadioButtonClassInfo::Members(TzelMembers<TRadioButtonClassInfo, TRadioBut
     m.Property<&TRadioButton::GetAlignment, &TRadioButton::SetAlignment>("Alignment");
 }
 
+void TCustomListBoxClassInfo::Members(TzelMembers<TCustomListBoxClassInfo, TCustomListBox>& m) {
+    m.Property<&TCustomListBox::GetBorderStyle, &TCustomListBox::SetBorderStyle>("BorderStyle");
+    m.Property<&TCustomListBox::GetColumns, &TCustomListBox::SetColumns>("Columns");
+    m.Property<&TCustomListBox::GetExtendedSelect, &TCustomListBox::SetExtendedSelect>("ExtendedSelect");
+    m.Property<&TCustomListBox::GetIntegralHeight, &TCustomListBox::SetIntegralHeight>("IntegralHeight");
+    m.Property<&TCustomListBox::GetItemHeight, &TCustomListBox::SetItemHeight>("ItemHeight");
+    m.Property<&TCustomListBox::GetMultiSelect, &TCustomListBox::SetMultiSelect>("MultiSelect");
+    m.Property<&TCustomListBox::GetSorted, &TCustomListBox::SetSorted>("Sorted");
+    m.Property<&TCustomListBox::GetStyle, &TCustomListBox::SetStyle>("Style");
+    m.Property<&TCustomListBox::GetTabWidth, &TCustomListBox::SetTabWidth>("TabWidth");
+    m.Property<&TCustomListBox::GetCanvas>("Canvas");
+    // Assigning copies the given strings into the list box's own (it never takes the object).
+    m.Property<&TCustomListBox::GetItems, &TCustomListBox::SetItems>("Items");
+    m.Property<&TCustomListBox::GetItemIndex, &TCustomListBox::SetItemIndex>("ItemIndex");
+    m.Property<&TCustomListBox::GetSelCount>("SelCount");
+    m.Property<&TCustomListBox::GetSelected, &TCustomListBox::SetSelected>("Selected");
+    m.Property<&TCustomListBox::GetTopIndex, &TCustomListBox::SetTopIndex>("TopIndex");
+
+    m.Method<&TCustomListBox::Clear>("Clear");
+    m.Method<&TCustomListBox::ItemAtPos>("ItemAtPos");
+    m.Method<&TCustomListBox::ItemRect>("ItemRect");
+
+    m.Event<&TCustomListBox::GetOnDrawItem, &TCustomListBox::SetOnDrawItem>("OnDrawItem");
+    m.Event<&TCustomListBox::GetOnMeasureItem, &TCustomListBox::SetOnMeasureItem>("OnMeasureItem");
+}
+
+void TScrollBarClassInfo::Members(TzelMembers<TScrollBarClassInfo, TScrollBar>& m) {
+    m.Property<&TScrollBar::GetKind, &TScrollBar::SetKind>("Kind");
+    m.Property<&TScrollBar::GetLargeChange, &TScrollBar::SetLargeChange>("LargeChange");
+    m.Property<&TScrollBar::GetMax, &TScrollBar::SetMax>("Max");
+    m.Property<&TScrollBar::GetMin, &TScrollBar::SetMin>("Min");
+    m.Property<&TScrollBar::GetPageSize, &TScrollBar::SetPageSize>("PageSize");
+    m.Property<&TScrollBar::GetPosition, &TScrollBar::SetPosition>("Position");
+    m.Property<&TScrollBar::GetSmallChange, &TScrollBar::SetSmallChange>("SmallChange");
+
+    // A Max below Min raises and changes nothing.
+    m.Method<&TScrollBar::SetParams>("SetParams");
+
+    m.Event<&TScrollBar::GetOnChange, &TScrollBar::SetOnChange>("OnChange");
+    m.Event<&TScrollBar::GetOnScroll, &TScrollBar::SetOnScroll>("OnScroll");
+}
+
 void TCustomStaticTextClassInfo::Members(TzelMembers<TCustomStaticTextClassInfo, TCustomStaticText>& m) {
     m.Property<&TCustomStaticText::GetAlignment, &TCustomStaticText::SetAlignment>("Alignment");
     m.Property<&TCustomStaticText::GetAutoSize, &TCustomStaticText::SetAutoSize>("AutoSize");
@@ -91,12 +171,19 @@ void zelstdctrls_Initialization() {
         {"TLabel", TLabelClassInfo::StaticClass()},
         {"TCustomEdit", TCustomEditClassInfo::StaticClass()},
         {"TEdit", TEditClassInfo::StaticClass()},
+        {"TCustomMemo", TCustomMemoClassInfo::StaticClass()},
+        {"TMemo", TMemoClassInfo::StaticClass()},
+        {"TCustomComboBox", TCustomComboBoxClassInfo::StaticClass()},
+        {"TComboBox", TComboBoxClassInfo::StaticClass()},
         {"TButtonActionLink", TButtonActionLinkClassInfo::StaticClass()},
         {"TButtonControl", TButtonControlClassInfo::StaticClass()},
         {"TButton", TButtonClassInfo::StaticClass()},
         {"TCustomCheckBox", TCustomCheckBoxClassInfo::StaticClass()},
         {"TCheckBox", TCheckBoxClassInfo::StaticClass()},
         {"TRadioButton", TRadioButtonClassInfo::StaticClass()},
+        {"TCustomListBox", TCustomListBoxClassInfo::StaticClass()},
+        {"TListBox", TListBoxClassInfo::StaticClass()},
+        {"TScrollBar", TScrollBarClassInfo::StaticClass()},
         {"TCustomStaticText", TCustomStaticTextClassInfo::StaticClass()},
         {"TStaticText", TStaticTextClassInfo::StaticClass()},
     };

@@ -112,6 +112,81 @@ public:
     static void Members(TzelMembers<TEditClassInfo, TEdit>&) {}
 };
 
+class TCustomMemoClassInfo : public TzelAdapter<TCustomMemoClassInfo, TCustomMemo, TCustomEditClassInfo> {
+    ZEL_CLASS(TCustomMemoClassInfo, TCustomEditClassInfo)
+public:
+    static constexpr TzelCompact Descriptors{
+        .Properties =
+            "Alignment rw/prot · ScrollBars rw/prot · WantReturns rw/prot · WantTabs rw/prot · "
+            "WordWrap rw/prot · CaretPos r · Lines rw",
+    };
+    static void Members(TzelMembers<TCustomMemoClassInfo, TCustomMemo>& m);
+};
+
+class TMemoClassInfo : public TzelAdapter<TMemoClassInfo, TMemo, TCustomMemoClassInfo> {
+    ZEL_CLASS(TMemoClassInfo, TCustomMemoClassInfo)
+public:
+    static constexpr TzelCompact Descriptors{
+        .Properties =
+            "~Align -> publ · ~Alignment -> publ · ~Anchors -> publ · ~BiDiMode -> publ · "
+            "~BorderStyle -> publ · ~Color -> publ · ~Constraints -> publ · ~Ctl3D -> publ · "
+            "~DragCursor -> publ · ~DragKind -> publ · ~DragMode -> publ · ~Enabled -> publ · "
+            "~Font -> publ · ~HideSelection -> publ · ~ImeMode -> publ · ~ImeName -> publ · "
+            "~Lines -> publ · ~MaxLength -> publ · ~OEMConvert -> publ · ~ParentBiDiMode -> publ · "
+            "~ParentColor -> publ · ~ParentCtl3D -> publ · ~ParentFont -> publ · "
+            "~ParentShowHint -> publ · ~PopupMenu -> publ · ~ReadOnly -> publ · "
+            "~ScrollBars -> publ · ~ShowHint -> publ · ~TabOrder -> publ · ~TabStop -> publ · "
+            "~Visible -> publ · ~WantReturns -> publ · ~WantTabs -> publ · ~WordWrap -> publ",
+        .Events =
+            "~OnChange -> publ · ~OnClick -> publ · ~OnContextPopup -> publ · ~OnDblClick -> publ · "
+            "~OnDragDrop -> publ · ~OnDragOver -> publ · ~OnEndDock -> publ · ~OnEndDrag -> publ · "
+            "~OnEnter -> publ · ~OnExit -> publ · ~OnKeyDown -> publ · ~OnKeyPress -> publ · "
+            "~OnKeyUp -> publ · ~OnMouseDown -> publ · ~OnMouseMove -> publ · ~OnMouseUp -> publ · "
+            "~OnStartDock -> publ · ~OnStartDrag -> publ",
+    };
+    static void Members(TzelMembers<TMemoClassInfo, TMemo>&) {}
+};
+
+class TCustomComboBoxClassInfo : public TzelAdapter<TCustomComboBoxClassInfo, TCustomComboBox, TWinControlClassInfo> {
+    ZEL_CLASS(TCustomComboBoxClassInfo, TWinControlClassInfo)
+public:
+    static constexpr TzelCompact Descriptors{
+        .Properties =
+            "DropDownCount rw/prot · EditHandle r/prot · ItemHeight rw/prot · ListHandle r/prot · "
+            "MaxLength rw/prot · ~ParentColor -> prot · Sorted rw/prot · Style rw/prot · "
+            "CharCase rw · Canvas r · DroppedDown rw · Items rw · ItemIndex rw · SelLength rw · "
+            "SelStart rw · SelText rw · ~TabStop -> publ",
+        .Methods = "Clear() · SelectAll()",
+        .Events =
+            "OnChange(Sender)/prot · OnDropDown(Sender)/prot · "
+            "OnDrawItem(Control,Index,Rect,State)/prot · OnMeasureItem(Control,Index,Height)/prot",
+    };
+    static void Members(TzelMembers<TCustomComboBoxClassInfo, TCustomComboBox>& m);
+};
+
+class TComboBoxClassInfo : public TzelAdapter<TComboBoxClassInfo, TComboBox, TCustomComboBoxClassInfo> {
+    ZEL_CLASS(TComboBoxClassInfo, TCustomComboBoxClassInfo)
+public:
+    static constexpr TzelCompact Descriptors{
+        .Properties =
+            "~Style -> publ · ~Anchors -> publ · ~BiDiMode -> publ · ~Color -> publ · "
+            "~Constraints -> publ · ~Ctl3D -> publ · ~DragCursor -> publ · ~DragKind -> publ · "
+            "~DragMode -> publ · ~DropDownCount -> publ · ~Enabled -> publ · ~Font -> publ · "
+            "~ImeMode -> publ · ~ImeName -> publ · ~ItemHeight -> publ · ~MaxLength -> publ · "
+            "~ParentBiDiMode -> publ · ~ParentColor -> publ · ~ParentCtl3D -> publ · "
+            "~ParentFont -> publ · ~ParentShowHint -> publ · ~PopupMenu -> publ · "
+            "~ShowHint -> publ · ~Sorted -> publ · ~TabOrder -> publ · ~TabStop -> publ · "
+            "~Text -> publ · ~Visible -> publ · ~Items -> publ",
+        .Events =
+            "~OnChange -> publ · ~OnClick -> publ · ~OnContextPopup -> publ · ~OnDblClick -> publ · "
+            "~OnDragDrop -> publ · ~OnDragOver -> publ · ~OnDrawItem -> publ · ~OnDropDown -> publ · "
+            "~OnEndDock -> publ · ~OnEndDrag -> publ · ~OnEnter -> publ · ~OnExit -> publ · "
+            "~OnKeyDown -> publ · ~OnKeyPress -> publ · ~OnKeyUp -> publ · ~OnMeasureItem -> publ · "
+            "~OnStartDock -> publ · ~OnStartDrag -> publ",
+    };
+    static void Members(TzelMembers<TComboBoxClassInfo, TComboBox>&) {}
+};
+
 class TButtonActionLinkClassInfo
     : public TzelAdapter<TButtonActionLinkClassInfo, TButtonActionLink, TWinControlActionLinkClassInfo> {
     ZEL_CLASS(TButtonActionLinkClassInfo, TWinControlActionLinkClassInfo)
@@ -202,6 +277,69 @@ public:
             "~OnStartDock -> publ · ~OnStartDrag -> publ",
     };
     static void Members(TzelMembers<TRadioButtonClassInfo, TRadioButton>& m);
+};
+
+class TCustomListBoxClassInfo : public TzelAdapter<TCustomListBoxClassInfo, TCustomListBox, TWinControlClassInfo> {
+    ZEL_CLASS(TCustomListBoxClassInfo, TWinControlClassInfo)
+public:
+    static constexpr TzelCompact Descriptors{
+        .Properties =
+            "BorderStyle rw/prot · Columns rw/prot · ExtendedSelect rw/prot · "
+            "IntegralHeight rw/prot · ItemHeight rw/prot · MultiSelect rw/prot · "
+            "~ParentColor -> prot · Sorted rw/prot · Style rw/prot · TabWidth rw/prot · Canvas r · "
+            "Items rw · ItemIndex rw · SelCount r · Selected[Index] rw · TopIndex rw · "
+            "~TabStop -> publ",
+        .Methods = "Clear() · ItemAtPos(Pos,Existing)→ · ItemRect(Index)→",
+        .Events = "OnDrawItem(Control,Index,Rect,State)/prot · OnMeasureItem(Control,Index,Height)/prot",
+    };
+    static void Members(TzelMembers<TCustomListBoxClassInfo, TCustomListBox>& m);
+};
+
+class TListBoxClassInfo : public TzelAdapter<TListBoxClassInfo, TListBox, TCustomListBoxClassInfo> {
+    ZEL_CLASS(TListBoxClassInfo, TCustomListBoxClassInfo)
+public:
+    static constexpr TzelCompact Descriptors{
+        .Properties =
+            "~Align -> publ · ~Anchors -> publ · ~BiDiMode -> publ · ~BorderStyle -> publ · "
+            "~Color -> publ · ~Columns -> publ · ~Constraints -> publ · ~Ctl3D -> publ · "
+            "~DragCursor -> publ · ~DragKind -> publ · ~DragMode -> publ · ~Enabled -> publ · "
+            "~ExtendedSelect -> publ · ~Font -> publ · ~ImeMode -> publ · ~ImeName -> publ · "
+            "~IntegralHeight -> publ · ~ItemHeight -> publ · ~Items -> publ · ~MultiSelect -> publ · "
+            "~ParentBiDiMode -> publ · ~ParentColor -> publ · ~ParentCtl3D -> publ · "
+            "~ParentFont -> publ · ~ParentShowHint -> publ · ~PopupMenu -> publ · "
+            "~ShowHint -> publ · ~Sorted -> publ · ~Style -> publ · ~TabOrder -> publ · "
+            "~TabStop -> publ · ~TabWidth -> publ · ~Visible -> publ",
+        .Events =
+            "~OnClick -> publ · ~OnContextPopup -> publ · ~OnDblClick -> publ · "
+            "~OnDragDrop -> publ · ~OnDragOver -> publ · ~OnDrawItem -> publ · ~OnEndDock -> publ · "
+            "~OnEndDrag -> publ · ~OnEnter -> publ · ~OnExit -> publ · ~OnKeyDown -> publ · "
+            "~OnKeyPress -> publ · ~OnKeyUp -> publ · ~OnMeasureItem -> publ · "
+            "~OnMouseDown -> publ · ~OnMouseMove -> publ · ~OnMouseUp -> publ · "
+            "~OnStartDock -> publ · ~OnStartDrag -> publ",
+    };
+    static void Members(TzelMembers<TListBoxClassInfo, TListBox>&) {}
+};
+
+class TScrollBarClassInfo : public TzelAdapter<TScrollBarClassInfo, TScrollBar, TWinControlClassInfo> {
+    ZEL_CLASS(TScrollBarClassInfo, TWinControlClassInfo)
+public:
+    static constexpr TzelCompact Descriptors{
+        .Properties =
+            "~Align -> publ · ~Anchors -> publ · ~BiDiMode -> publ · ~Constraints -> publ · "
+            "~Ctl3D -> publ · ~DragCursor -> publ · ~DragKind -> publ · ~DragMode -> publ · "
+            "~Enabled -> publ · Kind rw/publ · LargeChange rw/publ · Max rw/publ · Min rw/publ · "
+            "PageSize rw/publ · ~ParentBiDiMode -> publ · ~ParentCtl3D -> publ · "
+            "~ParentShowHint -> publ · ~PopupMenu -> publ · Position rw/publ · ~ShowHint -> publ · "
+            "SmallChange rw/publ · ~TabOrder -> publ · ~TabStop -> publ · ~Visible -> publ",
+        .Methods = "SetParams(APosition,AMin,AMax)",
+        .Events =
+            "~OnContextPopup -> publ · OnChange(Sender)/publ · ~OnDragDrop -> publ · "
+            "~OnDragOver -> publ · ~OnEndDock -> publ · ~OnEndDrag -> publ · ~OnEnter -> publ · "
+            "~OnExit -> publ · ~OnKeyDown -> publ · ~OnKeyPress -> publ · ~OnKeyUp -> publ · "
+            "OnScroll(Sender,ScrollCode,ScrollPos)/publ · ~OnStartDock -> publ · "
+            "~OnStartDrag -> publ",
+    };
+    static void Members(TzelMembers<TScrollBarClassInfo, TScrollBar>& m);
 };
 
 class TCustomStaticTextClassInfo

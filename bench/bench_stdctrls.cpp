@@ -60,7 +60,8 @@ void TypeIntoAnEdit(benchmark::State& state, bool Connected) {
         ProcessPendingMessages();
     }
     if (edit->GetText() != text) state.SkipWithError("not typed");
-    if (Connected != (label->GetCaption() == text)) state.SkipWithError("the label does not show what the connection copies");
+    if (Connected != (label->GetCaption() == text))
+        state.SkipWithError("the label does not show what the connection copies");
     state.SetItemsProcessed(state.iterations() * CharCount);
     form->Free();
     DestroyWindow(window);

@@ -81,7 +81,7 @@ TEST_F(StdCtrlsRoadTest, AClickCopiesTheTypedTextIntoTheLabelAfterTheAuthorsHand
     ProcessPendingMessages();
     EXPECT_EQ(Author.CaptionsSeen.size(), 1u);
     InputFocus(Button->GetHandle());  // at once, so only after the keys queued before it
-    InputKeyPress(VK_SPACE);  // the button clicks from the keyboard too
+    InputKeyPress(VK_SPACE);          // the button clicks from the keyboard too
     ProcessPendingMessages();
     EXPECT_EQ(Label->GetCaption(), "Hello, world ");
     EXPECT_EQ(Author.CaptionsSeen, (std::vector<String>{"nothing yet", "Hello"}));
