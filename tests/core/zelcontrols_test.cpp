@@ -8,6 +8,7 @@
 
 #include "adapters/zelcontrols.h"
 #include "platform/input.h"
+#include "control_walk.h"
 #include "test_support.h"
 #include "unit_walk.h"
 
@@ -16,28 +17,14 @@ namespace {
 using unit_walk::TEar;
 using unit_walk::TSubject;
 using unit_walk::TWalkCase;
-
-// A showing top-level window of the window system that hosts the controls of a test.
-HWND MakeHostWindow() {
-    TWndClass cls;
-    if (!GetClassInfo("ZelControlsTestHost", cls)) {
-        cls.lpszClassName = "ZelControlsTestHost";
-        cls.Background = 0xFFFFFF;
-        RegisterClass(cls);
-    }
-    return CreateWindowEx(0, "ZelControlsTestHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, 0);
-}
+using control_walk::FireControlEvents;
+using control_walk::FireWinControlEvents;
+using control_walk::MakeControlActionLink;
+using control_walk::MakeHostWindow;
+using control_walk::MakeSite;
 
 // The host window of the running test, which destroys it at its end.
 HWND CurrentHost = 0;
-
-// A windowed control in the host window, its parent for the controls of a test.
-TWinControl* MakeSite(TComponent* Owner, HWND Window) {
-    auto* site = new TWinControl(Owner);
-    site->SetParentWindow(Window);
-    site->SetBounds(0, 0, 400, 300);
-    return site;
-}
 
 // A custom control that records what its own key and mouse steps receive, after the events.
 class TRecordingControl : public TCustomControl {
@@ -69,78 +56,6 @@ public:
 // ---------------------------------------------------------------------------------------------
 // The walk
 
-// The library fires the steps' events from these public steps; the input tests below drive them
-// from the window system.
-void FireControlEvents(TSubject& s, TControl* c) {
-    auto* other = new TControl(&s.Owner);
-    s.Fire["OnCanResize"] = s.Fire["OnConstrainedResize"] = [c] { c->SetBounds(1, 2, c->GetWidth() + 5, 7); };
-    s.Fire["OnClick"] = [c] { c->Click(); };
-    s.Fire["OnDblClick"] = [c] { c->DblClick(); };
-    s.Fire["OnResize"] = [c] { c->Resize(); };
-    s.Fire["OnContextPopup"] = [c] {
-        bool handled = false;
-        c->DoContextPopup({3, 4}, handled);
-    };
-    s.Fire["OnDragDrop"] = [c, other] { c->DragDrop(other, 1, 2); };
-    s.Fire["OnDragOver"] = [c, other] {
-        bool accept = false;
-        c->DragOver(other, 1, 2, dsDragMove, accept);
-    };
-    s.Fire["OnEndDock"] = [c, other] { c->DoEndDock(other, 1, 2); };
-    s.Fire["OnEndDrag"] = [c, other] { c->DoEndDrag(other, 1, 2); };
-    s.Fire["OnMouseDown"] = [c] { c->MouseDown(mbLeft, {}, 1, 2); };
-    s.Fire["OnMouseMove"] = [c] { c->MouseMove({}, 1, 2); };
-    s.Fire["OnMouseUp"] = [c] { c->MouseUp(mbLeft, {}, 1, 2); };
-    s.Fire["OnStartDock"] = [c] {
-        TDragDockObject* d = nullptr;
-        c->DoStartDock(d);
-    };
-    s.Fire["OnStartDrag"] = [c] {
-        TDragObject* d = nullptr;
-        c->DoStartDrag(d);
-    };
-}
-void FireWinControlEvents(TSubject& s, TWinControl* w) {
-    FireControlEvents(s, w);
-    // A child and a docked control, for Controls[0] and DockClients[0].
-    (new TControl(&s.Owner))->SetParent(w);
-    w->SetDockSite(true);
-    (new TControl(&s.Owner))->ManualDock(w);
-    auto* client = new TControl(&s.Owner);
-    s.Fire["OnDockDrop"] = [w, client] {
-        TDragDockObject d(client);
-        w->DockDrop(&d, 1, 2);
-    };
-    s.Fire["OnDockOver"] = [w, client] {
-        TDragDockObject d(client);
-        bool accept = false;
-        w->DockOver(&d, 1, 2, dsDragMove, accept);
-    };
-    s.Fire["OnEnter"] = [w] { w->DoEnter(); };
-    s.Fire["OnExit"] = [w] { w->DoExit(); };
-    s.Fire["OnGetSiteInfo"] = [w, client] {
-        TRect influence{0, 0, 10, 10};
-        bool canDock = false;
-        w->GetSiteInfo(client, influence, {1, 2}, canDock);
-    };
-    s.Fire["OnKeyDown"] = [w] {
-        Word key = 'A';
-        w->KeyDown(key, {});
-    };
-    s.Fire["OnKeyPress"] = [w] {
-        char key = 'a';
-        w->KeyPress(key);
-    };
-    s.Fire["OnKeyUp"] = [w] {
-        Word key = 'A';
-        w->KeyUp(key, {});
-    };
-    s.Fire["OnMouseWheel"] = [w] { w->DoMouseWheel({}, 120, {1, 2}); };
-    s.Fire["OnMouseWheelDown"] = [w] { w->DoMouseWheelDown({}, {1, 2}); };
-    s.Fire["OnMouseWheelUp"] = [w] { w->DoMouseWheelUp({}, {1, 2}); };
-    s.Fire["OnUnDock"] = [w, client] { w->DoUnDock(nullptr, client); };
-}
-
 template <class T>
 void MakeDragObject(TSubject& s) {
     auto* o = new T(new TControl(&s.Owner));
@@ -160,15 +75,6 @@ void MakeControlCanvas(TSubject& s) {
     s.Plain.reset(canvas);
     s.Object = canvas;
     s.Fire["OnChange"] = s.Fire["OnChanging"] = [canvas] { canvas->FillRect({0, 0, 2, 2}); };
-}
-template <class Link, class Client>
-void MakeControlActionLink(TSubject& s) {
-    auto* action = new TAction(&s.Owner);
-    auto* link = new Link(new Client(&s.Owner));
-    link->SetAction(action);
-    s.Plain.reset(link);
-    s.Object = link;
-    s.Fire["OnChange"] = [action] { action->SetCaption("changed"); };
 }
 void MakeSizeConstraints(TSubject& s) {
     TSizeConstraints* c = (new TControl(&s.Owner))->GetConstraints();
