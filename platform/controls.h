@@ -970,6 +970,28 @@ public:
     using TControl::SetColor;
 };
 
+// What a hint about to show is made of: its control, where it shows (HintPos, on the screen), how
+// wide its lines may be, its colour, the cursor's place and rectangle in the control's client
+// coordinates, how long it stays (HideTimeout, ms; 0 or less: until the mouse leaves) and its text.
+struct THintInfo {
+    TControl* HintControl = nullptr;
+    TClass HintWindowClass = nullptr;
+    TPoint HintPos;
+    Integer HintMaxWidth = 0;
+    TColor HintColor = clInfoBk;
+    TRect CursorRect;
+    TPoint CursorPos;
+    Integer ReshowTimeout = 0;
+    Integer HideTimeout = 0;
+    String HintStr;
+    void* HintData = nullptr;
+};
+
+// Asked by the hint manager just before a hint shows, with the text (the record's HintStr) and the
+// record: false shows no hint; a changed HintStr, HintPos, HintMaxWidth, HintColor or HideTimeout
+// apply. The Forms unit installs it (the application's ShowHint and OnShowHint); Controls lies below.
+inline bool (*ControlShowHintHook)(String& HintStr, THintInfo& Info) = nullptr;
+
 // The hint timing: a control under the mouse whose hint shows gets a hint window after the hint
 // pause; it goes after the hide pause, when the mouse leaves the control or on a key or click.
 // The application drives it (Forms); it runs on the window system's clock.

@@ -164,12 +164,24 @@ void THintManager::TimerProc(HWND Wnd, TMessage& Message) {
 void THintManager::ShowHintNow() {
     if (!FHintControl || !FHintControl->HintShows() || !FHintControl->GetShowing()) return;
     if (!FHintWindow) FHintWindow = new THintWindow(nullptr);
-    const String Text = ShortHint(FHintControl->GetHint());
-    TRect R = FHintWindow->CalcHintRect(GetScreenSize().cx / 2, Text, nullptr);
+    THintInfo Info;
+    Info.HintControl = FHintControl;
+    Info.HintWindowClass = FHintWindow->ClassType();
     // Below the cursor's hot spot, as far as a cursor is tall.
-    R = OffsetRect(R, FCursorPos.X, FCursorPos.Y + Theme().SmallIconSize + 4);
-    FHintWindow->ActivateHint(R, Text);
-    SetTimer(FTimerWindow, HideTimer, static_cast<Cardinal>(std::max(FHintHidePause, 10)));
+    Info.HintPos = {FCursorPos.X, FCursorPos.Y + Theme().SmallIconSize + 4};
+    Info.HintMaxWidth = GetScreenSize().cx / 2;
+    Info.CursorRect = FHintControl->GetClientRect();
+    Info.CursorPos = FHintControl->ScreenToClient(FCursorPos);
+    Info.HideTimeout = FHintHidePause;
+    Info.HintStr = ShortHint(FHintControl->GetHint());
+    if (ControlShowHintHook && !ControlShowHintHook(Info.HintStr, Info)) return;
+    // The hook's handlers may have freed the control (the watcher forgot it) or emptied the text.
+    if (!FHintControl || Info.HintStr.empty()) return;
+    TRect R = FHintWindow->CalcHintRect(Info.HintMaxWidth, Info.HintStr, Info.HintData);
+    R = OffsetRect(R, Info.HintPos.X, Info.HintPos.Y);
+    FHintWindow->SetColor(Info.HintColor);
+    FHintWindow->ActivateHintData(R, Info.HintStr, Info.HintData);
+    if (Info.HideTimeout > 0) SetTimer(FTimerWindow, HideTimer, static_cast<Cardinal>(std::max(Info.HideTimeout, 10)));
 }
 
 // ---------------------------------------------------------------------------------------------

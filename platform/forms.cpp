@@ -786,7 +786,12 @@ void FormsFinalization() {
     for (TClass C : UnitClasses()) UnRegisterClass(C);
 }
 
-TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
+// The standard cursors are the screen's from the start, as the window system's own handles; one
+// removed later gives the default cursor like any unknown number.
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
+    for (TCursor Cursor = crSizeAll; Cursor <= crDefault; ++Cursor)
+        if (Cursor != crIBeam - 1) FCursors[Cursor] = CursorHandle(Cursor);  // the one number between names none
+}
 
 TScreen::~TScreen() {
     delete FHintFont;
@@ -797,10 +802,12 @@ TScreen::~TScreen() {
     delete FMonitor;
 }
 
+// Any other number than the installed ones gives the default cursor (the window system's when the
+// default was removed).
 HCURSOR TScreen::GetCursors(Integer Index) const {
     if (auto It = FCursors.find(Index); It != FCursors.end()) return It->second;
     if (auto It = FCursors.find(crDefault); It != FCursors.end()) return It->second;
-    return 0;
+    return CursorHandle(crDefault);
 }
 
 void TScreen::SetCursors(Integer Index, HCURSOR Handle) {

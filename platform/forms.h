@@ -578,20 +578,6 @@ using TExceptionEvent = TClosure<void(TObject* Sender, Exception* E)>;
 using TIdleEvent = TClosure<void(TObject* Sender, bool& Done)>;
 using TMessageEvent = TClosure<void(TMsg& Msg, bool& Handled)>;
 
-// What a hint about to show is made of; OnShowHint may change any of it.
-struct THintInfo {
-    TControl* HintControl = nullptr;
-    TClass HintWindowClass = nullptr;
-    TPoint HintPos;
-    Integer HintMaxWidth = 0;
-    TColor HintColor = clInfoBk;
-    TRect CursorRect;
-    TPoint CursorPos;
-    Integer ReshowTimeout = 0;
-    Integer HideTimeout = 0;
-    String HintStr;
-    void* HintData = nullptr;
-};
 using TShowHintEvent = TClosure<void(String& HintStr, bool& CanShow, THintInfo& HintInfo)>;
 
 // Message box flags (the buttons in the low bits) and the answers.
@@ -608,7 +594,8 @@ public:
     explicit TApplication(TComponent* AOwner);
     ~TApplication() override;
 
-    // Installs what the lower units ask of the application: the action hooks and the hint manager.
+    // Installs what the lower units ask of the application: the action hooks, the hint manager and
+    // the hook that asks ShowHint and OnShowHint before a hint shows.
     void Initialize();
     // A new form or data module of FormClass (else EInvalidCast), owned by the application; the
     // first form becomes the main form.
@@ -834,7 +821,8 @@ public:
     Integer GetCustomFormCount() const noexcept { return GetFormCount(); }
     TCustomForm* GetCustomForms(Integer Index) const { return GetForms(Index); }
     TCustomForm* GetActiveCustomForm() const noexcept { return FActiveForm; }
-    // The cursor handle of a cursor number; an unknown number gives the default cursor's.
+    // The cursor handle of a cursor number: the one installed (the standard cursors are, from the
+    // start, as the window system's handles: CursorHandle), else the default cursor's.
     HCURSOR GetCursors(Integer Index) const;
     // Installs Handle (a cursor of the drawing layer, or 0 to remove the number's own).
     void SetCursors(Integer Index, HCURSOR Handle);

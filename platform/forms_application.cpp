@@ -37,6 +37,18 @@ bool ApplicationActionHook(TBasicAction* Action, bool Execute) {
 namespace {
 bool ExecuteHook(TBasicAction* Action) { return ApplicationActionHook(Action, true); }
 bool UpdateHook(TBasicAction* Action) { return ApplicationActionHook(Action, false); }
+
+// Before a hint shows: none while the application's hints are off; else in the application's
+// hint colour, and OnShowHint may change the text and the record or refuse the hint.
+bool ShowHintHook(String& HintStr, THintInfo& Info) {
+    TApplication* App = Application;
+    if (!App) return true;
+    if (!App->GetShowHint()) return false;
+    Info.HintColor = App->GetHintColor();
+    bool CanShow = true;
+    if (const TShowHintEvent Event = App->GetOnShowHint(); Event.Assigned()) Event(HintStr, CanShow, Info);
+    return CanShow;
+}
 }  // namespace
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), FExeName(ProgramPath()), FIcon(new TIcon()) {}
@@ -50,6 +62,7 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
     ApplicationExecuteAction = &ExecuteHook;
     ApplicationUpdateAction = &UpdateHook;
+    ControlShowHintHook = &ShowHintHook;
     if (!FHintManager) {
         FHintManager = new THintManager();
         FHintManager->SetHintPause(FHintPause);
@@ -134,10 +147,12 @@ void TApplication::Idle() {
 }
 
 void TApplication::UpdateActions() {
-    // The actions of every showing form's action lists learn whether they may run now.
-    for (Integer I = 0; I < GetComponentCount(); ++I) {
-        auto* Form = dynamic_cast<TCustomForm*>(GetComponents(I));
-        if (!Form || !Form->GetVisible()) continue;
+    // The actions of every showing form's action lists learn whether they may run now: every form
+    // on the screen, the application's own and those loaded without an owner (a served form).
+    if (!Screen) return;
+    for (Integer I = 0; I < Screen->GetFormCount(); ++I) {
+        TCustomForm* Form = Screen->GetForms(I);
+        if (!Form->GetVisible()) continue;
         for (Integer J = 0; J < Form->GetComponentCount(); ++J)
             if (auto* List = dynamic_cast<TCustomActionList*>(Form->GetComponents(J)))
                 for (Integer K = 0; K < List->GetActionCount(); ++K) List->GetActions(K)->Update();

@@ -845,12 +845,13 @@ bool TWinControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint Mou
     bool Handled = false;
     Fire(FOnMouseWheel, this, Shift, WheelDelta, MousePos, Handled);
     if (Handled) return true;
-    // Whole notches go to the up and down events; what is left waits for the next turn.
+    // Every whole notch goes to the up and down events (a delta of three notches is three turns,
+    // whoever takes the first); what is left waits for the next turn.
     FWheelAccumulator += WheelDelta;
-    while (!Handled && std::abs(FWheelAccumulator) >= WHEEL_DELTA) {
+    while (std::abs(FWheelAccumulator) >= WHEEL_DELTA) {
         const bool Up = FWheelAccumulator > 0;
         FWheelAccumulator += Up ? -WHEEL_DELTA : WHEEL_DELTA;
-        Handled = Up ? DoMouseWheelUp(Shift, MousePos) : DoMouseWheelDown(Shift, MousePos);
+        if (Up ? DoMouseWheelUp(Shift, MousePos) : DoMouseWheelDown(Shift, MousePos)) Handled = true;
     }
     return Handled;
 }

@@ -9,6 +9,7 @@
 #include "adapters/zelforms.h"
 #include "control_walk.h"
 #include "platform/actnlist.h"
+#include "platform/input.h"
 #include "platform/stringlist.h"
 #include "test_support.h"
 #include "unit_walk.h"
@@ -435,6 +436,35 @@ TEST_F(FormsUnit, OnShowHintWritesBackTheTextAndTheRecordMemberByMemberFromCheck
         EXPECT_EQ(mine.HintColor, clBlue);
         EXPECT_EQ(mine.HintControl, nullptr);
     }
+}
+
+TEST_F(FormsUnit, OnShowHintIsHeardThroughTheAdapterWhenAHintShowsByTheMouse) {
+    auto* app = new TApplication(&Owner);
+    struct TCurrent {  // the application is the current one for the test only
+        TApplication* Saved = Application;
+        ~TCurrent() { Application = Saved; }
+    } current;
+    Application = app;
+    app->Initialize();
+    auto& a = AdapterOf(app);
+    auto* form = new TForm(&Owner);
+    form->SetBounds(0, 0, 200, 120);
+    form->SetHint("Tip|The longer text");
+    form->SetShowHint(true);
+    form->Show();
+    TEar ear(a, "OnShowHint", [](TzelEventInfo* e) {
+        EXPECT_EQ(e->GetArgs(0)->GetValue(), Variant("Tip"));
+        EXPECT_NE(e->GetArgs(2)->GetValue().AsAddress(), 0u) << "the hint manager's own record";
+        e->GetArgs(0)->SetValue(Variant("Heard through the adapter"));
+    });
+    InputMouseMove(form->ClientToScreen({10, 10}));
+    app->ProcessMessages();
+    GetVirtualClock()->Advance(app->GetHintPause());
+    app->ProcessMessages();
+    EXPECT_EQ(ear.Heard, 1);
+    ASSERT_TRUE(app->GetHintManager()->HintShowing());
+    EXPECT_EQ(app->GetHintManager()->GetHintWindow()->GetCaption(), "Heard through the adapter");
+    app->CancelHint();
 }
 
 // ---------------------------------------------------------------------------------------------

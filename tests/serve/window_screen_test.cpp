@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/actnlist.h"
 #include "platform/classreg.h"
 #include "platform/forms.h"
 #include "platform/input.h"
@@ -20,6 +21,17 @@ class TFailing : public TObject {
     ZEL_CLASS(TFailing, TObject)
 public:
     void Change(TObject*) { throw Exception("The handler failed"); }
+};
+
+// The idle work a served form's application does: OnIdle heard, and an action that may run only
+// while the edit holds text.
+class TIdleWork : public TObject {
+    ZEL_CLASS(TIdleWork, TObject)
+public:
+    int Idles = 0;
+    TEdit* Edit = nullptr;
+    void Idle(TObject*, bool&) { ++Idles; }
+    void Update(TObject* Sender) { static_cast<TAction*>(Sender)->SetEnabled(!Edit->GetText().empty()); }
 };
 
 const std::string RoadForm =
@@ -168,6 +180,33 @@ TEST_F(WindowScreenTest, AModalLoopServesThePageWhileItWaitsAndStopsWhenTheServe
     EXPECT_EQ(Find<TLabel>("Label1")->GetCaption(), "");
     EXPECT_THROW(GetMessage(Msg), EWindowError) << "no input is left once the server stopped";
     EXPECT_EQ(Waits, 2);
+}
+
+TEST_F(WindowScreenTest, EachPumpDoesTheIdleWorkAndPaintsWhatTheActionsUpdateChanged) {
+    auto* Button = Find<TButton>("Button1");
+    auto* List = new TActionList(Root);  // the served form is owned by nobody, not the application
+    auto* Copy = new TAction(Root);
+    Copy->SetCaption("Copy");
+    Copy->SetActionList(List);
+    TIdleWork Work;
+    Work.Edit = Find<TEdit>("Edit1");
+    Copy->SetOnUpdate(TNotifyEvent::Bind<&TIdleWork::Update>(&Work));
+    App->SetOnIdle(TIdleEvent::Bind<&TIdleWork::Idle>(&Work));
+    Button->SetAction(Copy);
+    Served->Pump({});
+    Served->TakeChangedRects();
+    Served->Pump({});
+    EXPECT_EQ(Work.Idles, 2) << "once per pump";
+    EXPECT_FALSE(Button->GetEnabled()) << "the action's Update ran for the served form";
+    Click(Middle(Work.Edit));
+    Text("x");
+    Served->TakeChangedRects();
+    Served->Pump({});
+    EXPECT_TRUE(Button->GetEnabled());
+    const TPoint Corner = Button->ClientToScreen({0, 0});
+    const TRect ButtonOnScreen = Bounds(Corner.X, Corner.Y, Button->GetWidth(), Button->GetHeight());
+    EXPECT_TRUE(Covers(Served->TakeChangedRects(), ButtonOnScreen)) << "the enabled button is painted in the same pump";
+    App->SetOnIdle(nullptr);
 }
 
 TEST_F(WindowScreenTest, AHandlerThatRaisesShowsTheApplicationsErrorAndTheScreenGoesOn) {

@@ -52,6 +52,10 @@ void TzelWindowScreen::Pump(std::chrono::milliseconds) {
     ++FPumping;
     try {
         Application->ProcessMessages();  // a handler's exception goes to the application
+        // With the queue empty, the idle work a desktop loop does before it waits (OnIdle, the
+        // actions' Update); what it changes is painted in the same tick.
+        Application->DoIdle();
+        Application->ProcessMessages();
     } catch (...) {
         --FPumping;
         throw;
