@@ -422,7 +422,7 @@ protected:
     void WMNCLButtonUp(TMessage& Message);
     // OnPaint on the form's canvas, after the background.
     void PaintWindow(HDC DC) override;
-    virtual void Paint();
+    void Paint() override;
     // The window's top-level style from BorderStyle, BorderIcons and FormStyle.
     void ApplyWindowStyle();
     void ApplyWindowState();
