@@ -1176,6 +1176,7 @@ public:
     explicit TDockZone(TDockTree* Tree);
     ~TDockZone() override;
     Integer GetChildCount() const noexcept { return static_cast<Integer>(FChildZones.size()); }
+    TDockTree* GetTree() const noexcept { return FTree; }
     TDockZone* GetChildZones(Integer Index) const { return FChildZones.at(static_cast<std::size_t>(Index)); }
     TControl* GetChildControl() const noexcept { return FChildControl; }
     TDockOrientation GetOrientation() const noexcept { return FOrientation; }
