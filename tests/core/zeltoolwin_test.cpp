@@ -4,6 +4,7 @@
 
 #include "adapters/zeltoolwin.h"
 #include "control_walk.h"
+#include "form_walk.h"
 #include "test_support.h"
 #include "unit_walk.h"
 
@@ -29,7 +30,7 @@ void MakeToolDockObject(TSubject& s) {
 void MakeToolDockForm(TSubject& s) {
     auto* f = new TToolDockForm(&s.Owner);
     s.Object = f;
-    control_walk::FireWinControlEvents(s, f);
+    form_walk::FireFormEvents(s, f);
 }
 
 // In the unit's registration order; the counts are the records each adapter adds of its own.
