@@ -91,6 +91,10 @@ TEST_F(ToolWinUnit, EdgeBordersIsReadIntoOneBufferAndAssignedFromTheByteAtAnAddr
     Write(a, "EdgeBorders", {}, Variant::FromAddress(&wanted));
     EXPECT_EQ(tool->GetEdgeBorders(), (TEdgeBorders{ebLeft, ebBottom}));
     EXPECT_EQ(*buffer, TEdgeBorders{ebTop}) << "a write leaves the buffer alone";
+    // An address that is no library memory is refused, and the edges stay.
+    TEdgeBorders loose{ebRight};
+    EXPECT_THROW(Write(a, "EdgeBorders", {}, Variant::FromAddress(&loose)), EInvalidPointer);
+    EXPECT_EQ(tool->GetEdgeBorders(), (TEdgeBorders{ebLeft, ebBottom}));
 }
 
 TEST_F(ToolWinUnit, EdgeStylesAreIntegersAndReachTheToolWindow) {
