@@ -36,7 +36,6 @@ protected:
     void TearDown() override {
         for (TComponent* C : Made)
             if (IsLiveObject(C)) C->Free();
-        ToolWinFinalization();
         ResetWindowSystem();
     }
     TForm* MakeForm(TRect Bounds) {
