@@ -74,6 +74,7 @@ TEST_F(ToolWinTest, ADockedToolWindowFloatsOutByTheMouseIntoAToolDockFormAndDock
     // Out of the site onto nothing: the tool window floats in a tool dock form that fits it.
     const TPoint From = Tool->ClientToScreen({10, 10});
     const TPoint To{From.X + 400, From.Y + 300};
+    const TPoint Origin = Tool->ClientToScreen({0, 0});
     InputDrag(From, To, 6);
     Pump();
     auto* Float = dynamic_cast<TToolDockForm*>(Tool->GetHostDockSite());
@@ -84,6 +85,7 @@ TEST_F(ToolWinTest, ADockedToolWindowFloatsOutByTheMouseIntoAToolDockFormAndDock
     EXPECT_TRUE(Float->GetVisible());
     EXPECT_EQ(Float->GetCaption(), "Tools");
     EXPECT_EQ(Float->GetBorderStyle(), bsToolWindow);
+    EXPECT_EQ(Float->GetBoundsRect().TopLeft(), (TPoint{Origin.X + 400, Origin.Y + 300})) << "where it was let go";
     EXPECT_EQ(Float->GetClientWidth(), Site->GetClientWidth()) << "as wide as it was docked at the top";
     EXPECT_EQ(Float->GetClientHeight(), 30);
     EXPECT_EQ(Site->GetDockClientCount(), 0);
