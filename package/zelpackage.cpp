@@ -10,6 +10,7 @@
 #include "adapters/zelmenus.h"
 #include "adapters/zelstdctrls.h"
 #include "adapters/zelsystem.h"
+#include "adapters/zeltoolwin.h"
 #include "connections/zelconlist.h"
 #include "connections/zele2m.h"
 #include "connections/zele2p.h"
@@ -37,6 +38,7 @@ constexpr TUnit Units[] = {
     {zelstdctrls_Initialization, zelstdctrls_Finalization},
     {zelforms_Initialization, zelforms_Finalization},
     {zelextctrls_Initialization, zelextctrls_Finalization},
+    {zeltoolwin_Initialization, zeltoolwin_Finalization},
     {zelconnections_Initialization, zelconnections_Finalization},
     {zele2p_Initialization, zele2p_Finalization},
     {zele2m_Initialization, zele2m_Finalization},

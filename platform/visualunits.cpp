@@ -6,6 +6,7 @@
 #include "platform/graphics.h"
 #include "platform/stdctrls.h"
 #include "platform/theme.h"
+#include "platform/toolwin.h"
 
 void InitializeVisualUnits() {
     static const bool Done = [] {
@@ -14,6 +15,7 @@ void InitializeVisualUnits() {
         ControlsInitialization();
         StdCtrlsInitialization();  // the standard controls known to the reader by class name
         FormsInitialization();     // forms, frames and data modules too; the dock form
+        ToolWinInitialization();   // tool windows and their floating tool dock form
         ExtCtrlsInitialization();
         return true;
     }();
