@@ -8,6 +8,7 @@
 
 #include "adapters/zelforms.h"
 #include "control_walk.h"
+#include "form_walk.h"
 #include "platform/actnlist.h"
 #include "platform/input.h"
 #include "platform/stringlist.h"
@@ -24,39 +25,6 @@ HWND CurrentHost = 0;
 
 // ---------------------------------------------------------------------------------------------
 // The walk
-
-// The form's own events, from the library's steps where it has one.
-void FireFormEvents(TSubject& s, TCustomForm* f) {
-    control_walk::FireWinControlEvents(s, f);
-    s.Fire["OnActivate"] = [f] { f->Perform(WM_ACTIVATE, WA_ACTIVE, 0); };
-    s.Fire["OnDeactivate"] = [f] {
-        f->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
-        f->Perform(WM_ACTIVATE, WA_INACTIVE, 0);
-    };
-    s.Fire["OnClose"] = s.Fire["OnCloseQuery"] = [f] { f->Close(); };
-    s.Fire["OnCreate"] = [f] { f->AfterConstruction(); };
-    s.Fire["OnDestroy"] = [f] { f->GetOnDestroy()(f); };  // BeforeDestruction fires it as the form goes
-    s.Fire["OnHelp"] = [f] {
-        bool callHelp = true;
-        f->GetOnHelp()(0, 0, callHelp);  // the form has no help system that asks
-    };
-    s.Fire["OnHide"] = [f] {
-        f->Show();
-        f->Hide();
-    };
-    s.Fire["OnShow"] = [f] {
-        f->Hide();
-        f->Show();
-    };
-    s.Fire["OnPaint"] = [f] {
-        f->Show();
-        f->Repaint();
-    };
-    s.Fire["OnShortCut"] = [f] {
-        TWMKey key{WM_KEYDOWN, 'A', 0, 0, 0};
-        f->IsShortCut(key);
-    };
-}
 
 template <class T>
 void MakeScrollingControl(TSubject& s) {
@@ -75,7 +43,7 @@ template <class T>
 void MakeForm(TSubject& s) {
     auto* f = new T(&s.Owner);
     s.Object = f;
-    FireFormEvents(s, f);
+    form_walk::FireFormEvents(s, f);
 }
 void MakeDataModule(TSubject& s) {
     auto* d = new TDataModule(&s.Owner);
