@@ -2032,10 +2032,11 @@ void DrawTextRun(TSurface* S, const TRegionData& Clip, const TResolvedFont& Font
             for (const TRect& C : Clip.Rects()) {
                 const TRect R = IntersectRect(C, Box);
                 for (Integer PY = R.Top; PY < R.Bottom; ++PY) {
-                    const Byte* Cov = &G.Coverage[std::size_t(PY - Box.Top) * G.Width - Box.Left];
+                    // The glyph's row; its column PX - Box.Left is inside it, as R lies in Box.
+                    const Byte* Cov = G.Coverage.data() + std::size_t(PY - Box.Top) * std::size_t(G.Width);
                     Pixel* D = Row(S, PY);
                     for (Integer PX = R.Left; PX < R.Right; ++PX) {
-                        const unsigned A = Cov[PX];
+                        const unsigned A = Cov[PX - Box.Left];
                         if (A == 0) continue;
                         const Pixel Old = D[PX];
                         auto Blend = [&](unsigned Src, unsigned Shift) {
