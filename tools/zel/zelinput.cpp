@@ -49,7 +49,10 @@ TControl* ControlNamed(TzelSession& Session, std::string_view Path) {
 // NAME or NAME.NAME...
 String ReadPath(TzelScanner& Scanner, std::string_view What) {
     String path = Scanner.Ident(What);
-    while (Scanner.Take('.')) path += "." + Scanner.Ident("a name after " + path + ".");
+    while (Scanner.Take('.')) {
+        const String part = Scanner.Ident("a name after " + path + ".");
+        path.append(1, '.').append(part);
+    }
     return path;
 }
 
