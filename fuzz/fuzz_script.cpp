@@ -18,10 +18,21 @@ struct TNullBuffer : std::streambuf {
     int overflow(int c) override { return c; }
 };
 
+// One session against each form, so that what the class library makes once (the screen's fonts,
+// the hint window, the caches of the first form shown) is made before objects are counted.
+void WarmUp(std::ostream& Out) {
+    for (std::string_view f : Forms) {
+        TzelSession session(Out);
+        session.Load(String(ZEL_EXAMPLES_DIR "/") + String(f) + ".form");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-    static const bool initialized = (zelHostInitialization(), true);
+    static TNullBuffer nothing;
+    static std::ostream quiet(&nothing);
+    static const bool initialized = (zelHostInitialization(), WarmUp(quiet), true);
     (void)initialized;
     const std::string_view input = fuzz::Text(Data, Size);
     const std::size_t eol = input.find('\n');
@@ -31,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     for (std::string_view f : Forms)
         if (first == f) form = f;
 
-    static TNullBuffer nothing;
-    std::ostream out(&nothing);
+    std::ostream& out = quiet;
     const std::size_t live = LiveObjectCount();
     {
         TzelSession session(out);
