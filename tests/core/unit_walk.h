@@ -110,6 +110,18 @@ inline void ExpectRegisteredAfter(const char* After, std::span<const TWalkCase> 
     EXPECT_EQ(std::vector<String>(after + 1, after + 1 + static_cast<std::ptrdiff_t>(expected.size())), expected);
 }
 
+// The adapters registered, in order, as one run, whatever unit stands before them.
+inline void ExpectRegisteredInOneRun(std::span<const TWalkCase> Cases) {
+    ASSERT_FALSE(Cases.empty());
+    std::vector<String> names;
+    TzelClassRegistry::Iterate(TzelClassNameProc(
+        [](void* Data, const String& Name) { static_cast<std::vector<String>*>(Data)->push_back(Name); }, &names));
+    const auto first = std::find(names.begin(), names.end(), Cases.front().ClassName);
+    ASSERT_NE(first, names.end());
+    ASSERT_NE(first, names.begin());
+    ExpectRegisteredAfter((first - 1)->c_str(), Cases);
+}
+
 // Every described member handled: each readable property read and written back when writable,
 // each event heard by a listener when the library fires it, the adapter's own methods invoked
 // (the library may refuse the empty arguments; the adapter must know the names), and constructors

@@ -164,13 +164,7 @@ protected:
 class FormsWalk : public FormsUnit, public testing::WithParamInterface<TWalkCase> {};
 
 TEST_F(FormsUnit, RegistersItsAdaptersInTheUnitsOrder) {
-    std::vector<String> names;
-    TzelClassRegistry::Iterate(TzelClassNameProc(
-        [](void* Data, const String& Name) { static_cast<std::vector<String>*>(Data)->push_back(Name); }, &names));
-    const auto first = std::find(names.begin(), names.end(), "TControlScrollBar");
-    ASSERT_NE(first, names.end());
-    ASSERT_NE(first, names.begin());
-    unit_walk::ExpectRegisteredAfter((first - 1)->c_str(), WalkCases);
+    unit_walk::ExpectRegisteredInOneRun(WalkCases);
 }
 
 TEST_P(FormsWalk, EveryDescribedMemberIsHandled) {

@@ -58,13 +58,7 @@ protected:
 class ToolWinWalk : public ToolWinUnit, public testing::WithParamInterface<TWalkCase> {};
 
 TEST_F(ToolWinUnit, RegistersItsAdaptersInTheUnitsOrder) {
-    std::vector<String> names;
-    TzelClassRegistry::Iterate(TzelClassNameProc(
-        [](void* Data, const String& Name) { static_cast<std::vector<String>*>(Data)->push_back(Name); }, &names));
-    const auto first = std::find(names.begin(), names.end(), "TToolWindow");
-    ASSERT_NE(first, names.end());
-    ASSERT_NE(first, names.begin());
-    unit_walk::ExpectRegisteredAfter((first - 1)->c_str(), WalkCases);
+    unit_walk::ExpectRegisteredInOneRun(WalkCases);
 }
 
 TEST_P(ToolWinWalk, EveryDescribedMemberIsHandled) {
