@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "platform/extctrls.h"
 #include "platform/forms.h"
+#include "platform/mask.h"
 #include "platform/graphics.h"
 #include "platform/stdctrls.h"
 #include "platform/theme.h"
@@ -15,6 +16,7 @@ void InitializeVisualUnits() {
         StdCtrlsInitialization();  // the standard controls known to the reader by class name
         FormsInitialization();     // forms, frames and data modules too; the dock form
         ExtCtrlsInitialization();
+        MaskInitialization();  // the masked edit known to the reader
         return true;
     }();
     (void)Done;
