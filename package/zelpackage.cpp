@@ -7,6 +7,7 @@
 #include "adapters/zelforms.h"
 #include "adapters/zelgraphics.h"
 #include "adapters/zelimglist.h"
+#include "adapters/zelmask.h"
 #include "adapters/zelmasks.h"
 #include "adapters/zelmenus.h"
 #include "adapters/zelstdctrls.h"
@@ -38,6 +39,7 @@ constexpr TUnit Units[] = {
     {zelstdctrls_Initialization, zelstdctrls_Finalization},
     {zelforms_Initialization, zelforms_Finalization},
     {zelextctrls_Initialization, zelextctrls_Finalization},
+    {zelmask_Initialization, zelmask_Finalization},
     {zelmasks_Initialization, zelmasks_Finalization},
     {zelconnections_Initialization, zelconnections_Finalization},
     {zele2p_Initialization, zele2p_Finalization},
