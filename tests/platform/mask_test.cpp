@@ -2,10 +2,15 @@
 // and the caret; the errors of ValidateEdit; the mask's length and state.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
+#include "platform/classreg.h"
 #include "platform/input.h"
 #include "platform/mask.h"
+#include "platform/streams.h"
+#include "platform/typinfo.h"
 
 namespace {
 
@@ -163,6 +168,47 @@ TEST_F(MaskEditTest, LeavingAnIncompleteEditRaises) {
         InputFocus(Other->GetHandle());
         ProcessPendingMessages();
     });
+}
+
+}  // namespace
+
+namespace {
+
+std::set<std::string> Published(TClass Class) {
+    std::set<std::string> Result;
+    for (const TPropInfo* P : GetPropInfos(Class)) Result.insert(P->Name);
+    return Result;
+}
+
+// The library's masked edit publishes what its edit publishes, less HideSelection, OEMConvert and
+// OnContextPopup, and its EditMask.
+TEST(MaskEditPublish, PublishesWhatTheLibraryPublishesForIt) {
+    std::set<std::string> Expected = Published(TEdit::StaticClass());
+    for (const char* Name : {"HideSelection", "OEMConvert", "OnContextPopup"}) ASSERT_EQ(Expected.erase(Name), 1u) << Name;
+    Expected.insert("EditMask");
+    EXPECT_EQ(Published(TMaskEdit::StaticClass()), Expected);
+}
+
+// The mask is read before the text, so a stored text lands in its positions.
+TEST(MaskEditPublish, MaskAndTextGoThroughAForm) {
+    ResetWindowSystem();
+    const bool Known = GetClass("TMaskEdit") != nullptr;
+    if (!Known) RegisterClass(TMaskEdit::StaticClass());
+    auto* Edit = new TMaskEdit(nullptr);
+    Edit->SetName("Phone");
+    Edit->SetEditMask("000-0000;0;_");
+    Edit->SetText("5551234");
+    TMemoryStream Binary;
+    Binary.WriteComponent(Edit);
+    Edit->Free();
+    Binary.SetPosition(0);
+    auto* Read = static_cast<TMaskEdit*>(Binary.ReadComponent(nullptr));
+    EXPECT_EQ(Read->GetEditMask(), "000-0000;0;_");
+    EXPECT_EQ(Read->GetEditText(), "555-1234");
+    EXPECT_EQ(Read->GetText(), "5551234");
+    Read->Free();
+    if (!Known) UnRegisterClass(TMaskEdit::StaticClass());
+    ResetWindowSystem();
 }
 
 }  // namespace
