@@ -197,8 +197,18 @@ void TCustomMaskEdit::Overwrite(Integer Start, const String& Value, Integer Care
     Select(Caret, Caret);
 }
 
+// A text set past the mask (through the control's own Text or WM_SETTEXT) is fitted into the
+// positions first, so typing never reaches beyond them.
+void TCustomMaskEdit::FitText() {
+    if (GetEditText().size() == FSlots.size()) return;
+    const Integer Anchor = GetSelStart(), Caret = Anchor + GetSelLength();
+    SetEditText(GetEditText());
+    Select(Anchor, Caret);  // the caret stays where the person put it
+}
+
 void TCustomMaskEdit::TypeChar(char C) {
     if (GetReadOnly()) return;
+    FitText();
     const Integer Start = GetSelStart(), Length = GetSelLength();
     const Integer At = NextInput(Start);
     if (At >= static_cast<Integer>(FSlots.size())) return;  // no position left to type into
@@ -214,6 +224,7 @@ void TCustomMaskEdit::TypeChar(char C) {
 
 void TCustomMaskEdit::Erase(bool Backwards) {
     if (GetReadOnly()) return;
+    FitText();
     Integer Start = GetSelStart(), Length = GetSelLength();
     if (Length == 0) {
         if (Backwards) {

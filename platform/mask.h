@@ -77,6 +77,7 @@ private:
     String BlankText() const;
     // Puts Value over the positions [Start, Start + Value.size()) as one change, caret at Caret.
     void Overwrite(Integer Start, const String& Value, Integer Caret);
+    void FitText();
     void TypeChar(char C);
     void Erase(bool Backwards);
 

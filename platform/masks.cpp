@@ -19,6 +19,7 @@ TMask::TMask() = default;
 
 TMask::TMask(const String& MaskValue) {
     const std::size_t n = MaskValue.size();
+    FSteps.reserve(n);  // at most one step per character
     for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(MaskValue[i]);
         if (c == '*') {

@@ -117,6 +117,20 @@ TEST_F(MaskEditTest, TheMaskGivesLengthStateAndTheTextsPlaces) {
     EXPECT_EQ(edit->GetMaxLength(), 3);
 }
 
+// A text given past the mask (the control's own Text) is fitted into the positions at the next key.
+TEST_F(MaskEditTest, ATextSetPastTheMaskIsFittedBeforeTyping) {
+    TMaskEdit* edit = NewEdit("00-00;1;_");
+    edit->TControl::SetText("9");
+    InputFocus(edit->GetHandle());
+    InputKeyPress(VK_HOME);
+    InputKeyPress(VK_RIGHT);
+    InputTypeText("1");
+    ProcessPendingMessages();
+    EXPECT_EQ(edit->GetEditText(), "91-__");
+    EXPECT_EQ(edit->GetSelStart(), 3);
+    edit->SetEditMask("");
+}
+
 TEST_F(MaskEditTest, ValidateEditNamesTheFirstWrongPosition) {
     const struct {
         const char* Mask;
