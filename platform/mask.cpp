@@ -251,7 +251,19 @@ void TCustomMaskEdit::DefaultHandler(TMessage& Message) {
         if (c == 22 || c == 24) return;  // a paste or cut would shift positions: refused
     }
     if (GetIsMasked() && Message.Msg == WM_KEYDOWN && Message.WParam == VK_DELETE) return Erase(false);
+    if (GetIsMasked() && Message.Msg == WM_KEYDOWN && Message.WParam == VK_ESCAPE && GetModified()) {
+        // Escape abandons the changes made since the edit took the focus, as the error says.
+        SetEditText(FEnteredText);
+        SetModified(false);
+        SelectAll();
+        return;
+    }
     TCustomEdit::DefaultHandler(Message);
+}
+
+void TCustomMaskEdit::DoEnter() {
+    FEnteredText = GetEditText();
+    TCustomEdit::DoEnter();
 }
 
 void TCustomMaskEdit::DoExit() {

@@ -56,6 +56,7 @@ public:
     void SetMaxLength(Integer Value);
 
 protected:
+    void DoEnter() override;
     void DoExit() override;
 
 private:
@@ -86,6 +87,7 @@ private:
     bool FSaveLiterals = true;
     char FBlank = '_';
     TMaskedStates FMaskState;
+    String FEnteredText;  // the edit text when the focus came, which Escape brings back
 };
 
 class TMaskEdit : public TCustomMaskEdit {

@@ -131,6 +131,24 @@ TEST_F(MaskEditTest, ATextSetPastTheMaskIsFittedBeforeTyping) {
     edit->SetEditMask("");
 }
 
+TEST_F(MaskEditTest, EscapeAbandonsTheChangesSinceTheEditTookTheFocus) {
+    TMaskEdit* edit = NewEdit("000;1;_");
+    edit->SetText("12");
+    InputFocus(edit->GetHandle());
+    InputKeyPress(VK_HOME);
+    InputKeyPress(VK_RIGHT);
+    InputKeyPress(VK_RIGHT);
+    InputKeyPress(VK_BACK);
+    InputTypeText("9");
+    ProcessPendingMessages();
+    ASSERT_EQ(edit->GetEditText(), "19_");
+    InputKeyPress(VK_ESCAPE);
+    ProcessPendingMessages();
+    EXPECT_EQ(edit->GetEditText(), "12_");
+    EXPECT_FALSE(edit->GetModified());
+    edit->SetEditMask("");
+}
+
 TEST_F(MaskEditTest, ValidateEditNamesTheFirstWrongPosition) {
     const struct {
         const char* Mask;
