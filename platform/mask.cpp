@@ -66,6 +66,7 @@ void TCustomMaskEdit::SetEditMask(const String& Value) {
             case 'C': Input(TSlotKind::AnyChar, true); break;
             case 'c': Input(TSlotKind::AnyChar, false); break;
             case '!': break;  // the library's trimming marker: no position of its own
+            case '_': FSlots.push_back({TSlotKind::Literal, false, Case, ' '}); break;  // a blank literal
             case '<':
                 if (i + 1 < M.size() && M[i + 1] == '>') {
                     Case = TSlotCase::AsTyped;

@@ -65,6 +65,7 @@ TEST_F(MaskEditTest, TypingFollowsTheMask) {
         {">LL<ll;1;*", {Type("abCD")}, "ABcd", "ABcd", 4},
         {">L<>l;1;_", {Type("aB")}, "AB", "AB", 2},
         {"\\A00;1; ", {Type("12")}, "A12", "A12", 3},
+        {"00_00;1;*", {Type("1234")}, "12 34", "12 34", 5},
         {"LLL", {Type("ab1c")}, "abc", "abc", 3},
         {"00/00;1;_", {Type("12345")}, "12/34", "12/34", 5},
         {"aaa;1;_", {Type("a-1")}, "a1_", "a1 ", 2},
