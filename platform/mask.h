@@ -4,8 +4,8 @@
 // characters: '0' a digit, '9' a digit or blank, '#' a digit, sign or blank, 'L' a letter, 'l' a
 // letter or blank, 'A' a letter or digit, 'a' the same or blank, 'C' any character, 'c' any
 // character or blank, '>' upper case from here, '<' lower case, "<>" as typed, '\' takes the next
-// character as a literal, '_' is a blank literal, '!' and ';' are not characters of the text; every other
-// character (':' and '/' as separators too) is a literal. The edit's text (EditText) always holds
+// character as a literal, '_' is a blank literal, '!' and ';' are not characters of the text;
+// every other character (':' and '/' as separators too) is a literal. The edit's text (EditText) always holds
 // one character per position of the mask; typing skips the literals and refuses what the
 // position does not take.
 #pragma once

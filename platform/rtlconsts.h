@@ -311,5 +311,4 @@ inline constexpr std::string_view SDefaultPage = "Default";
 // Masks and Mask
 inline constexpr std::string_view SInvalidMask = "'%s' is an invalid mask at (%s)";
 inline constexpr std::string_view SMaskEditErr = "Invalid input value.  Use escape key to abandon changes";
-inline constexpr std::string_view SMaskErrAt = "%s (at position %s of %s)";
 }  // namespace rtl
