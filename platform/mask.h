@@ -5,9 +5,9 @@
 // letter or blank, 'A' a letter or digit, 'a' the same or blank, 'C' any character, 'c' any
 // character or blank, '>' upper case from here, '<' lower case, "<>" as typed, '\' takes the next
 // character as a literal, '_' is a blank literal, '!' and ';' are not characters of the text;
-// every other character (':' and '/' as separators too) is a literal. The edit's text (EditText) always holds
-// one character per position of the mask; typing skips the literals and refuses what the
-// position does not take.
+// every other character (':' and '/' as separators too) is a literal. The edit's text
+// (EditText) always holds one character per position of the mask; typing skips the literals and
+// refuses what the position does not take.
 #pragma once
 
 #include <vector>
