@@ -7,6 +7,8 @@
 #include "adapters/zelforms.h"
 #include "adapters/zelgraphics.h"
 #include "adapters/zelimglist.h"
+#include "adapters/zelmask.h"
+#include "adapters/zelmasks.h"
 #include "adapters/zelmenus.h"
 #include "adapters/zelstdctrls.h"
 #include "adapters/zelsystem.h"
@@ -39,6 +41,8 @@ constexpr TUnit Units[] = {
     {zelforms_Initialization, zelforms_Finalization},
     {zelextctrls_Initialization, zelextctrls_Finalization},
     {zeltoolwin_Initialization, zeltoolwin_Finalization},
+    {zelmask_Initialization, zelmask_Finalization},
+    {zelmasks_Initialization, zelmasks_Finalization},
     {zelconnections_Initialization, zelconnections_Finalization},
     {zele2p_Initialization, zele2p_Finalization},
     {zele2m_Initialization, zele2m_Finalization},

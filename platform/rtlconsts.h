@@ -307,4 +307,8 @@ inline constexpr std::string_view SListValueTooSmall = "%s of %s must be at leas
 // ExtCtrls
 inline constexpr std::string_view SImageCanvasNeedsBitmap = "Can only modify an image if it contains a bitmap";
 inline constexpr std::string_view SDefaultPage = "Default";
+
+// Masks and Mask
+inline constexpr std::string_view SInvalidMask = "'%s' is an invalid mask at (%s)";
+inline constexpr std::string_view SMaskEditErr = "Invalid input value.  Use escape key to abandon changes";
 }  // namespace rtl

@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "platform/extctrls.h"
 #include "platform/forms.h"
+#include "platform/mask.h"
 #include "platform/graphics.h"
 #include "platform/stdctrls.h"
 #include "platform/theme.h"
@@ -15,8 +16,9 @@ void InitializeVisualUnits() {
         ControlsInitialization();
         StdCtrlsInitialization();  // the standard controls known to the reader by class name
         FormsInitialization();     // forms, frames and data modules too; the dock form
-        ToolWinInitialization();   // tool windows and their floating tool dock form
         ExtCtrlsInitialization();
+        ToolWinInitialization();   // tool windows and their floating tool dock form
+        MaskInitialization();      // the masked edit known to the reader
         return true;
     }();
     (void)Done;
