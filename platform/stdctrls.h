@@ -318,6 +318,7 @@ protected:
     void Resize() override;
     void CreateParams(TCreateParams& Params) override;  // the text cursor over the edit
     void CreateWnd() override;
+    void Loaded() override;
     void CMTextChanged(TMessage& Message);
     void CMFontChanged(TMessage& Message);
     void WMGetDlgCode(TMessage& Message);

@@ -196,6 +196,17 @@ void TCustomEdit::CreateWnd() {
     LayoutChanged();  // a new window: its scroll bars learn the rows
 }
 
+void TCustomEdit::Loaded() {
+    TWinControl::Loaded();
+    // A text read from a form file (a memo's Lines are read line by line) stands as text set by
+    // code: the caret at its start and the first line in view, unmodified, nothing to undo.
+    FAnchor = FCaret = 0;
+    FTopRow = FScrollX = 0;
+    FModified = false;
+    FCanUndo = false;
+    LayoutChanged();
+}
+
 void TCustomEdit::LayoutChanged() {
     FLineStarts.clear();
     FRows.clear();

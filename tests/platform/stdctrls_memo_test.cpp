@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/stdctrls.h"
 #include "platform/stringlist.h"
+#include "platform/textform.h"
 
 namespace {
 
@@ -232,6 +233,27 @@ TEST_F(StdCtrlsMemoTest, TheScrollBarScrollsTheRows) {
     InputKeyPress(VK_END, imCtrl);
     ProcessPendingMessages();
     EXPECT_EQ(Bar().nPos, 10 - static_cast<Integer>(Bar().nPage));
+}
+
+// Lines read from a form file arrive one by one, but the memo opens as text set by code does.
+TEST_F(StdCtrlsMemoTest, AMemoReadFromAFormOpensAtItsFirstLine) {
+    Memo->Free();
+    Memo = static_cast<TMemo*>(ReadComponentFromText("object Memo: TMemo\n"
+                                                     "  Left = 10\n  Top = 10\n  Width = 200\n  Height = 40\n"
+                                                     "  Lines.Strings = ('one' 'two' 'three' 'four' 'five' 'six')\n"
+                                                     "  ScrollBars = ssVertical\n"
+                                                     "end\n",
+                                                     new TMemo(Root)));
+    Memo->SetParent(Root);
+    ProcessPendingMessages();
+    EXPECT_EQ(LinesOf(), "one|two|three|four|five|six");
+    EXPECT_EQ(Memo->GetCaretPos(), (TPoint{0, 0}));
+    EXPECT_FALSE(Memo->GetModified());
+    EXPECT_FALSE(Memo->GetCanUndo());
+    TScrollInfo Info;
+    Info.fMask = SIF_POS;
+    GetScrollInfo(Memo->GetHandle(), SB_VERT, Info);
+    EXPECT_EQ(Info.nPos, 0) << "the first line in view";
 }
 
 TEST_F(StdCtrlsMemoTest, MemosAndScrollBarsPaint) {
