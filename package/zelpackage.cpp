@@ -2,6 +2,7 @@
 
 #include "adapters/zelactnlist.h"
 #include "adapters/zelclasses.h"
+#include "adapters/zelcomctrls.h"
 #include "adapters/zelcontrols.h"
 #include "adapters/zelextctrls.h"
 #include "adapters/zelforms.h"
@@ -40,6 +41,7 @@ constexpr TUnit Units[] = {
     {zelstdctrls_Initialization, zelstdctrls_Finalization},
     {zelforms_Initialization, zelforms_Finalization},
     {zelextctrls_Initialization, zelextctrls_Finalization},
+    {zelcomctrls_Initialization, zelcomctrls_Finalization},
     {zeltoolwin_Initialization, zeltoolwin_Finalization},
     {zelmask_Initialization, zelmask_Finalization},
     {zelmasks_Initialization, zelmasks_Finalization},

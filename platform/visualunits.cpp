@@ -1,5 +1,6 @@
 #include "platform/visualunits.h"
 
+#include "platform/comctrls.h"
 #include "platform/controls.h"
 #include "platform/extctrls.h"
 #include "platform/forms.h"
@@ -18,6 +19,7 @@ void InitializeVisualUnits() {
         FormsInitialization();     // forms, frames and data modules too; the dock form
         ExtCtrlsInitialization();
         ToolWinInitialization();   // tool windows and their floating tool dock form
+        ComCtrlsInitialization();  // the common controls, on ToolWin (tool bars and cool bars)
         MaskInitialization();      // the masked edit known to the reader
         return true;
     }();
