@@ -105,6 +105,15 @@ bool TCustomMaskEdit::Takes(const TSlot& Slot, char C) const {
     return false;
 }
 
+char TCustomMaskEdit::TypedCase(char C) const {
+    const auto u = static_cast<unsigned char>(C);
+    switch (GetCharCase()) {
+        case ecUpperCase: return static_cast<char>(std::toupper(u));
+        case ecLowerCase: return static_cast<char>(std::tolower(u));
+        default: return C;
+    }
+}
+
 char TCustomMaskEdit::Converted(const TSlot& Slot, char C) const {
     const auto u = static_cast<unsigned char>(C);
     switch (Slot.Case) {
@@ -219,7 +228,9 @@ void TCustomMaskEdit::TypeChar(char C) {
     String Value = GetEditText().substr(static_cast<std::size_t>(Start), static_cast<std::size_t>(std::max(Length, At - Start + 1)));
     for (Integer i = 0; i < static_cast<Integer>(Value.size()); ++i)
         if (IsInput(Start + i)) Value[static_cast<std::size_t>(i)] = FBlank;
-    Value[static_cast<std::size_t>(At - Start)] = Converted(Slot, C);
+    // A position of the mask's own case wins; elsewhere the edit's CharCase applies.
+    const char Typed = Slot.Case == TSlotCase::AsTyped ? TypedCase(C) : Converted(Slot, C);
+    Value[static_cast<std::size_t>(At - Start)] = Typed;
     Overwrite(Start, Value, NextInput(At + 1) < static_cast<Integer>(FSlots.size()) ? NextInput(At + 1) : At + 1);
 }
 
@@ -269,7 +280,14 @@ void TCustomMaskEdit::DoEnter() {
 
 void TCustomMaskEdit::DoExit() {
     TCustomEdit::DoExit();
-    if (GetIsMasked() && !GetComponentState().Contains(csDesigning)) ValidateEdit();
+    if (!GetIsMasked() || GetComponentState().Contains(csDesigning)) return;
+    try {
+        ValidateEdit();
+    } catch (const EDBEditError&) {
+        // The person is sent back to mend the text the error names.
+        if (CanFocus()) SetFocus();
+        throw;
+    }
 }
 
 void MaskInitialization() {

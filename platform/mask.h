@@ -73,6 +73,7 @@ private:
                FSlots[static_cast<std::size_t>(Position)].Kind != TSlotKind::Literal;
     }
     bool Takes(const TSlot& Slot, char C) const;
+    char TypedCase(char C) const;  // the edit's CharCase on a typed character
     char Converted(const TSlot& Slot, char C) const;
     Integer NextInput(Integer Position) const;  // the first input position at or after Position
     String BlankText() const;

@@ -194,6 +194,7 @@ TEST_F(MaskEditTest, LeavingAnIncompleteEditRaises) {
             ProcessPendingMessages();
         },
         EDBEditError);
+    EXPECT_EQ(GetFocus(), edit->GetHandle()) << "the focus goes back to the edit to be mended";
     edit->SetEditText("123");
     InputFocus(edit->GetHandle());
     ProcessPendingMessages();
@@ -201,6 +202,15 @@ TEST_F(MaskEditTest, LeavingAnIncompleteEditRaises) {
         InputFocus(Other->GetHandle());
         ProcessPendingMessages();
     });
+}
+
+TEST_F(MaskEditTest, CharCaseAppliesWhereTheMaskLeavesTheCaseAsTyped) {
+    TMaskEdit* edit = NewEdit(">L<L<>L;1;_");  // upper, lower, then as typed
+    edit->SetCharCase(ecUpperCase);
+    InputFocus(edit->GetHandle());
+    InputTypeText("abc");
+    ProcessPendingMessages();
+    EXPECT_EQ(edit->GetEditText(), "AbC");
 }
 
 }  // namespace
