@@ -7,18 +7,34 @@
 // ---------------------------------------------------------------------------------------------
 // TComponentRefs
 
+bool TComponentRefs::Contains(TComponent* c) const {
+    if (FIndexed) return FIndex.count(c) != 0;
+    return std::find(FItems.begin(), FItems.end(), c) != FItems.end();
+}
+
 void TComponentRefs::Add(TComponent* c) {
     if (!c || Contains(c)) return;
-    FIndex.emplace(c, FItems.size());
+    if (FItems.empty()) FItems.reserve(4);
     FItems.push_back(c);
+    ++FCount;
+    if (FIndexed) FIndex.emplace(c, FItems.size() - 1);
+    else if (FItems.size() > SmallLimit) BuildIndex();
 }
 
 void TComponentRefs::Remove(TComponent* c) {
-    auto it = FIndex.find(c);
+    if (!FIndexed) {
+        const auto it = std::find(FItems.begin(), FItems.end(), c);
+        if (it == FItems.end()) return;
+        FItems.erase(it);
+        --FCount;
+        return;
+    }
+    const auto it = FIndex.find(c);
     if (it == FIndex.end()) return;
     FItems[it->second] = nullptr;
     FIndex.erase(it);
-    if (FItems.size() > 16 && FIndex.size() * 2 < FItems.size()) Compact();
+    --FCount;
+    if (FItems.size() > 16 && FCount * 2 < FItems.size()) Compact();
 }
 
 TComponent* TComponentRefs::PopLast() {
@@ -26,16 +42,28 @@ TComponent* TComponentRefs::PopLast() {
         TComponent* c = FItems.back();
         FItems.pop_back();
         if (c) {
-            FIndex.erase(c);
+            if (FIndexed) FIndex.erase(c);
+            --FCount;
             return c;
         }
     }
     return nullptr;
 }
 
+void TComponentRefs::BuildIndex() {
+    FIndexed = true;
+    FIndex.reserve(FItems.size() * 2);
+    for (std::size_t i = 0; i < FItems.size(); ++i) FIndex[FItems[i]] = i;
+}
+
 void TComponentRefs::Compact() {
     std::erase(FItems, nullptr);
-    for (std::size_t i = 0; i < FItems.size(); ++i) FIndex[FItems[i]] = i;
+    FIndex.clear();
+    if (FItems.size() <= SmallLimit) {
+        FIndexed = false;
+        return;
+    }
+    BuildIndex();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -37,17 +37,23 @@ using TGetChildProc = TClosure<void(TComponent* Child)>;
 // entry is constant time, so a component watched by thousands of others tears down linearly.
 class TComponentRefs {
 public:
-    bool Contains(TComponent* c) const { return FIndex.count(c) != 0; }
-    bool Empty() const noexcept { return FIndex.empty(); }
-    std::size_t Count() const noexcept { return FIndex.size(); }
+    bool Contains(TComponent* c) const;
+    bool Empty() const noexcept { return FCount == 0; }
+    std::size_t Count() const noexcept { return FCount; }
     void Add(TComponent* c);
     void Remove(TComponent* c);
     TComponent* PopLast();  // the most recently added, or nullptr
 
 private:
+    // Most components hear of a few others: up to this many a scan beats a hash, and the set
+    // costs one allocation.
+    static constexpr std::size_t SmallLimit = 8;
+    void BuildIndex();
     void Compact();
-    std::vector<TComponent*> FItems;  // nullptr marks a removed entry
-    std::unordered_map<TComponent*, std::size_t> FIndex;
+    std::vector<TComponent*> FItems;  // in order of adding; nullptr marks a removed entry while indexed
+    std::unordered_map<TComponent*, std::size_t> FIndex;  // position in FItems, once past SmallLimit
+    std::size_t FCount = 0;
+    bool FIndexed = false;
 };
 
 class TComponent : public TPersistent, public virtual IUnknown {

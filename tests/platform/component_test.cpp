@@ -160,6 +160,32 @@ TEST(Component, FreeNotificationInEveryOrder) {
     }
 }
 
+// The free-notification set keeps the order of adding and answers the same whether it is small
+// (scanned) or large (hashed), across growing past its small size and shrinking back.
+TEST(Component, FreeNotificationSetKeepsOrderSmallAndLarge) {
+    for (const int n : {3, 8, 9, 17, 40}) {  // 17: shrinks back to a small set
+        SCOPED_TRACE(n);
+        std::vector<std::unique_ptr<TComponent>> all;
+        TComponentRefs refs;
+        for (int i = 0; i < n; ++i) {
+            all.push_back(std::make_unique<TComponent>(nullptr));
+            refs.Add(all.back().get());
+            refs.Add(all.back().get());  // a second add changes nothing
+        }
+        EXPECT_EQ(refs.Count(), static_cast<std::size_t>(n));
+        for (int i = 0; i < n; i += 2) refs.Remove(all[static_cast<std::size_t>(i)].get());  // every even one
+        refs.Remove(nullptr);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(refs.Contains(all[static_cast<std::size_t>(i)].get()), i % 2 == 1) << i;
+        std::vector<TComponent*> popped;
+        while (TComponent* c = refs.PopLast()) popped.push_back(c);
+        std::vector<TComponent*> expected;
+        for (int i = n - 1; i >= 0; --i)
+            if (i % 2 == 1) expected.push_back(all[static_cast<std::size_t>(i)].get());
+        EXPECT_EQ(popped, expected);
+        EXPECT_TRUE(refs.Empty());
+    }
+}
+
 TEST(Component, NotificationsReachOwnerAndWatchersBeforeTheComponentGoes) {
     TWatcher owner(nullptr);
     auto* child = new TComponent(&owner);
