@@ -280,6 +280,7 @@ private:
     bool HandleError(const String& What, Integer Position, bool CanHandle);
     String ComponentWhat() const;
     String PropertyWhat() const;
+    String PropertyPath() const;  // the property being read, with the collection items' prefix
 
     TComponent* FOwner = nullptr;
     TComponent* FParent = nullptr;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/classreg.h"
 #include "platform/collections.h"
@@ -91,8 +92,8 @@ struct TReader::TState {
 
     // What messages name: the component being read (its stored name) and the property.
     std::vector<String> Names;
-    String PropPrefix;  // "Items[2]." inside collection items
-    String PropPath;
+    String PropPrefix;                // "Items[2]." inside collection items
+    const String* PropName = nullptr;  // the property being read, after the prefix; made into a path only for a message
     Integer ItemPosition = 0;
     bool UndoNeeded = false;  // the object being read existed before the read
 
@@ -869,9 +870,13 @@ String TReader::ComponentWhat() const {
     return FState->Names.empty() ? String() : FState->Names.back();
 }
 
+String TReader::PropertyPath() const {
+    return FState->PropName ? FState->PropPrefix + *FState->PropName : FState->PropPrefix;
+}
+
 String TReader::PropertyWhat() const {
     const String c = ComponentWhat();
-    String path = FState->PropPath;
+    String path = PropertyPath();
     if (path.ends_with('.')) path.pop_back();  // inside an item, before its property's name was read
     return c.empty() ? path : path.empty() ? c : c + "." + path;
 }
@@ -908,12 +913,12 @@ void TReader::DefineBinaryProperty(const String& Name, TStreamProc ReadData, TSt
 void TReader::ReadProperty(TPersistent* AInstance) {
     const Integer itemPos = GetPosition();
     Integer valuePos = -1;
-    const String oldPath = FState->PropPath;
-    FState->PropPath = FState->PropPrefix;
+    const String* const oldName = std::exchange(FState->PropName, nullptr);
     FState->ItemPosition = itemPos;
+    String name;  // outlives the try: a message names it
     try {
-        const String name = ReadStr();
-        FState->PropPath = FState->PropPrefix + name;
+        name = ReadStr();
+        FState->PropName = &name;
         valuePos = GetPosition();
         TPersistent* instance = AInstance;
         std::string_view rest = name;
@@ -940,14 +945,14 @@ void TReader::ReadProperty(TPersistent* AInstance) {
         FCanHandleExcepts = true;
         FPropName.clear();
         const String what = PropertyWhat();
-        FState->PropPath = oldPath;
+        FState->PropName = oldName;
         if (!HandleError(what, itemPos, canHandle)) throw;
         SetPosition(valuePos);
         SkipValue();
         return;
     }
     FPropName.clear();
-    FState->PropPath = oldPath;
+    FState->PropName = oldName;
 }
 
 void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* P) {
@@ -1036,7 +1041,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* P) {
                     TObject* obj = P->GetObj ? P->GetObj(Instance) : nullptr;
                     if (!obj || !obj->InheritsFrom(TCollection::StaticClass())) PropValueError();
                     const String oldPrefix = FState->PropPrefix;
-                    FState->PropPrefix = FState->PropPath;
+                    FState->PropPrefix = PropertyPath();
                     try {
                         ReadCollection(static_cast<TCollection*>(obj));
                     } catch (...) {
