@@ -40,7 +40,7 @@ void TListClassInfo::Members(TzelMembers<TListClassInfo, TList>& m) {
     m.Property<&TList::GetCapacity, &TList::SetCapacity>("Capacity");
     m.Property<&TList::GetCount, &TList::SetCount>("Count");
     m.Property<&TList::GetItems, &TList::SetItems>("Items");
-    m.Property<[](TList& l) -> void* { return l.GetList(); }>("List");
+    m.Property<[](TList& l) -> void* { return l.HandOutList(); }>("List");
 
     m.Method<&TList::Add>("Add");
     m.Method<&TList::Clear>("Clear");

@@ -166,8 +166,18 @@ void TList::SetCapacity(Integer NewCapacity) {
     }
     FList = NewList;
     FCapacity = NewCapacity;
-    FBlock.Reset(FList, static_cast<std::size_t>(FCapacity) * sizeof(void*));
+    // Registering costs an ordered insert into the table of all blocks: only for an array whose
+    // address has left the library.
+    if (FHandedOut) FBlock.Reset(FList, static_cast<std::size_t>(FCapacity) * sizeof(void*));
     Changed();
+}
+
+void** TList::HandOutList() {
+    if (!FHandedOut) {
+        FHandedOut = true;
+        FBlock.Reset(FList, static_cast<std::size_t>(FCapacity) * sizeof(void*));
+    }
+    return FList;
 }
 
 void TList::SetCount(Integer NewCount) {

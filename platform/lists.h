@@ -38,9 +38,9 @@ private:
 };
 }  // namespace lists_detail
 
-// A growable array of untyped pointers. The array itself is handed out by address (GetList), so
-// it stays registered as library memory for as long as it is allocated; slots between Count and
-// Capacity hold nil.
+// A growable array of untyped pointers. Once the array has been handed out by address
+// (HandOutList), it stays registered as library memory for as long as it is allocated, moving with
+// every reallocation; slots between Count and Capacity hold nil.
 class TList : public TObject {
     ZEL_CLASS(TList, TObject)
 public:
@@ -75,6 +75,9 @@ public:
     void* GetItems(Integer Index) const;
     void SetItems(Integer Index, void* Item);
     void** GetList() const noexcept { return FList; }
+    // The array for code that passes its address on (as a number that the checked conversions
+    // must accept): registered from now on.
+    void** HandOutList();
 
     // EListError with Msg, whose placeholder is filled with Data.
     [[noreturn]] static void Error(std::string_view Msg, Integer Data);
@@ -93,6 +96,7 @@ private:
     void** FList = nullptr;
     Integer FCount = 0;
     Integer FCapacity = 0;
+    bool FHandedOut = false;
     TRegisteredBlock FBlock;
 };
 

@@ -153,11 +153,13 @@ TEST(TListTest, SetCapacityRefusesLessThanCountAndExpandGrowsOnlyWhenFull) {
     EXPECT_EQ(Contents(list), (std::vector<void*>{s[0], s[1]}));
 }
 
-TEST(TListTest, ThePointerArrayIsRegisteredInStepWithItsAllocation) {
+TEST(TListTest, AHandedOutPointerArrayIsRegisteredInStepWithItsAllocation) {
     TList list;
     EXPECT_EQ(list.GetList(), nullptr);
     list.SetCapacity(4);
-    const auto small = AddressOf(list.GetList());
+    EXPECT_THROW(MemoryFromAddress(AddressOf(list.GetList()), sizeof(void*)), EInvalidPointer)
+        << "an array whose address never left the library is not library memory";
+    const auto small = AddressOf(list.HandOutList());
     EXPECT_NO_THROW(MemoryFromAddress(small, 4 * sizeof(void*)));
     EXPECT_THROW(MemoryFromAddress(small, 5 * sizeof(void*)), EInvalidPointer);
 
