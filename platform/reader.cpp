@@ -13,6 +13,7 @@
 #include "platform/classreg.h"
 #include "platform/collections.h"
 #include "platform/filerformat.h"
+#include "platform/smallvector.h"
 #include "platform/typinfo.h"
 
 // The reader: values, brackets with their fixups and undo log, errors, properties, components.
@@ -85,10 +86,12 @@ struct TReader::TState {
     std::vector<std::function<void()>> Commit;  // what a successful read still has to do
     // Everything above that refers to an object is watched, so that an object freed while the
     // read goes on is never touched again.
-    struct TRefs {
-        std::vector<std::size_t> Fixups, Loaded, Created, Undo;
+    struct TRef {
+        TListKind Kind;
+        std::size_t Index;
     };
-    std::unordered_map<TObject*, TRefs> Watched;
+    // Most objects are in two or three lists (made, loaded, a reference): those stay inline.
+    std::unordered_map<TObject*, TSmallVector<TRef, 3>> Watched;
 
     // What messages name: the component being read (its stored name) and the property.
     std::vector<String> Names;
@@ -653,23 +656,22 @@ TReader::TMark TReader::Mark() const {
 void TReader::Watch(TObject* Object, TListKind Kind, std::size_t Index) {
     auto [it, added] = FState->Watched.try_emplace(Object);
     if (added) Object->AddDestroyWatcher(TClosure<void(TObject*)>::Bind<&TReader::ObjectDestroyed>(this));
-    TState::TRefs& refs = it->second;
-    (Kind == lkFixups ? refs.Fixups : Kind == lkLoaded ? refs.Loaded : Kind == lkCreated ? refs.Created : refs.Undo)
-        .push_back(Index);
+    it->second.push_back({Kind, Index});
 }
 
 void TReader::ObjectDestroyed(TObject* Object) {
     auto it = FState->Watched.find(Object);
     if (it == FState->Watched.end()) return;
-    auto clear = [&](auto& list, const std::vector<std::size_t>& indexes, auto&& match) {
-        for (std::size_t i : indexes)
-            if (i < list.size()) match(list[i]);
-    };
     TState& s = *FState;
-    clear(s.Created, it->second.Created, [&](TComponent*& c) { if (static_cast<TObject*>(c) == Object) c = nullptr; });
-    clear(s.Loaded, it->second.Loaded, [&](TComponent*& c) { if (static_cast<TObject*>(c) == Object) c = nullptr; });
-    clear(s.Fixups, it->second.Fixups, [&](TFixup& f) { if (static_cast<TObject*>(f.Instance) == Object) f.Instance = nullptr; });
-    clear(s.Undo, it->second.Undo, [&](TUndo& u) { if (u.Object == Object) u.Object = nullptr; });
+    auto clear = [](auto& list, std::size_t i, auto&& match) {
+        if (i < list.size()) match(list[i]);
+    };
+    for (const TState::TRef& r : it->second) switch (r.Kind) {
+            case lkCreated: clear(s.Created, r.Index, [&](TComponent*& c) { if (static_cast<TObject*>(c) == Object) c = nullptr; }); break;
+            case lkLoaded: clear(s.Loaded, r.Index, [&](TComponent*& c) { if (static_cast<TObject*>(c) == Object) c = nullptr; }); break;
+            case lkFixups: clear(s.Fixups, r.Index, [&](TFixup& f) { if (static_cast<TObject*>(f.Instance) == Object) f.Instance = nullptr; }); break;
+            case lkUndo: clear(s.Undo, r.Index, [&](TUndo& u) { if (u.Object == Object) u.Object = nullptr; }); break;
+        }
     s.Watched.erase(it);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/system.h"
 
+#include "platform/smallvector.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -122,7 +124,7 @@ LockedSet<TGUID>& KnownGUIDs() {
 using DestroyWatcher = TClosure<void(TObject*)>;
 struct WatcherTable {
     std::mutex Lock;
-    std::unordered_map<const TObject*, std::vector<DestroyWatcher>> Watchers;
+    std::unordered_map<const TObject*, TSmallVector<DestroyWatcher, 2>> Watchers;
 };
 WatcherTable& Watchers() {
     static auto* table = new WatcherTable;
@@ -291,7 +293,7 @@ TObject::TObject() {
 TObject::~TObject() {
     LiveObjects().Erase(this);
     if (!FWatched) return;
-    std::vector<DestroyWatcher> watchers;
+    TSmallVector<DestroyWatcher, 2> watchers;
     {
         auto& table = Watchers();
         std::lock_guard guard(table.Lock);
