@@ -251,6 +251,7 @@ String TMetaClass::MethodName(const void* code) const {
 
 const TPublishedField* TMetaClass::FindPublishedField(std::string_view name) const {
     for (TClass c = this; c; c = c->FParent) {
+        if (c->FFieldIndex.empty()) continue;  // most levels publish no field: no hash to make
         auto it = c->FFieldIndex.find(name);
         if (it != c->FFieldIndex.end()) return &c->FFields[it->second];
     }
