@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <cstring>
 #include <functional>
+#include <memory_resource>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -90,8 +92,17 @@ struct TReader::TState {
         TListKind Kind;
         std::size_t Index;
     };
-    // Most objects are in two or three lists (made, loaded, a reference): those stay inline.
-    std::unordered_map<TObject*, TSmallVector<TRef, 3>> Watched;
+    // Most objects are in two or three lists (made, loaded, a reference): those stay inline. The
+    // entries live only while the outer bracket is open, so they come from an arena that is
+    // released when it closes.
+    using TWatched = std::pmr::unordered_map<TObject*, TSmallVector<TRef, 3>>;
+    std::pmr::monotonic_buffer_resource Arena;
+    std::optional<TWatched> Watched{std::in_place, &Arena};
+    void ForgetWatched() {
+        Watched.reset();
+        Arena.release();
+        Watched.emplace(&Arena);
+    }
 
     // What messages name: the component being read (its stored name) and the property.
     std::vector<String> Names;
@@ -639,8 +650,8 @@ void TReader::CloseBracket() {
     if (FState->Brackets == 0) return;
     if (--FState->Brackets > 0) return;
     const auto watcher = TClosure<void(TObject*)>::Bind<&TReader::ObjectDestroyed>(this);
-    for (auto& entry : FState->Watched) entry.first->RemoveDestroyWatcher(watcher);
-    FState->Watched.clear();
+    for (auto& entry : *FState->Watched) entry.first->RemoveDestroyWatcher(watcher);
+    FState->ForgetWatched();
     RunCommits();
     FState->Fixups.clear();
     FState->Loaded.clear();
@@ -654,14 +665,14 @@ TReader::TMark TReader::Mark() const {
 }
 
 void TReader::Watch(TObject* Object, TListKind Kind, std::size_t Index) {
-    auto [it, added] = FState->Watched.try_emplace(Object);
+    auto [it, added] = FState->Watched->try_emplace(Object);
     if (added) Object->AddDestroyWatcher(TClosure<void(TObject*)>::Bind<&TReader::ObjectDestroyed>(this));
     it->second.push_back({Kind, Index});
 }
 
 void TReader::ObjectDestroyed(TObject* Object) {
-    auto it = FState->Watched.find(Object);
-    if (it == FState->Watched.end()) return;
+    auto it = FState->Watched->find(Object);
+    if (it == FState->Watched->end()) return;
     TState& s = *FState;
     auto clear = [](auto& list, std::size_t i, auto&& match) {
         if (i < list.size()) match(list[i]);
@@ -672,7 +683,7 @@ void TReader::ObjectDestroyed(TObject* Object) {
             case lkFixups: clear(s.Fixups, r.Index, [&](TFixup& f) { if (static_cast<TObject*>(f.Instance) == Object) f.Instance = nullptr; }); break;
             case lkUndo: clear(s.Undo, r.Index, [&](TUndo& u) { if (u.Object == Object) u.Object = nullptr; }); break;
         }
-    s.Watched.erase(it);
+    s.Watched->erase(it);
 }
 
 void TReader::Rollback(const TMark& M) {
