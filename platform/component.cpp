@@ -14,7 +14,6 @@ bool TComponentRefs::Contains(TComponent* c) const {
 
 void TComponentRefs::Add(TComponent* c) {
     if (!c || Contains(c)) return;
-    if (FItems.empty()) FItems.reserve(4);
     FItems.push_back(c);
     ++FCount;
     if (FIndexed) FIndex.emplace(c, FItems.size() - 1);
@@ -57,7 +56,7 @@ void TComponentRefs::BuildIndex() {
 }
 
 void TComponentRefs::Compact() {
-    std::erase(FItems, nullptr);
+    FItems.truncate(static_cast<std::size_t>(std::remove(FItems.begin(), FItems.end(), nullptr) - FItems.begin()));
     FIndex.clear();
     if (FItems.size() <= SmallLimit) {
         FIndexed = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/persistent.h"
+#include "platform/smallvector.h"
 #include "platform/typinfo.h"
 
 class TReader;
@@ -45,12 +46,12 @@ public:
     TComponent* PopLast();  // the most recently added, or nullptr
 
 private:
-    // Most components hear of a few others: up to this many a scan beats a hash, and the set
-    // costs one allocation.
+    // Most components hear of a few others: up to this many a scan beats a hash, and the first
+    // few live inside the set.
     static constexpr std::size_t SmallLimit = 8;
     void BuildIndex();
     void Compact();
-    std::vector<TComponent*> FItems;  // in order of adding; nullptr marks a removed entry while indexed
+    TSmallVector<TComponent*, 3> FItems;  // in order of adding; nullptr marks a removed entry while indexed
     std::unordered_map<TComponent*, std::size_t> FIndex;  // position in FItems, once past SmallLimit
     std::size_t FCount = 0;
     bool FIndexed = false;

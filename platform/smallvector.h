@@ -21,6 +21,7 @@ public:
     const T* begin() const noexcept { return FSize <= N ? FInline.data() : FMore.data(); }
     const T* end() const noexcept { return begin() + FSize; }
     T& operator[](std::size_t i) noexcept { return begin()[i]; }
+    T& back() noexcept { return begin()[FSize - 1]; }
 
     void push_back(const T& Value) {
         if (FSize < N) {
@@ -30,6 +31,10 @@ public:
         if (FSize == N) FMore.assign(FInline.begin(), FInline.end());  // the inline ones move out
         FMore.push_back(Value);
         ++FSize;
+    }
+    void pop_back() { erase(end() - 1); }
+    void truncate(std::size_t Size) {
+        while (FSize > Size) pop_back();
     }
     void erase(T* Position) {
         std::copy(Position + 1, end(), Position);
