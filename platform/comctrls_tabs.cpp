@@ -880,8 +880,10 @@ void TPageControl::SetActivePage(TTabSheet* Value) {
 void TPageControl::ChangeActivePage(TTabSheet* Page) {
     if (Page == FActivePage) return;
     TTabSheet* Old = FActivePage;
-    // The focus does not stay on a page that goes out of sight.
+    // The focus does not stay on a page that goes out of sight: it comes to the page control.
     if (Old) {
+        TWinControl* Focus = FindControl(GetFocus());
+        if (Focus && Old->ContainsControl(Focus) && CanFocus()) SetFocus();
         TCustomForm* Form = GetParentForm(this);
         if (Form && Form->GetActiveControl() && Old->ContainsControl(Form->GetActiveControl()))
             Form->SetActiveControl(CanFocus() ? this : nullptr);
