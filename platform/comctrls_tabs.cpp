@@ -31,7 +31,7 @@ TColor AccentColor() { return static_cast<TColor>(Theme().Accent); }
 
 void DrawScrollArrow(TCanvas* Canvas, const TRect& R, TArrowDirection Direction, bool Enabled) {
     const Integer Cx = (R.Left + R.Right) / 2, Cy = (R.Top + R.Bottom) / 2;
-    const Integer D = std::max<Integer>(2, std::min(R.Width(), R.Height()) / 5);
+    const Integer D = std::max<Integer>(2, std::min(R.Width(), R.Height()) / 3);
     std::vector<TPoint> Points;
     switch (Direction) {
         case adLeft: Points = {{Cx - D / 2 - 1, Cy}, {Cx + D / 2, Cy - D}, {Cx + D / 2, Cy + D}}; break;

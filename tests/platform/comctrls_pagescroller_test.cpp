@@ -5,9 +5,11 @@
 
 #include <vector>
 
+#include "golden.h"
 #include "platform/comctrls.h"
 #include "platform/extctrls.h"
 #include "platform/input.h"
+#include "platform/stdctrls.h"
 
 namespace {
 
@@ -153,6 +155,32 @@ TEST_F(ComCtrlsPageScrollerTest, PositionByCodeOrientationAndTheControlThatGoesO
     EXPECT_EQ(Scroller->GetControl(), nullptr);
     EXPECT_EQ(Scroller->GetMaxPosition(), 0);
     EXPECT_EQ(Scroller->GetButtonState(sbLast), bsInvisible);
+}
+
+TEST_F(ComCtrlsPageScrollerTest, ARowOfButtonsScrolledAndAColumnAtItsStart) {
+    SetScreenSize(240, 200);
+    Root->SetBounds(0, 0, 240, 200);
+    Root->SetColor(clBtnFace);
+    Scroller->SetBounds(10, 10, 200, 40);
+    Panel->SetBevelOuter(bvNone);
+    for (Integer I = 0; I < 8; ++I) {
+        auto* Button = new TButton(Root);
+        Button->SetParent(Panel);
+        Button->SetBounds(4 + I * 74, 5, 70, 30);
+        Button->SetCaption("Button " + IntToStr(I + 1));
+    }
+    Scroller->SetPosition(100);
+    auto* Column = new TPageScroller(Root);
+    Column->SetParent(Root);
+    Column->SetBounds(10, 60, 90, 130);
+    Column->SetOrientation(soVertical);
+    Column->SetButtonSize(14);
+    auto* List = new TPanel(Root);
+    List->SetBounds(0, 0, 80, 200);
+    List->SetCaption("Tall panel");
+    Column->SetControl(List);
+    UpdateAllWindows();
+    EXPECT_TRUE(MatchesGolden(ComposeScreen(), "comctrls_pagescroller"));
 }
 
 }  // namespace
