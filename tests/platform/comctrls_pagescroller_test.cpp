@@ -127,6 +127,29 @@ TEST_F(ComCtrlsPageScrollerTest, AHeldButtonKeepsScrollingOnTheClockAndAHoveredO
     EXPECT_EQ(Scroller->GetPosition(), 7 * 20);  // the mouse left: it stops
 }
 
+TEST_F(ComCtrlsPageScrollerTest, ADragOverAButtonScrollsAStepEachMoveWithDragScroll) {
+    auto* Source = new TPanel(Root);
+    Source->SetParent(Root);
+    Source->SetBounds(250, 100, 40, 40);
+    Source->SetDragMode(dmAutomatic);
+    for (const bool DragScroll : {false, true}) {
+        SCOPED_TRACE(DragScroll);
+        Scroller->SetPosition(0);
+        Scroller->SetDragScroll(DragScroll);
+        InputMouseMove(Source->ClientToScreen({5, 5}));
+        InputMouseDown(Source->ClientToScreen({5, 5}));
+        InputMouseMove(Source->ClientToScreen({20, 5}));
+        const TPoint Over = Scroller->ClientToScreen(LastButton());
+        InputMouseMove(Over);
+        InputMouseMove({Over.X, Over.Y + 2});
+        ProcessPendingMessages();
+        EXPECT_EQ(Scroller->GetPosition(), DragScroll ? 2 * 20 : 0);
+        InputMouseUp(Source->ClientToScreen({5, 5}));
+        ProcessPendingMessages();
+        Pass(1000);
+    }
+}
+
 TEST_F(ComCtrlsPageScrollerTest, PositionByCodeOrientationAndTheControlThatGoesOrIsRefused) {
     Scroller->SetPosition(1000);
     EXPECT_EQ(Scroller->GetPosition(), 400);
