@@ -122,23 +122,16 @@ void TCustomTabControl::AdjustClientRect(TRect& Rect) {
 
 // --- properties
 
-#define ZEL_TAB_SETTER(Name, Type, Field)             \
-    void TCustomTabControl::Set##Name(Type Value) {   \
-        if (Value == Field) return;                   \
-        Field = Value;                                \
-        LayoutChanged();                              \
-    }
-ZEL_TAB_SETTER(HotTrack, bool, FHotTrack)
-ZEL_TAB_SETTER(MultiLine, bool, FMultiLine)
-ZEL_TAB_SETTER(MultiSelect, bool, FMultiSelect)
-ZEL_TAB_SETTER(OwnerDraw, bool, FOwnerDraw)
-ZEL_TAB_SETTER(RaggedRight, bool, FRaggedRight)
-ZEL_TAB_SETTER(ScrollOpposite, bool, FScrollOpposite)
-ZEL_TAB_SETTER(Style, TTabStyle, FStyle)
-ZEL_TAB_SETTER(TabHeight, SmallInt, FTabHeight)
-ZEL_TAB_SETTER(TabWidth, SmallInt, FTabWidth)
-ZEL_TAB_SETTER(TabPosition, TTabPosition, FTabPosition)
-#undef ZEL_TAB_SETTER
+void TCustomTabControl::SetHotTrack(bool Value) { ChangeLayout(FHotTrack, Value); }
+void TCustomTabControl::SetMultiLine(bool Value) { ChangeLayout(FMultiLine, Value); }
+void TCustomTabControl::SetMultiSelect(bool Value) { ChangeLayout(FMultiSelect, Value); }
+void TCustomTabControl::SetOwnerDraw(bool Value) { ChangeLayout(FOwnerDraw, Value); }
+void TCustomTabControl::SetRaggedRight(bool Value) { ChangeLayout(FRaggedRight, Value); }
+void TCustomTabControl::SetScrollOpposite(bool Value) { ChangeLayout(FScrollOpposite, Value); }
+void TCustomTabControl::SetStyle(TTabStyle Value) { ChangeLayout(FStyle, Value); }
+void TCustomTabControl::SetTabHeight(SmallInt Value) { ChangeLayout(FTabHeight, Value); }
+void TCustomTabControl::SetTabWidth(SmallInt Value) { ChangeLayout(FTabWidth, Value); }
+void TCustomTabControl::SetTabPosition(TTabPosition Value) { ChangeLayout(FTabPosition, Value); }
 
 void TCustomTabControl::SetImages(TCustomImageList* Value) {
     if (Value == FImages) return;
@@ -219,29 +212,21 @@ bool TCustomTabControl::GetScrolling() {
 
 // --- layout
 
-Integer TCustomTabControl::RowThickness() {
+Integer TCustomTabControl::RowThickness(TCanvas* Measure) {
     if (FTabHeight > 0) return FTabHeight;
-    TBitmap Scratch;
-    Scratch.SetSize(1, 1);
-    Scratch.GetCanvas()->GetFont()->Assign(FFont);
     const Integer ImageHeight = FImages ? FImages->GetHeight() + 4 : 0;
-    const Integer Across = std::max(Scratch.GetCanvas()->TextHeight("Wg") + 6, ImageHeight);
+    const Integer Across = std::max(Measure->TextHeight("Wg") + 6, ImageHeight);
     if (!Vertical()) return Across;
     // Standing on the left or right, a row is as thick as the widest caption.
     Integer Widest = 0;
-    for (Integer I = 0; I < FTabs->GetCount(); ++I) Widest = std::max(Widest, NaturalLength(I));
+    for (Integer I = 0; I < FTabs->GetCount(); ++I) Widest = std::max(Widest, CaptionLength(Measure, I));
     return std::max(Widest, Across);
 }
 
-// Along a top or bottom strip: the caption and image; along a side strip: a line of text.
-Integer TCustomTabControl::NaturalLength(Integer Index) {
-    if (FTabWidth > 0 && !Vertical()) return FTabWidth;
-    TBitmap Scratch;
-    Scratch.SetSize(1, 1);
-    Scratch.GetCanvas()->GetFont()->Assign(FFont);
+// The caption and image, with their padding (and a button's gap).
+Integer TCustomTabControl::CaptionLength(TCanvas* Measure, Integer Index) {
     const Integer Image = FImages ? FImages->GetWidth() + ImageGap : 0;
-    return Scratch.GetCanvas()->TextWidth(FTabs->GetStrings(Index)) + 2 * TextPadding + Image +
-           (FStyle == tsTabs ? 0 : ButtonGap);
+    return Measure->TextWidth(FTabs->GetStrings(Index)) + 2 * TextPadding + Image + (FStyle == tsTabs ? 0 : ButtonGap);
 }
 
 Integer TCustomTabControl::StripLength() {
@@ -253,20 +238,23 @@ void TCustomTabControl::Layout() {
     FLayoutValid = true;
     const Integer Count = FTabs->GetCount();
     FPlaces.assign(static_cast<std::size_t>(Count), {});
-    FThickness = RowThickness();
-    if (Vertical()) {
-        // A side strip's tabs are a line of text long, unless TabWidth says otherwise.
-        TBitmap Scratch;
-        Scratch.SetSize(1, 1);
-        Scratch.GetCanvas()->GetFont()->Assign(FFont);
-        const Integer Line = FTabWidth > 0 ? FTabWidth : Scratch.GetCanvas()->TextHeight("Wg") + 8;
-        for (auto& P : FPlaces) P.Length = Line;
-    } else {
-        for (Integer I = 0; I < Count; ++I) FPlaces[static_cast<std::size_t>(I)].Length = NaturalLength(I);
-    }
+    // Text is measured on a scratch bitmap: no window is needed to lay the tabs out.
+    TBitmap Scratch;
+    Scratch.SetSize(1, 1);
+    TCanvas* Measure = Scratch.GetCanvas();
+    Measure->GetFont()->Assign(FFont);
+    FThickness = RowThickness(Measure);
+    // Along a top or bottom strip a tab is as long as its caption and image; along a side strip a
+    // line of text; TabWidth, when set, for all.
+    const Integer Line = Measure->TextHeight("Wg") + 8;
+    for (Integer I = 0; I < Count; ++I)
+        FPlaces[static_cast<std::size_t>(I)].Length =
+            FTabWidth > 0 ? FTabWidth : Vertical() ? Line : CaptionLength(Measure, I);
     const Integer Room = StripLength();
     FArrows = false;
     FRows = 1;
+    FNearRows = 1;
+    FFarRows = 0;
     if (!FMultiLine) {
         Integer At = 0;
         for (auto& P : FPlaces) {
@@ -331,19 +319,14 @@ void TCustomTabControl::Layout() {
                             : FScrollOpposite ? -(Chosen - Logical)
                                               : FRows - Chosen + Logical;
         for (Integer I = Rows[R].first; I < Rows[R].second; ++I) FPlaces[static_cast<std::size_t>(I)].Row = Row;
+        FNearRows = std::max(FNearRows, Row + 1);
+        FFarRows = std::max(FFarRows, -Row);
     }
 }
 
 Integer TCustomTabControl::RowCount() {
     Layout();
     return FRows;
-}
-
-Integer TCustomTabControl::StripDepth() {
-    Layout();
-    Integer Near = 1;
-    for (const auto& P : FPlaces) Near = std::max(Near, P.Row + 1);
-    return Near;
 }
 
 // The canonical rectangle turned onto the client area for the tab position.
@@ -358,17 +341,10 @@ static TRect TurnRect(const TRect& C, TTabPosition Position, Integer Width, Inte
 }
 
 TRect TCustomTabControl::PlaceToRect(const TTabPlace& Place, Integer Shift) {
-    const Integer Near = StripDepth();
     const Integer AcrossSize = Vertical() ? FWidth : FHeight;
-    Integer Top;
-    if (Place.Row >= 0) {
-        Top = StripInset + (Near - 1 - Place.Row) * FThickness;
-    } else {
-        Integer Far = 0;
-        for (const auto& P : FPlaces) Far = std::max(Far, -P.Row);
-        const Integer FarEdge = AcrossSize - StripInset - Far * FThickness;  // the display's far side
-        Top = FarEdge + (-Place.Row - 1) * FThickness;
-    }
+    const Integer FarEdge = AcrossSize - StripInset - FFarRows * FThickness;  // the display's far side
+    const Integer Top = Place.Row >= 0 ? StripInset + (FNearRows - 1 - Place.Row) * FThickness
+                                       : FarEdge + (-Place.Row - 1) * FThickness;
     const Integer Left = StripInset + Place.Start - Shift;
     return TurnRect(Rect(Left, Top, Left + Place.Length, Top + FThickness), FTabPosition, FWidth, FHeight);
 }
@@ -390,11 +366,9 @@ TRect TCustomTabControl::ArrowRect(bool Forward) {
 
 TRect TCustomTabControl::GetDisplayRect() {
     Layout();
-    Integer Near = StripDepth(), Far = 0;
-    for (const auto& P : FPlaces) Far = std::max(Far, -P.Row);
     const Integer AlongSize = Vertical() ? FHeight : FWidth, AcrossSize = Vertical() ? FWidth : FHeight;
-    TRect C = Rect(0, StripInset + Near * FThickness, AlongSize,
-                   AcrossSize - (Far > 0 ? StripInset + Far * FThickness : 0));
+    TRect C = Rect(0, StripInset + FNearRows * FThickness, AlongSize,
+                   AcrossSize - (FFarRows > 0 ? StripInset + FFarRows * FThickness : 0));
     if (FStyle == tsTabs)
         C = InflateRect(C, -DisplayInset, -DisplayInset);
     else
@@ -1000,9 +974,4 @@ void TPageControl::Loaded() {
     for (TTabSheet* Page : FPages) Page->SetVisible(false);
     FActivePage = nullptr;
     ChangeActivePage(Stored ? Stored : FindNextPage(nullptr, true, true));
-}
-
-void TPageControl::Notification(TComponent* AComponent, TOperation Operation) {
-    TCustomTabControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FStoredActivePage) FStoredActivePage = nullptr;
 }

@@ -144,18 +144,26 @@ private:
     void Layout();
     bool Vertical() const noexcept { return FTabPosition == tpLeft || FTabPosition == tpRight; }
     // The row thickness across the strip and one tab's natural length along it.
-    Integer RowThickness();
-    Integer NaturalLength(Integer Index);
+    Integer RowThickness(TCanvas* Measure);
+    Integer CaptionLength(TCanvas* Measure, Integer Index);
     Integer StripLength();
     TRect PlaceToRect(const TTabPlace& Place, Integer Shift);
     TRect ArrowRect(bool Forward);
     void EnsureVisible(Integer Index);
     void PaintTab(Integer Index, bool Active);
-    Integer StripDepth();
+    // A setting that changes the layout.
+    template <class T>
+    void ChangeLayout(T& Field, T Value) {
+        if (Field == Value) return;
+        Field = Value;
+        LayoutChanged();
+    }
     bool FLayoutValid = false;
     std::vector<TTabPlace> FPlaces;
     std::vector<bool> FMarked;
     Integer FRows = 1;
+    Integer FNearRows = 1;  // rows between the display area and the tab position's side
+    Integer FFarRows = 0;   // rows on the other side (ScrollOpposite)
     Integer FThickness = 0;
     Integer FFirstVisible = 0;
     Integer FMaxFirstVisible = 0;
@@ -268,7 +276,6 @@ public:
 
 protected:
     void Loaded() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     friend class TTabSheet;
