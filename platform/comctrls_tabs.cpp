@@ -967,6 +967,15 @@ void TPageControl::UpdateTabs() {
     LayoutChanged();
 }
 
+void TPageControl::AlignControls(TControl* AControl, TRect& Rect) {
+    TCustomTabControl::AlignControls(AControl, Rect);
+    TRect Display = GetClientRect();
+    AdjustClientRect(Display);
+    for (TTabSheet* Page : FPages)
+        if (!Page->GetVisible() && Page->GetAlign() == alClient && Page->GetBoundsRect() != Display)
+            Page->SetBounds(Display.Left, Display.Top, Display.Width(), Display.Height());
+}
+
 void TPageControl::Loaded() {
     TCustomTabControl::Loaded();
     TTabSheet* Stored = FStoredActivePage;

@@ -276,6 +276,8 @@ public:
 
 protected:
     void Loaded() override;
+    // The sheets out of sight take the display area too, so each stands ready where it will show.
+    void AlignControls(TControl* AControl, TRect& Rect) override;
 
 private:
     friend class TTabSheet;

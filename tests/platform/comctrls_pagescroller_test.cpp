@@ -9,7 +9,10 @@
 #include "platform/comctrls.h"
 #include "platform/extctrls.h"
 #include "platform/input.h"
+#include "platform/classreg.h"
 #include "platform/stdctrls.h"
+#include "platform/textform.h"
+#include "platform/visualunits.h"
 
 namespace {
 
@@ -204,6 +207,43 @@ TEST_F(ComCtrlsPageScrollerTest, ARowOfButtonsScrolledAndAColumnAtItsStart) {
     Column->SetControl(List);
     UpdateAllWindows();
     EXPECT_TRUE(MatchesGolden(ComposeScreen(), "comctrls_pagescroller"));
+}
+
+class TScrollerForm : public TWinControl {
+    ZEL_CLASS(TScrollerForm, TWinControl)
+public:
+    explicit TScrollerForm(TComponent* AOwner) : TWinControl(AOwner) {}
+};
+
+TEST(ComCtrlsPageScrollerStreaming, AScrollerAndItsControlReadBackAsWrittenAndScrolledAsStored) {
+    InitializeVisualUnits();
+    RegisterClass(TScrollerForm::StaticClass());
+    TScrollerForm form(nullptr);
+    form.SetName("Form1");
+    form.SetBounds(0, 0, 300, 200);
+    auto* scroller = new TPageScroller(&form);
+    scroller->SetName("Scroller");
+    scroller->SetParent(&form);
+    scroller->SetBounds(10, 10, 200, 50);
+    scroller->SetMargin(3);
+    scroller->SetButtonSize(16);
+    auto* panel = new TPanel(&form);
+    panel->SetName("Strip");
+    panel->SetBounds(0, 0, 500, 20);
+    scroller->SetControl(panel);
+    scroller->SetPosition(120);
+    scroller->SetAutoScroll(true);
+
+    const String text = WriteComponentToText(&form);
+    EXPECT_NE(text.find("Control = Strip"), String::npos) << text;
+    TScrollerForm copy(nullptr);
+    ReadComponentFromText(text, &copy);
+    EXPECT_EQ(WriteComponentToText(&copy), text);
+    auto* read = static_cast<TPageScroller*>(copy.FindComponent("Scroller"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetControl(), copy.FindComponent("Strip"));
+    EXPECT_EQ(read->GetPosition(), 120);
+    EXPECT_EQ(read->GetControl()->GetBoundsRect(), Rect(3 - 120, 3, 3 - 120 + 500, 50 - 3));
 }
 
 }  // namespace

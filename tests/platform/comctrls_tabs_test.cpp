@@ -439,6 +439,8 @@ TEST(ComCtrlsTabsStreaming, APageControlsSheetsAndTheirControlsReadBackAsWritten
     for (Integer I = 0; I < 3; ++I) {
         EXPECT_EQ(readPages->GetPages(I)->GetName(), Names[I]);
         EXPECT_EQ(readPages->GetPages(I)->GetVisible(), I == 1);
+        // Out of sight or not, each sheet stands on the display area.
+        EXPECT_EQ(readPages->GetPages(I)->GetBoundsRect(), readPages->GetDisplayRect());
         EXPECT_EQ(static_cast<TControl*>(copy.FindComponent(String(Names[I]) + "Edit"))->GetParent(),
                   readPages->GetPages(I));
     }
