@@ -365,6 +365,37 @@ TEST_F(ComCtrlsTabsTest, HitTestsImagesAndOwnerDrawing) {
     EXPECT_EQ(Log.Drawn, (std::vector<Integer>{1, 0}));  // the chosen tab last, over its neighbours
 }
 
+TEST_F(ComCtrlsTabsTest, WithHotTrackTheTabUnderTheMouseIsDrawnApartUntilTheMouseLeaves) {
+    auto* Tabs = Add<TTabControl>(Bounds(10, 10, 300, 80));
+    Tabs->GetTabs()->SetCommaText("One,Two");
+    const TRect Tab = Tabs->TabRect(1);
+    // The pixels of tab 1 as the control paints them now.
+    auto Picture = [&] {
+        TBitmap Target;
+        Target.SetSize(300, 80);
+        Tabs->PaintTo(Target.GetCanvas()->GetHandle(), 0, 0);
+        std::vector<TColor> Pixels;
+        for (Integer Y = Tab.Top; Y < Tab.Bottom; ++Y)
+            for (Integer X = Tab.Left; X < Tab.Right; ++X) Pixels.push_back(Target.GetCanvas()->GetPixels(X, Y));
+        return Pixels;
+    };
+    const auto Plain = Picture();
+    struct TCase {
+        bool HotTrack;
+        bool Apart;
+    } Cases[] = {{false, false}, {true, true}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.HotTrack);
+        Tabs->SetHotTrack(C.HotTrack);
+        InputMouseMove(Tabs->GetHandle(), {(Tab.Left + Tab.Right) / 2, (Tab.Top + Tab.Bottom) / 2});
+        ProcessPendingMessages();
+        EXPECT_EQ(Picture() != Plain, C.Apart);
+        InputMouseMove(Root->GetHandle(), {400, 250});
+        ProcessPendingMessages();
+        EXPECT_EQ(Picture(), Plain);
+    }
+}
+
 TEST_F(ComCtrlsTabsTest, ButtonTabsMarkMoreTabsWithCtrlWhenMultiSelecting) {
     auto* Tabs = Add<TTabControl>(Bounds(10, 10, 300, 60));
     Tabs->GetTabs()->SetCommaText("Bold,Italic,Underline");
