@@ -873,6 +873,7 @@ void TPageControl::ChangeActivePage(TTabSheet* Page) {
     }
     if (Page) Page->DoShow();
     FTabIndex = Page ? Page->GetTabIndex() : -1;
+    EnsureVisible(FTabIndex);
     LayoutChanged();
 }
 

@@ -129,6 +129,8 @@ protected:
     // The tabs changed (lines, captions, count): the rows are laid out again.
     void TabsChanged();
     void LayoutChanged();
+    // Scrolls a single row so that the tab is in view.
+    void EnsureVisible(Integer Index);
 
     TStringList* FTabs;
     Integer FTabIndex = -1;
@@ -149,7 +151,6 @@ private:
     Integer StripLength();
     TRect PlaceToRect(const TTabPlace& Place, Integer Shift);
     TRect ArrowRect(bool Forward);
-    void EnsureVisible(Integer Index);
     void PaintTab(Integer Index, bool Active);
     // A setting that changes the layout.
     template <class T>

@@ -285,6 +285,29 @@ TEST_F(ComCtrlsTabsTest, TabsStandOnEachSideWithTheDisplayAreaBesideThem) {
     }
 }
 
+TEST_F(ComCtrlsTabsTest, TabWidthAndTabHeightSizeEveryTabAndAPageShownByCodeComesIntoView) {
+    auto* Tabs = Add<TTabControl>(Bounds(10, 10, 300, 100));
+    Tabs->GetTabs()->SetCommaText("A,Rather long caption,C");
+    Tabs->SetTabWidth(50);
+    Tabs->SetTabHeight(30);
+    for (Integer I = 0; I < 3; ++I) {
+        EXPECT_EQ(Tabs->TabRect(I).Width(), 50);
+        EXPECT_EQ(Tabs->TabRect(I).Height(), 30);
+    }
+    EXPECT_EQ(Tabs->GetDisplayRect().Top, 2 + 30 + 4);
+
+    auto* Pages = Add<TPageControl>(Bounds(10, 120, 160, 100));
+    for (const char* Caption : {"First", "Second", "Third", "Fourth", "Fifth"}) {
+        auto* Sheet = new TTabSheet(Root);
+        Sheet->SetCaption(Caption);
+        Sheet->SetPageControl(Pages);
+    }
+    ASSERT_TRUE(Pages->GetScrolling());
+    Pages->SetActivePageIndex(4);
+    EXPECT_GT(Pages->GetFirstVisibleTab(), 0);
+    EXPECT_LE(Pages->TabRect(4).Right, 160 - 2 - 2 * 17);
+}
+
 TEST_F(ComCtrlsTabsTest, TabsThatDoNotFitWrapIntoRowsOrScrollBetweenArrows) {
     auto* Tabs = Add<TTabControl>(Bounds(10, 10, 200, 150));
     Tabs->GetTabs()->SetCommaText("January,February,March,April,May,June");
