@@ -4,10 +4,15 @@
 
 #include "core/zelregistry.h"
 // The families' adapter headers:
+#include "adapters/zelcomctrls_tabs.h"
 
 void zelcomctrls_Initialization() {
     const std::pair<const char*, TClass> Adapters[] = {
         // TCustomTabControl, TTabControl, TTabSheet, TPageControl
+        {"TCustomTabControl", TCustomTabControlClassInfo::StaticClass()},
+        {"TTabControl", TTabControlClassInfo::StaticClass()},
+        {"TTabSheet", TTabSheetClassInfo::StaticClass()},
+        {"TPageControl", TPageControlClassInfo::StaticClass()},
         // TStatusPanel, TStatusPanels, TStatusBar
         // THeaderSection, THeaderSections, THeaderControl
         // TTreeNode, TTreeNodes, TCustomTreeView, TTreeView
@@ -23,6 +28,7 @@ void zelcomctrls_Initialization() {
         // TCoolBand, TCoolBands, TCoolBar
         // TMonthCalColors, TCommonCalendar, TMonthCalendar, TDateTimePicker
         // TPageScroller
+        {"TPageScroller", TPageScrollerClassInfo::StaticClass()},
         {nullptr, nullptr},  // ends the list until every family is in; removed then
     };
     for (const auto& [Name, Adapter] : Adapters)

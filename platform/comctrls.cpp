@@ -9,6 +9,10 @@ namespace {
 const std::vector<TClass>& UnitClasses() {
     static const std::vector<TClass> Classes = {
         // tab controls and page controls
+        TCustomTabControl::StaticClass(),
+        TTabControl::StaticClass(),
+        TTabSheet::StaticClass(),
+        TPageControl::StaticClass(),
         // status bars
         // header controls
         // tree views
@@ -23,6 +27,7 @@ const std::vector<TClass>& UnitClasses() {
         // cool bars
         // calendars and date-time pickers
         // page scrollers
+        TPageScroller::StaticClass(),
     };
     return Classes;
 }

@@ -4,7 +4,7 @@
 
 #include "platform/comctrls_common.h"
 // The families, in the unit's order (each line becomes its header's include):
-// tab controls and page controls
+#include "platform/comctrls_tabs.h"
 // status bars
 // header controls
 // tree views
@@ -18,7 +18,7 @@
 // tool bars
 // cool bars
 // calendars and date-time pickers
-// page scrollers
+#include "platform/comctrls_pagescroller.h"
 
 void ComCtrlsInitialization();
 void ComCtrlsFinalization();

@@ -311,4 +311,7 @@ inline constexpr std::string_view SDefaultPage = "Default";
 // Masks and Mask
 inline constexpr std::string_view SInvalidMask = "'%s' is an invalid mask at (%s)";
 inline constexpr std::string_view SMaskEditErr = "Invalid input value.  Use escape key to abandon changes";
+
+// ComCtrls: page scrollers
+inline constexpr std::string_view SPageScrollerControl = "%s cannot be the control of page scroller %s: it is the scroller or holds it";
 }  // namespace rtl
