@@ -4,12 +4,19 @@
 
 #include "core/zelregistry.h"
 // The families' adapter headers:
+#include "adapters/zelcomctrls_statusheader.h"
 
 void zelcomctrls_Initialization() {
     const std::pair<const char*, TClass> Adapters[] = {
         // TCustomTabControl, TTabControl, TTabSheet, TPageControl
         // TStatusPanel, TStatusPanels, TStatusBar
+        {"TStatusPanel", TStatusPanelClassInfo::StaticClass()},
+        {"TStatusPanels", TStatusPanelsClassInfo::StaticClass()},
+        {"TStatusBar", TStatusBarClassInfo::StaticClass()},
         // THeaderSection, THeaderSections, THeaderControl
+        {"THeaderSection", THeaderSectionClassInfo::StaticClass()},
+        {"THeaderSections", THeaderSectionsClassInfo::StaticClass()},
+        {"THeaderControl", THeaderControlClassInfo::StaticClass()},
         // TTreeNode, TTreeNodes, TCustomTreeView, TTreeView
         // TTrackBar
         // TProgressBar

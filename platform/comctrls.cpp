@@ -10,7 +10,9 @@ const std::vector<TClass>& UnitClasses() {
     static const std::vector<TClass> Classes = {
         // tab controls and page controls
         // status bars
+        TStatusBar::StaticClass(),
         // header controls
+        THeaderControl::StaticClass(),
         // tree views
         // track bars
         // progress bars
