@@ -992,6 +992,11 @@ struct THintInfo {
 // apply. The Forms unit installs it (the application's ShowHint and OnShowHint); Controls lies below.
 inline bool (*ControlShowHintHook)(String& HintStr, THintInfo& Info) = nullptr;
 
+// The parts of a hint "short|long": the short one shows in the hint window, the long one in a
+// status bar. A hint without '|' is both.
+String GetShortHint(const String& Hint);
+String GetLongHint(const String& Hint);
+
 // The hint timing: a control under the mouse whose hint shows gets a hint window after the hint
 // pause; it goes after the hide pause, when the mouse leaves the control or on a key or click.
 // The application drives it (Forms); it runs on the window system's clock.

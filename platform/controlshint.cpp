@@ -94,10 +94,14 @@ namespace {
 constexpr std::uintptr_t ShowTimer = 1;
 constexpr std::uintptr_t HideTimer = 2;
 constexpr const char* TimerClassName = "THintManagerTimer";
-
-// The short part of a hint: what comes before a '|'.
-String ShortHint(const String& Hint) { return Hint.substr(0, Hint.find('|')); }
 }  // namespace
+
+String GetShortHint(const String& Hint) { return Hint.substr(0, Hint.find('|')); }
+
+String GetLongHint(const String& Hint) {
+    const auto Bar = Hint.find('|');
+    return Bar == String::npos ? Hint : Hint.substr(Bar + 1);
+}
 
 THintManager::THintManager() = default;
 
@@ -173,7 +177,7 @@ void THintManager::ShowHintNow() {
     Info.CursorRect = FHintControl->GetClientRect();
     Info.CursorPos = FHintControl->ScreenToClient(FCursorPos);
     Info.HideTimeout = FHintHidePause;
-    Info.HintStr = ShortHint(FHintControl->GetHint());
+    Info.HintStr = GetShortHint(FHintControl->GetHint());
     if (ControlShowHintHook && !ControlShowHintHook(Info.HintStr, Info)) return;
     // The hook's handlers may have freed the control (the watcher forgot it) or emptied the text.
     if (!FHintControl || Info.HintStr.empty()) return;

@@ -748,6 +748,7 @@ private:
     bool ProcessMessage(bool Wait);
     void Idle();
     void UpdateActions();
+    void HintFollowsMouse(const TMsg& Msg);
 
     TCustomForm* FMainForm = nullptr;
     THintManager* FHintManager = nullptr;
@@ -793,6 +794,11 @@ extern TApplication* Application;
 // (Forms cannot name the standard controls). Gives the answer (IDOK …).
 using TMessageBoxHook = Integer (*)(const String& Text, const String& Caption, Integer Flags);
 inline TMessageBoxHook MessageBoxHook = nullptr;
+
+// Where the application's hint goes when it has no OnHint: status bars that show hints (ComCtrls,
+// above Forms) install it.
+using TApplicationHintHook = void (*)(const String& Hint);
+inline TApplicationHintHook ApplicationHintHook = nullptr;
 
 // ---------------------------------------------------------------------------------------------
 // TScreen: the forms that exist, which one is active and which control has the focus.

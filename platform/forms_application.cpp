@@ -112,6 +112,7 @@ bool TApplication::ProcessMessage(bool Wait) {
     }
     // An exception out of a handler is reported and the loop goes on.
     try {
+        if (Msg.message == WM_MOUSEMOVE) HintFollowsMouse(Msg);
         if (!TCustomForm::PreviewKey(Msg)) {
             TranslateMessage(Msg);
             DispatchMessage(Msg);
@@ -324,6 +325,18 @@ void TApplication::SetHint(const String& Value) {
     if (Value == FHint) return;
     FHint = Value;
     if (FOnHint.Assigned()) FOnHint(this);
+    else if (ApplicationHintHook) ApplicationHintHook(FHint);
+}
+
+// The application's hint is the long part of the hint of the control under the mouse, or of the
+// nearest parent that has one; nothing under the mouse, or no hint, makes it empty.
+void TApplication::HintFollowsMouse(const TMsg& Msg) {
+    TWinControl* Windowed = FindControl(Msg.hwnd);
+    TControl* Target = Windowed;
+    if (Windowed)
+        if (TControl* Child = Windowed->ControlAtPos(PointFromLParam(Msg.lParam), false)) Target = Child;
+    while (Target && Target->GetHint().empty()) Target = Target->GetParent();
+    SetHint(Target ? GetLongHint(Target->GetHint()) : String());
 }
 
 Integer TApplication::GetHintHidePause() const noexcept {

@@ -1,6 +1,7 @@
 // The application's part in hints, driven by the mouse and the virtual clock: OnShowHint hears the
 // record and may change what shows or refuse it, Application.ShowHint turns hints off; and
-// Screen.Cursors: the standard cursors are there from the start.
+// Screen.Cursors: the standard cursors are there from the start; and the application's hint
+// following the mouse, to OnHint or, without one, to the status bars' hook.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -134,6 +135,34 @@ TEST_F(FormsHintTest, NoHintWhenOnShowHintRefusesItOrTheApplicationsHintsAreOff)
     App->SetShowHint(true);
     Hover();
     EXPECT_TRUE(Hints()->HintShowing());
+}
+
+std::vector<String> HookHeard;
+void HearHint(const String& Hint) { HookHeard.push_back(Hint); }
+
+TEST_F(FormsHintTest, TheApplicationsHintIsTheLongHintUnderTheMouse) {
+    Form->SetHint("Form help");  // the quiet button has none: its parent's counts
+    struct TOnHint : TObject {
+        std::vector<String> Heard;
+        void Hint(TObject*) { Heard.push_back(Application->GetHint()); }
+    } OnHint;
+    App->SetOnHint(TNotifyEvent::Bind<&TOnHint::Hint>(&OnHint));
+    const TApplicationHintHook SavedHook = ApplicationHintHook;
+    ApplicationHintHook = &HearHint;
+    HookHeard.clear();
+    auto MoveTo = [&](TControl* Over) {
+        InputMouseMove(Over->ClientToScreen({5, 5}));
+        App->ProcessMessages();
+        return App->GetHint();
+    };
+    EXPECT_EQ(MoveTo(Button), "A longer text");
+    EXPECT_EQ(MoveTo(Quiet), "Form help");
+    EXPECT_EQ(OnHint.Heard, (std::vector<String>{"A longer text", "Form help"}));
+    EXPECT_TRUE(HookHeard.empty()) << "OnHint takes the hint";
+    App->SetOnHint({});
+    EXPECT_EQ(MoveTo(Button), "A longer text");
+    EXPECT_EQ(HookHeard, std::vector<String>{"A longer text"});
+    ApplicationHintHook = SavedHook;
 }
 
 TEST_F(FormsHintTest, CursorsGivesTheInstalledTheStandardOrTheDefaultCursor) {
