@@ -174,6 +174,7 @@ TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner), FPanels(new TS
     ApplySystemFont();
     SetBounds(0, 0, 150, 19);
     LiveBars().push_back(this);
+    if (!ApplicationHintHook) ApplicationHintHook = &ShowApplicationHint;
 }
 
 TStatusBar::~TStatusBar() {

@@ -149,50 +149,62 @@ protected:
     TEdit* Edit = nullptr;
     TEdit* Plain = nullptr;
     TStatusBar* Bar = nullptr;
-    TPanelLog Log;
+    TPanelLog Log, AppLog;
 };
 
-TEST_F(StatusBarFormTest, AutoHintShowsTheApplicationsHintInTheSimplePanelOrTheFirstPanel) {
+TEST_F(StatusBarFormTest, AutoHintShowsTheHintOfTheControlUnderTheMouseInTheSimplePanelOrTheFirstPanel) {
     struct TCase {
         const char* Name;
         bool AutoHint;
         bool Simple;
         Integer Panels;
         bool OnHint;
+        bool ApplicationOnHint;
         const char* SimpleText;
         const char* FirstPanel;
         Integer Hints;
     } Cases[] = {
-        {"no panels", true, false, 0, false, "The name of the file", nullptr, 0},
-        {"simple, with OnHint", true, true, 2, true, "The name of the file", "", 1},
-        {"panels", true, false, 2, true, "", "The name of the file", 1},
-        {"AutoHint off", false, false, 2, true, "", "", 0},
+        {"no panels", true, false, 0, false, false, "The name of the file", nullptr, 0},
+        {"simple, with OnHint", true, true, 2, true, false, "The name of the file", "", 1},
+        {"panels", true, false, 2, true, false, "", "The name of the file", 1},
+        {"AutoHint off", false, false, 2, true, false, "", "", 0},
+        {"the application's own OnHint", true, false, 2, true, true, "", "", 0},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
+        InputMouseMove(Plain->GetHandle(), {5, 5});  // no hint there
+        App->ProcessMessages();
         Bar->SetAutoHint(C.AutoHint);
         Bar->SetSimplePanel(C.Simple);
         Bar->SetSimpleText("");
         Bar->GetPanels()->Clear();
         for (Integer I = 0; I < C.Panels; ++I) Bar->GetPanels()->Add();
         Bar->SetOnHint(C.OnHint ? TNotifyEvent::Bind<&TPanelLog::Hint>(&Log) : TNotifyEvent());
+        App->SetOnHint(C.ApplicationOnHint ? TNotifyEvent::Bind<&TPanelLog::Hint>(&AppLog) : TNotifyEvent());
         Log.Hints = 0;
-        ShowApplicationHint("The name of the file");
+        InputMouseMove(Edit->GetHandle(), {5, 5});
+        App->ProcessMessages();
         EXPECT_EQ(Bar->GetSimpleText(), C.SimpleText);
         if (C.FirstPanel) {
             EXPECT_EQ(Bar->GetPanels()->GetItems(0)->GetText(), C.FirstPanel);
         }
         EXPECT_EQ(Log.Hints, C.Hints);
     }
-    // A bar on a form that is not active hears nothing.
+    EXPECT_EQ(AppLog.Hints, 1) << "the application's OnHint heard the move instead";
+
+    // A bar on a form that is not the active one hears nothing.
+    App->SetOnHint({});
     auto* Other = App->CreateForm<TForm>();
     auto* OtherBar = new TStatusBar(Other);
     OtherBar->SetParent(Other);
     OtherBar->SetAutoHint(true);
-    Bar->SetAutoHint(true);
     Bar->GetPanels()->Clear();
-    ShowApplicationHint("For the active form");
-    EXPECT_EQ(Bar->GetSimpleText(), "For the active form");
+    InputMouseMove(Plain->GetHandle(), {5, 5});
+    App->ProcessMessages();
+    EXPECT_EQ(Bar->GetSimpleText(), "");
+    InputMouseMove(Edit->GetHandle(), {5, 5});
+    App->ProcessMessages();
+    EXPECT_EQ(Bar->GetSimpleText(), "The name of the file");
     EXPECT_EQ(OtherBar->GetSimpleText(), "");
 }
 
