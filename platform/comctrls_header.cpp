@@ -466,12 +466,13 @@ void THeaderControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
 
 void THeaderControl::PaintSection(THeaderSection* Section, const TRect& Rect, bool Pressed, bool Hot) {
     FCanvas->GetBrush()->SetStyle(bsSolid);
-    FCanvas->GetBrush()->SetColor(FColor);
+    // Held down, the section takes the selection's light shade, as a pressed menu item does.
+    FCanvas->GetBrush()->SetColor(Pressed ? clMenuHighlight : FColor);
     FCanvas->FillRect(Rect);
     TRect Edge = Rect;
     if (FStyle == hsButtons || Pressed || Hot) {
         if (Pressed)
-            Frame3D(FCanvas, Edge, clBtnShadow, clBtnHighlight, 1);
+            Frame3D(FCanvas, Edge, cl3DDkShadow, clBtnHighlight, 1);
         else
             Frame3D(FCanvas, Edge, clBtnHighlight, clBtnShadow, 1);
     } else {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "golden.h"
 #include "platform/comctrls.h"
 #include "platform/classreg.h"
 #include "platform/forms.h"
@@ -27,6 +28,15 @@ public:
         CanvasReady = CanvasReady && Bar->GetCanvas()->GetHandle() != 0;
     }
     void Hint(TObject*) { ++Hints; }
+    // A green mark and a word, for the picture.
+    void DrawSaved(TStatusBar* Bar, TStatusPanel*, const TRect& Rect) {
+        TCanvas* C = Bar->GetCanvas();
+        C->GetBrush()->SetColor(clGreen);
+        C->FillRect({Rect.Left + 3, Rect.Top + 3, Rect.Left + 12, Rect.Bottom - 3});
+        C->GetBrush()->SetStyle(bsClear);
+        C->GetFont()->SetColor(clGreen);
+        C->TextOut(Rect.Left + 16, Rect.Top + 1, "Saved");
+    }
 };
 
 class StatusBarTest : public ::testing::Test {
@@ -232,6 +242,54 @@ TEST_F(StatusBarFormTest, DraggingTheSizeGripSizesTheForm) {
     App->ProcessMessages();
     EXPECT_EQ(Form->GetWidth(), Width + 30);
     EXPECT_EQ(Form->GetHeight(), Height + 20);
+}
+
+TEST_F(StatusBarFormTest, AFormWithAHeaderAndAStatusBarLooksLikeADesktopsOne) {
+    SetScreenSize(360, 200);
+    Form->SetCaption("Files");
+    Form->SetBounds(10, 10, 340, 170);
+    Edit->SetVisible(false);
+    Plain->SetVisible(false);
+    auto* Header = new THeaderControl(Form);
+    Header->SetParent(Form);
+    auto* Images = new TImageList(Form, 12, 12);
+    TBitmap Icon;
+    Icon.SetSize(12, 12);
+    Icon.GetCanvas()->GetBrush()->SetColor(clNavy);
+    Icon.GetCanvas()->FillRect({0, 0, 12, 12});
+    Icon.GetCanvas()->GetBrush()->SetColor(clYellow);
+    Icon.GetCanvas()->FillRect({3, 3, 9, 9});
+    Images->Add(&Icon, nullptr);
+    Header->SetImages(Images);
+    struct TSectionLook {
+        const char* Text;
+        Integer Width;
+        TAlignment Alignment;
+        Integer Image;
+    } Looks[] = {{"Name", 110, taLeftJustify, 0}, {"Size", 60, taRightJustify, -1},
+                 {"Type", 70, taCenter, -1}, {"Modified", 90, taLeftJustify, -1}};
+    for (const TSectionLook& L : Looks) {
+        THeaderSection* S = Header->GetSections()->Add();
+        S->SetText(L.Text);
+        S->SetWidth(L.Width);
+        S->SetAlignment(L.Alignment);
+        S->SetImageIndex(L.Image);
+    }
+    for (const char* Text : {"12 files", "", "Read only"}) Bar->GetPanels()->Add()->SetText(Text);
+    Bar->GetPanels()->GetItems(0)->SetWidth(90);
+    Bar->GetPanels()->GetItems(1)->SetWidth(80);
+    Bar->GetPanels()->GetItems(1)->SetStyle(psOwnerDraw);
+    Bar->SetOnDrawPanel(TDrawPanelEvent::Bind<&TPanelLog::DrawSaved>(&Log));
+    App->ProcessMessages();
+    // "Size" held down by the mouse.
+    InputMouseMove(Header->GetHandle(), {140, 8});
+    InputMouseDown(Header->GetHandle(), {140, 8});
+    App->ProcessMessages();
+    ASSERT_EQ(Header->GetPressedSection(), Header->GetSections()->GetItems(1));
+    UpdateAllWindows();
+    EXPECT_TRUE(MatchesGolden(ComposeScreen(), "comctrls_statusbar_and_header"));
+    InputMouseUp(Header->GetHandle(), {140, 8});
+    App->ProcessMessages();
 }
 
 // ---------------------------------------------------------------------------------------------
