@@ -190,7 +190,15 @@ TStatusBar::~TStatusBar() {
 }
 
 void TStatusBar::Publish(TClassBuilder<TStatusBar>& c) {
-    PublishInherited(c, igAction | igAlign | igColor | igFont | igClick | igDblClick | igMouseEvents);
+    PublishInherited(c, igAction | igAlign | igClick | igDblClick | igMouseEvents);
+    // The bar starts in the face colour and the theme's font, not its parent's.
+    c.Property<&TStatusBar::GetColor, &TStatusBar::SetColor>("Color")
+        .Default(clBtnFace)
+        .Stored<&TStatusBar::IsColorStored>()
+        .Idents(&ColorToIdent, &IdentToColor);
+    c.Property<&TStatusBar::GetFont, &TStatusBar::SetFont>("Font").Stored<&TStatusBar::IsFontStored>();
+    c.Property<&TStatusBar::GetParentColor, &TStatusBar::SetParentColor>("ParentColor").Default(false);
+    c.Property<&TStatusBar::GetParentFont, &TStatusBar::SetParentFont>("ParentFont").Default(false);
     c.Property<&TStatusBar::GetAutoHint, &TStatusBar::SetAutoHint>("AutoHint").Default(false);
     c.Property<&TStatusBar::GetBorderWidth, &TStatusBar::SetBorderWidth>("BorderWidth").Default(0);
     c.Property<&TStatusBar::GetPanels, &TStatusBar::SetPanels>("Panels");

@@ -337,6 +337,7 @@ TEST(ComCtrlsStatusHeaderStreaming, PanelsAndSectionsReadBackAsWritten) {
     const String text = WriteComponentToText(&form);
     EXPECT_NE(text.find("Panels = <"), String::npos) << text;
     EXPECT_NE(text.find("Sections = <"), String::npos) << text;
+    EXPECT_EQ(text.find("ParentFont"), String::npos) << "the bar's theme font and the header's parent font are defaults";
     TBarsForm copy(nullptr);
     ReadComponentFromText(text, &copy);
     EXPECT_EQ(WriteComponentToText(&copy), text);
