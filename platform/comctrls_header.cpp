@@ -21,12 +21,12 @@ TCollection* Announce(TCollection* Collection) {
 constexpr Integer DividerGrip = 3;    // how near a divider the mouse sizes the section
 constexpr Integer ContentMargin = 4;  // from a section's edge to its image and text
 
-Cardinal AlignmentFormat(TAlignment Alignment) {
-    switch (Alignment) {
-        case taRightJustify: return DT_RIGHT;
-        case taCenter: return DT_CENTER;
-        default: return DT_LEFT;
-    }
+// DrawText's alignment, mirrored for a right-to-left item, and its reading order.
+Cardinal TextFormat(TAlignment Alignment, bool RightToLeftAlignment, bool RightToLeftReading) {
+    static constexpr Cardinal Aligned[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+    static constexpr Cardinal Mirrored[] = {DT_RIGHT, DT_LEFT, DT_CENTER};
+    const auto Index = static_cast<std::size_t>(Alignment);
+    return (RightToLeftAlignment ? Mirrored : Aligned)[Index] | (RightToLeftReading ? DT_RTLREADING : 0);
 }
 
 }  // namespace
@@ -498,7 +498,8 @@ void THeaderControl::PaintSection(THeaderSection* Section, const TRect& Rect, bo
     FCanvas->GetBrush()->SetStyle(bsClear);
     FCanvas->GetFont()->SetColor(!IsEnabledInParents() ? clGrayText : Hot ? clHotLight : FFont->GetColor());
     const Cardinal Format =
-        DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | AlignmentFormat(Section->FAlignment);
+        DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | TextFormat(Section->FAlignment, Section->UseRightToLeftAlignment(),
+                                                                  Section->UseRightToLeftReading());
     DrawText(FCanvas->GetHandle(), Section->FText, Content, Format);
     FCanvas->SetFont(FFont);
 }

@@ -31,12 +31,12 @@ TCollection* Announce(TCollection* Collection) {
     return Collection;
 }
 
-Cardinal AlignmentFormat(TAlignment Alignment) {
-    switch (Alignment) {
-        case taRightJustify: return DT_RIGHT;
-        case taCenter: return DT_CENTER;
-        default: return DT_LEFT;
-    }
+// DrawText's alignment, mirrored for a right-to-left item, and its reading order.
+Cardinal TextFormat(TAlignment Alignment, bool RightToLeftAlignment, bool RightToLeftReading) {
+    static constexpr Cardinal Aligned[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+    static constexpr Cardinal Mirrored[] = {DT_RIGHT, DT_LEFT, DT_CENTER};
+    const auto Index = static_cast<std::size_t>(Alignment);
+    return (RightToLeftAlignment ? Mirrored : Aligned)[Index] | (RightToLeftReading ? DT_RTLREADING : 0);
 }
 
 }  // namespace
@@ -305,8 +305,8 @@ bool TStatusBar::DoHint() {
     return true;
 }
 
-void TStatusBar::PaintPanel(const TRect& Content, TStatusPanelBevel Kind, const String& Text, TAlignment Alignment,
-                            TStatusPanel* OwnerDrawn) {
+void TStatusBar::PaintPanel(const TRect& Content, TStatusPanel* Panel) {
+    const TStatusPanelBevel Kind = Panel ? Panel->GetBevel() : pbNone;
     if (Content.Right <= Content.Left) return;
     TRect Edge = InflateRect(Content, 1, 1);
     if (Kind == pbLowered) Frame3D(FCanvas, Edge, clBtnShadow, clBtnHighlight, 1);
@@ -314,14 +314,18 @@ void TStatusBar::PaintPanel(const TRect& Content, TStatusPanelBevel Kind, const 
     FCanvas->GetBrush()->SetStyle(bsSolid);
     FCanvas->GetBrush()->SetColor(FColor);
     FCanvas->FillRect(Content);
-    if (OwnerDrawn) {
-        DrawPanel(OwnerDrawn, Content);
+    if (Panel && Panel->GetStyle() == psOwnerDraw) {
+        DrawPanel(Panel, Content);
         return;
     }
     FCanvas->GetBrush()->SetStyle(bsClear);
     TRect R = InflateRect(Content, -TextMargin, 0);
-    const Cardinal Format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | AlignmentFormat(Alignment);
-    DrawText(FCanvas->GetHandle(), Text, R, Format);
+    // The simple panel reads as the bar does.
+    const Cardinal Format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS |
+                            (Panel ? TextFormat(Panel->GetAlignment(), Panel->UseRightToLeftAlignment(),
+                                                Panel->UseRightToLeftReading())
+                                   : TextFormat(taLeftJustify, UseRightToLeftAlignment(), UseRightToLeftReading()));
+    DrawText(FCanvas->GetHandle(), Panel ? Panel->GetText() : FSimpleText, R, Format);
 }
 
 void TStatusBar::PaintWindow(HDC DC) {
@@ -335,12 +339,10 @@ void TStatusBar::PaintWindow(HDC DC) {
         FCanvas->FillRect(Client);
         FCanvas->SetFont(FFont);
         if (FSimplePanel || FPanels->GetCount() == 0) {
-            PaintPanel(GetSimpleRect(), pbNone, FSimpleText, taLeftJustify, nullptr);
+            PaintPanel(GetSimpleRect(), nullptr);
         } else {
             for (Integer I = 0; I < FPanels->GetCount(); ++I) {
-                TStatusPanel* Panel = FPanels->GetItems(I);
-                PaintPanel(GetPanelRect(I), Panel->GetBevel(), Panel->GetText(), Panel->GetAlignment(),
-                           Panel->GetStyle() == psOwnerDraw ? Panel : nullptr);
+                PaintPanel(GetPanelRect(I), FPanels->GetItems(I));
                 FCanvas->SetFont(FFont);  // whatever an owner-drawn panel left
             }
         }

@@ -133,8 +133,8 @@ private:
     void ApplySystemFont();
     bool GripShows();
     TRect BarRect();  // the room the panels share: the client area less the grip
-    void PaintPanel(const TRect& Bevel, TStatusPanelBevel Kind, const String& Text, TAlignment Alignment,
-                    TStatusPanel* OwnerDrawn);
+    // Panel nil: the simple panel.
+    void PaintPanel(const TRect& Content, TStatusPanel* Panel);
     friend void ShowApplicationHint(const String& Hint);
     TCanvas* FCanvas;
     TStatusPanels* FPanels;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "golden.h"
 #include "platform/comctrls.h"
 #include "platform/input.h"
 
@@ -37,6 +38,14 @@ public:
         Allow = AllowDrag;
     }
     void EndDrag(TObject*) { Lines.push_back("end drag"); }
+    std::vector<std::pair<TRect, bool>> Drawn;
+    void DrawSection(THeaderControl* Header, THeaderSection* Section, const TRect& Rect, bool Pressed) {
+        Drawn.emplace_back(Rect, Pressed);
+        TCanvas* C = Header->GetCanvas();
+        C->GetBrush()->SetStyle(bsClear);
+        C->GetFont()->SetColor(clMaroon);
+        C->TextOut(Rect.Left + 6 + (Pressed ? 1 : 0), Rect.Top + 3 + (Pressed ? 1 : 0), Section->GetText() + "*");
+    }
 };
 
 class HeaderControlTest : public ::testing::Test {
@@ -188,6 +197,47 @@ TEST_F(HeaderControlTest, HotTrackingFollowsTheMouseUntilItLeaves) {
     InputMouseMove(Root->GetHandle(), {200, 80});  // off the header
     ProcessPendingMessages();
     EXPECT_EQ(Header->GetHotSection(), nullptr);
+}
+
+TEST_F(HeaderControlTest, OwnerDrawnSectionsPaintThroughTheEventWithTheirRectangleAndPressedState) {
+    Header->GetSections()->GetItems(1)->SetStyle(hsOwnerDraw);
+    Header->SetOnDrawSection(TDrawSectionEvent::Bind<&THeaderLog::DrawSection>(&Log));
+    const HWND Wnd = Header->GetHandle();
+    const TRect Size{100, 0, 180, Header->GetClientHeight()};
+    Header->Repaint();
+    ASSERT_EQ(Log.Drawn.size(), 1u) << "only the owner-drawn section";
+    EXPECT_EQ(Log.Drawn[0], std::make_pair(Size, false));
+    InputMouseMove(Wnd, {130, 8});
+    InputMouseDown(Wnd, {130, 8});
+    ProcessPendingMessages();
+    Header->Repaint();
+    EXPECT_EQ(Log.Drawn.back(), std::make_pair(Size, true));
+    InputMouseUp(Wnd, {130, 8});
+    ProcessPendingMessages();
+}
+
+// Flat sections with the one under the mouse hot, above raised ones with an owner-drawn section.
+TEST_F(HeaderControlTest, FlatAndButtonHeadersLookLikeADesktopsOnes) {
+    SetScreenSize(420, 120);
+    Root->SetBounds(10, 10, 400, 100);
+    Root->SetColor(clWindow);
+    Header->SetStyle(hsFlat);
+    Header->SetHotTrack(true);
+    auto* Buttons = new THeaderControl(Root);
+    Buttons->SetParent(Root);
+    Buttons->SetTop(40);
+    for (const char* Text : {"Owner", "Group", "Rights"}) Buttons->GetSections()->Add()->SetText(Text);
+    Buttons->GetSections()->GetItems(0)->SetWidth(120);
+    Buttons->GetSections()->GetItems(1)->SetStyle(hsOwnerDraw);
+    Buttons->GetSections()->GetItems(1)->SetWidth(90);
+    Buttons->GetSections()->GetItems(2)->SetAlignment(taCenter);
+    Buttons->GetSections()->GetItems(2)->SetWidth(100);
+    Buttons->SetOnDrawSection(TDrawSectionEvent::Bind<&THeaderLog::DrawSection>(&Log));
+    InputMouseMove(Header->GetHandle(), {130, 8});
+    ProcessPendingMessages();
+    ASSERT_EQ(Header->GetHotSection(), Header->GetSections()->GetItems(1));
+    UpdateAllWindows();
+    EXPECT_TRUE(MatchesGolden(ComposeScreen(), "comctrls_header_styles"));
 }
 
 TEST_F(HeaderControlTest, WidthsByCodeKeepTheirLimitsAndAutoSizeSectionsShareTheRoomLeft) {
