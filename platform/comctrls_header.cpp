@@ -416,7 +416,7 @@ void THeaderControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
         }
         case TMode::Pressing: {
             THeaderSection* Section = FSections->GetItems(FSection);
-            if (FDragReorder && std::abs(X - FDownX) > Mouse->GetDragThreshold()) {
+            if (FDragReorder && std::abs(X - FDownX) > (Mouse ? Mouse->GetDragThreshold() : 5)) {
                 FMode = TMode::Dragging;
                 FPressedShown = false;
                 Invalidate();
@@ -436,11 +436,15 @@ void THeaderControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     if (Button == mbLeft && FMode != TMode::None) {
         const TMode Mode = FMode;
         THeaderSection* Section = FSections->GetItems(FSection);
+        // A handler may free sections: each step goes on only with what is still there.
+        const auto Alive = [this](THeaderSection* S, Integer ID) { return FSections->FindItemID(ID) == S; };
+        const Integer ID = Section->GetID();
         EndMouse();
         switch (Mode) {
             case TMode::Tracking: {
                 const Integer Width = std::clamp(FTrackWidth, Section->FMinWidth, Section->FMaxWidth);
                 SectionTrack(Section, Width, tsTrackEnd);
+                if (!Alive(Section, ID)) break;
                 Section->SetWidth(Width);
                 SectionResize(Section);
                 break;
@@ -452,10 +456,11 @@ void THeaderControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
                 // Let go past either end, the section goes to that end.
                 THeaderSection* Target = SectionAt(std::max(X, 0));
                 if (!Target && X >= 0 && FSections->GetCount() > 0) Target = FSections->GetItems(FSections->GetCount() - 1);
-                if (Target && Target != Section && SectionDrag(Section, Target)) {
-                    Section->SetIndex(Target->GetIndex());
-                    SectionEndDrag();
-                }
+                if (!Target || Target == Section) break;
+                const Integer TargetID = Target->GetID();
+                if (!SectionDrag(Section, Target) || !Alive(Section, ID) || !Alive(Target, TargetID)) break;
+                Section->SetIndex(Target->GetIndex());
+                SectionEndDrag();
                 break;
             }
             case TMode::None: break;

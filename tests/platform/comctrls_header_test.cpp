@@ -38,6 +38,14 @@ public:
         Allow = AllowDrag;
     }
     void EndDrag(TObject*) { Lines.push_back("end drag"); }
+    // Frees the section a track ends on, or the section a drag goes to.
+    void FreeOnTrackEnd(THeaderControl*, THeaderSection* Section, Integer, TSectionTrackState State) {
+        if (State == tsTrackEnd) Section->Free();
+    }
+    void FreeTarget(TObject*, THeaderSection*, THeaderSection* To, bool&) {
+        Lines.push_back("drag");
+        To->Free();
+    }
     std::vector<std::pair<TRect, bool>> Drawn;
     void DrawSection(THeaderControl* Header, THeaderSection* Section, const TRect& Rect, bool Pressed) {
         Drawn.emplace_back(Rect, Pressed);
@@ -183,6 +191,19 @@ TEST_F(HeaderControlTest, ASectionIsPressedWhileHeldAndClickedOrDraggedToAnother
     ProcessPendingMessages();
     EXPECT_EQ(Header->GetPressedSection(), nullptr);
     EXPECT_EQ(Log.Lines, std::vector<String>{"click Size"});
+}
+
+TEST_F(HeaderControlTest, AHandlerThatFreesTheSectionsOfTheGestureEndsIt) {
+    Header->SetOnSectionTrack(TSectionTrackEvent::Bind<&THeaderLog::FreeOnTrackEnd>(&Log));
+    Drag(180, 200);
+    EXPECT_EQ(Order(), "Name,Date");
+    EXPECT_EQ(Log.Lines, std::vector<String>{}) << "no resize of a section that went";
+
+    Header->SetDragReorder(true);
+    Header->SetOnSectionDrag(TSectionDragEvent::Bind<&THeaderLog::FreeTarget>(&Log));
+    Drag(50, 130);
+    EXPECT_EQ(Order(), "Name");
+    EXPECT_EQ(Log.Lines, std::vector<String>{"drag"}) << "no end of a drag whose target went";
 }
 
 TEST_F(HeaderControlTest, HotTrackingFollowsTheMouseUntilItLeaves) {
