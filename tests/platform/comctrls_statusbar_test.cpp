@@ -123,6 +123,20 @@ TEST_F(StatusBarTest, PanelsFollowTheBarsBiDiModeUntilGivenTheirOwn) {
     EXPECT_EQ(Second->GetBiDiMode(), bdRightToLeft);
 }
 
+TEST_F(StatusBarTest, UseSystemFontKeepsTheThemesFontUntilTheBarGetsOneOfItsOwn) {
+    const TFont Theme;
+    EXPECT_TRUE(Bar->GetUseSystemFont());
+    EXPECT_FALSE(Bar->GetParentFont());
+    Root->GetFont()->SetSize(20);  // the parent's font does not reach it
+    EXPECT_EQ(Bar->GetFont()->GetSize(), Theme.GetSize());
+    Bar->GetFont()->SetSize(14);
+    EXPECT_FALSE(Bar->GetUseSystemFont());
+    EXPECT_TRUE(Bar->IsFontStored());
+    Bar->SetUseSystemFont(true);
+    EXPECT_EQ(Bar->GetFont()->GetSize(), Theme.GetSize());
+    EXPECT_FALSE(Bar->IsFontStored());
+}
+
 // ---------------------------------------------------------------------------------------------
 // On a shown form
 
