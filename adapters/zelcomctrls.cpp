@@ -5,6 +5,7 @@
 #include "core/zelregistry.h"
 // The families' adapter headers:
 #include "adapters/zelcomctrls_tabs.h"
+#include "adapters/zelcomctrls_statusheader.h"
 
 void zelcomctrls_Initialization() {
     const std::pair<const char*, TClass> Adapters[] = {
@@ -14,7 +15,13 @@ void zelcomctrls_Initialization() {
         {"TTabSheet", TTabSheetClassInfo::StaticClass()},
         {"TPageControl", TPageControlClassInfo::StaticClass()},
         // TStatusPanel, TStatusPanels, TStatusBar
+        {"TStatusPanel", TStatusPanelClassInfo::StaticClass()},
+        {"TStatusPanels", TStatusPanelsClassInfo::StaticClass()},
+        {"TStatusBar", TStatusBarClassInfo::StaticClass()},
         // THeaderSection, THeaderSections, THeaderControl
+        {"THeaderSection", THeaderSectionClassInfo::StaticClass()},
+        {"THeaderSections", THeaderSectionsClassInfo::StaticClass()},
+        {"THeaderControl", THeaderControlClassInfo::StaticClass()},
         // TTreeNode, TTreeNodes, TCustomTreeView, TTreeView
         // TTrackBar
         // TProgressBar

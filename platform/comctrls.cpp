@@ -14,7 +14,9 @@ const std::vector<TClass>& UnitClasses() {
         TTabSheet::StaticClass(),
         TPageControl::StaticClass(),
         // status bars
+        TStatusBar::StaticClass(),
         // header controls
+        THeaderControl::StaticClass(),
         // tree views
         // track bars
         // progress bars

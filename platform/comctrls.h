@@ -5,8 +5,8 @@
 #include "platform/comctrls_common.h"
 // The families, in the unit's order (each line becomes its header's include):
 #include "platform/comctrls_tabs.h"
-// status bars
-// header controls
+#include "platform/comctrls_statusbar.h"
+#include "platform/comctrls_header.h"
 // tree views
 // track bars
 // progress bars
