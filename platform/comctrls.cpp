@@ -20,6 +20,8 @@ const std::vector<TClass>& UnitClasses() {
         // list views
         // animations
         // tool bars
+        TToolButton::StaticClass(),
+        TToolBar::StaticClass(),
         // cool bars
         // calendars and date-time pickers
         // page scrollers

@@ -15,7 +15,7 @@
 // hot-key controls
 // list views
 // animations
-// tool bars
+#include "platform/comctrls_toolbar.h"
 // cool bars
 // calendars and date-time pickers
 // page scrollers
