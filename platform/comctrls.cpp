@@ -23,6 +23,7 @@ const std::vector<TClass>& UnitClasses() {
         TToolButton::StaticClass(),
         TToolBar::StaticClass(),
         // cool bars
+        TCoolBar::StaticClass(),
         // calendars and date-time pickers
         // page scrollers
     };

@@ -16,7 +16,7 @@
 // list views
 // animations
 #include "platform/comctrls_toolbar.h"
-// cool bars
+#include "platform/comctrls_coolbar.h"
 // calendars and date-time pickers
 // page scrollers
 
