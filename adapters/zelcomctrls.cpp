@@ -4,6 +4,7 @@
 
 #include "core/zelregistry.h"
 // The families' adapter headers:
+#include "adapters/zelcomctrls_toolbar.h"
 
 void zelcomctrls_Initialization() {
     const std::pair<const char*, TClass> Adapters[] = {
@@ -20,7 +21,14 @@ void zelcomctrls_Initialization() {
         // TCustomListView, TListView
         // TAnimate
         // TToolButtonActionLink, TToolButton, TToolBar, TToolBarDockObject
+        {"TToolButtonActionLink", TToolButtonActionLinkClassInfo::StaticClass()},
+        {"TToolButton", TToolButtonClassInfo::StaticClass()},
+        {"TToolBar", TToolBarClassInfo::StaticClass()},
+        {"TToolBarDockObject", TToolBarDockObjectClassInfo::StaticClass()},
         // TCoolBand, TCoolBands, TCoolBar
+        {"TCoolBand", TCoolBandClassInfo::StaticClass()},
+        {"TCoolBands", TCoolBandsClassInfo::StaticClass()},
+        {"TCoolBar", TCoolBarClassInfo::StaticClass()},
         // TMonthCalColors, TCommonCalendar, TMonthCalendar, TDateTimePicker
         // TPageScroller
         {nullptr, nullptr},  // ends the list until every family is in; removed then
