@@ -209,10 +209,18 @@ TCoolBands::TCoolBands(TCoolBar* CoolBar) : TCollection(TCoolBand::StaticClass()
 
 TPersistent* TCoolBands::GetOwner() { return FCoolBar; }
 
+std::vector<TCoolBand*> TCoolBands::Built() const {
+    std::vector<TCoolBand*> Bands;
+    Bands.reserve(static_cast<std::size_t>(GetCount()));
+    for (Integer I = 0; I < GetCount(); ++I)
+        if (auto* B = dynamic_cast<TCoolBand*>(TCollection::GetItems(I))) Bands.push_back(B);
+    return Bands;
+}
+
 TCoolBand* TCoolBands::FindBand(TControl* AControl) const {
     if (!AControl) return nullptr;
-    for (Integer I = 0; I < GetCount(); ++I)
-        if (GetItems(I)->FControl == AControl) return GetItems(I);
+    for (TCoolBand* B : Built())
+        if (B->FControl == AControl) return B;
     return nullptr;
 }
 
@@ -300,7 +308,7 @@ void TCoolBar::SetShowText(bool Value) {
 void TCoolBar::SetVertical(bool Value) {
     if (Value == FVertical) return;
     FVertical = Value;
-    for (Integer I = 0; I < FBands->GetCount(); ++I) FBands->GetItems(I)->ShowControl();
+    for (TCoolBand* B : FBands->Built()) B->ShowControl();
     BandsChanged();
 }
 
@@ -315,14 +323,14 @@ void TCoolBar::Change() { Fire(FOnChange, this); }
 
 void TCoolBar::Loaded() {
     TToolWindow::Loaded();
-    for (Integer I = 0; I < FBands->GetCount(); ++I) FBands->GetItems(I)->ShowControl();
+    for (TCoolBand* B : FBands->Built()) B->ShowControl();
     BandsChanged();
 }
 
 void TCoolBar::ForgetControl(const void* Control) {
     if (!FBands) return;
-    for (Integer I = 0; I < FBands->GetCount(); ++I)
-        if (TCoolBand* B = FBands->GetItems(I); static_cast<const void*>(B->FControl) == Control) {
+    for (TCoolBand* B : FBands->Built())
+        if (static_cast<const void*>(B->FControl) == Control) {
             B->FControl = nullptr;
             if (!Destroying()) BandsChanged();
         }
@@ -340,8 +348,8 @@ void TCoolBar::Notification(TComponent* AComponent, TOperation Operation) {
 void TCoolBar::CMControlListChange(TMessage& Message) {
     if (Message.LParam != 0 || !FBands) return;
     const auto Leaving = static_cast<std::uintptr_t>(Message.WParam);
-    for (Integer I = 0; I < FBands->GetCount(); ++I)
-        if (TCoolBand* B = FBands->GetItems(I); reinterpret_cast<std::uintptr_t>(B->FControl) == Leaving) {
+    for (TCoolBand* B : FBands->Built())
+        if (reinterpret_cast<std::uintptr_t>(B->FControl) == Leaving) {
             B->FControl = nullptr;
             BandsChanged();
         }
@@ -383,8 +391,7 @@ Integer TCoolBar::NaturalHeight(const TCoolBand* Band) const {
 std::vector<TCoolBar::TRow> TCoolBar::LayOut(Integer Width, Integer Height, bool Place) {
     const TRect Client = LogicalClient(Width, Height);
     std::vector<TRow> Rows;
-    for (Integer I = 0; I < FBands->GetCount(); ++I) {
-        TCoolBand* B = FBands->GetItems(I);
+    for (TCoolBand* B : FBands->Built()) {
         if (!B->Showing()) continue;
         if (Rows.empty() || B->FBreak) Rows.emplace_back();
         Rows.back().Bands.push_back(B);
@@ -555,6 +562,8 @@ bool TCoolBar::DragTo(TPoint P) {
     Integer Rest = 0;
     for (auto J = It; J != Row->Bands.end(); ++J) Rest += MinBandWidth(*J);
     const Integer BeforeLeft = Physical(Before->FBounds).Left;
+    // Dragged past the band before it, the band takes its place.
+    if (!FFixedOrder && P.X - FDragOffset <= BeforeLeft) return MoveToRow(FDragBand, Here, P.X - FDragOffset);
     const Integer Max = std::max(MinBandWidth(Before), Client.Right - BeforeLeft - Rest);
     const Integer W = std::clamp(P.X - FDragOffset - BeforeLeft, MinBandWidth(Before), Max);
     const Integer Old = Physical(Before->FBounds).Width();

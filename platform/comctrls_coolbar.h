@@ -110,6 +110,9 @@ public:
     TCoolBand* FindBand(TControl* AControl) const;
     TCoolBar* GetCoolBar() const noexcept { return FCoolBar; }
     TCoolBand* GetItems(Integer Index) const { return static_cast<TCoolBand*>(TCollection::GetItems(Index)); }
+    // The bands in order, without one still being made (a new item joins the collection, which
+    // tells the bar, before its own constructor has run).
+    std::vector<TCoolBand*> Built() const;
     void SetItems(Integer Index, TCoolBand* Value) { TCollection::SetItems(Index, Value); }
 
 protected:
