@@ -472,10 +472,15 @@ TCoolBand* TCoolBar::GripAt(TPoint P) const {
 
 void TCoolBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     TToolWindow::MouseDown(Button, Shift, X, Y);
-    if (Button != mbLeft || Shift.Contains(ssDouble)) return;
+    if (Button != mbLeft) return;
     const TPoint P = Logical({X, Y});
     TCoolBand* B = GripAt(P);
     if (!B) return;
+    if (Shift.Contains(ssDouble)) {
+        // The second press of a double click on a gripper, where the press was.
+        if (FBandMaximize == bmDblClick) MaximizeBand(B);
+        return;
+    }
     FDragBand = B;
     FDragOffset = P.X - Physical(B->FBounds).Left;
     FDragMoved = false;
@@ -497,13 +502,6 @@ void TCoolBar::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Intege
     FDragMoved = false;
     if (B && !Moved && Button == mbLeft && FBandMaximize == bmClick) MaximizeBand(B);
     TToolWindow::MouseUp(Button, Shift, X, Y);
-}
-
-void TCoolBar::DblClick() {
-    TToolWindow::DblClick();
-    if (FBandMaximize != bmDblClick) return;
-    const TPoint P = Logical(ScreenToClient(GetCursorPosition()));
-    if (TCoolBand* B = GripAt(P)) MaximizeBand(B);
 }
 
 void TCoolBar::MaximizeBand(TCoolBand* Band) {

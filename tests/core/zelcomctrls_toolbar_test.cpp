@@ -18,8 +18,6 @@ using unit_walk::TEar;
 using unit_walk::TSubject;
 using unit_walk::TWalkCase;
 
-HWND CurrentHost = 0;
-
 struct TToolBarAccess : TToolBar {
     using TToolBar::CustomDrawButton;
 };
@@ -29,7 +27,7 @@ struct TCoolBarAccess : TCoolBar {
 
 TWinControl* MakeParent(TSubject& s) {
     auto* site = new TWinControl(&s.Owner);
-    site->SetParentWindow(CurrentHost);
+    site->SetParentWindow(control_walk::CurrentHost);
     site->SetBounds(0, 0, 300, 100);
     return site;
 }
@@ -92,26 +90,9 @@ const TWalkCase WalkCases[] = {
     {"TCoolBar", "TToolWindowClassInfo", {9, 0, 0, 1}, MakeCoolBar},
 };
 
-class ToolBarUnit : public unit_walk::AdapterUnit {
+class ToolBarUnit : public control_walk::HostedUnit {
 protected:
-    void SetUp() override {
-        unit_walk::AdapterUnit::SetUp();
-        CurrentHost = Window = control_walk::MakeHostWindow();
-    }
-    void TearDown() override {
-        Owner.DestroyComponents();
-        if (IsWindow(Window)) DestroyWindow(Window);
-        unit_walk::AdapterUnit::TearDown();
-    }
-    TToolBar* Bar() {
-        auto* bar = new TToolBar(&Owner);
-        bar->SetParentWindow(Window);
-        bar->SetBounds(0, 0, 200, 30);
-        return bar;
-    }
-
-    TComponent Owner{nullptr};
-    HWND Window = 0;
+    TToolBar* Bar() { return Child<TToolBar>(0, 0, 200, 30); }
 };
 class ToolBarWalk : public ToolBarUnit, public testing::WithParamInterface<TWalkCase> {};
 
@@ -161,7 +142,9 @@ TEST_F(ToolBarUnit, AButtonDrawListenerChangesTheFlagsInPlaceOrByTheAddressOfAno
         TTBCustomDrawFlags flags{tbNoOffset};
         (bar->*&TToolBarAccess::CustomDrawButton)(button, button->DrawState(), cdPrePaint, flags);
         EXPECT_EQ(flags, c.Expected);
-        if (ear) EXPECT_EQ(ear->Heard, 1);
+        if (ear) {
+            EXPECT_EQ(ear->Heard, 1);
+        }
     }
 }
 
@@ -206,8 +189,7 @@ TEST_F(ToolBarUnit, ConstructorsAreDescribedAndBuildNothing) {
 }
 
 TEST_F(ToolBarUnit, TheCoolBarsAlignOverrideIsReadableWritableAndPublished) {
-    auto* cool = new TCoolBar(&Owner);
-    cool->SetParentWindow(Window);
+    auto* cool = Child<TCoolBar>();
     auto& a = AdapterOf(cool);
     TzelPropertyInfo* align = a.FindProperty("Align");
     ASSERT_NE(align, nullptr);
@@ -235,8 +217,7 @@ TEST_F(ToolBarUnit, BandsAndButtonsAreReachedByIndexAndByControl) {
     EXPECT_EQ(Read(AdapterOf(second), "Index"), Variant(Integer(1)));
     EXPECT_THROW(Write(a, "ButtonCount", {}, Variant(Integer(3))), Exception) << "read-only";
 
-    auto* cool = new TCoolBar(&Owner);
-    cool->SetParentWindow(Window);
+    auto* cool = Child<TCoolBar>();
     auto* panel = new TPanel(&Owner);
     TCoolBand* band = cool->GetBands()->Add();
     auto& bands = AdapterOf(cool->GetBands());

@@ -184,6 +184,29 @@ TEST_F(CoolBarTest, AClickOnAGripperMaximisesItsBandAsBandMaximizeSays) {
     }
 }
 
+TEST_F(CoolBarTest, AVerticalBarLaysItsBandsDownwardsAndHidesTheHorizontalOnlyOnes) {
+    AddBand<TPanel>("Panel0", 40, true);
+    TPanel* Wide = AddBand<TPanel>("Panel1", 60, false);
+    AddBand<TPanel>("Panel2", 50, true);
+    TCoolBands* Bands = Bar->GetBands();
+    Bands->GetItems(1)->SetHorizontalOnly(true);
+    Bar->SetAlign(alLeft);
+    Bar->SetVertical(true);
+    Form->Show();
+    Pump();
+    EXPECT_FALSE(Wide->GetVisible()) << "a horizontal-only band hides on a vertical bar";
+    const TRect First = Bands->GetItems(0)->GetBounds(), Third = Bands->GetItems(2)->GetBounds();
+    EXPECT_EQ(First.Top, 2) << "below the bar's top edge";
+    EXPECT_EQ(First.Bottom, Bar->GetClientHeight()) << "alone in its column, the band takes all of it";
+    EXPECT_EQ(Third.Left, First.Right) << "the next column";
+    EXPECT_EQ(Bar->GetWidth(), Third.Right) << "the bar fits its columns";
+    const TRect Control = Bands->GetItems(0)->GetControl()->GetBoundsRect();
+    EXPECT_EQ(Control.Top, First.Top + 10) << "below the gripper";
+    Bar->SetVertical(false);
+    EXPECT_TRUE(Wide->GetVisible());
+    EXPECT_EQ(Sink.Changes, 0);
+}
+
 TEST_F(CoolBarTest, ABandForgetsAFreedControlAndRefusesTheBarAndAnotherBandsControl) {
     TEdit* Edit = AddBand<TEdit>("Edit0", 100, true);
     TPanel* Panel = AddBand<TPanel>("Panel1", 80, false);
