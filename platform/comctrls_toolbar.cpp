@@ -394,6 +394,7 @@ void TToolBar::Publish(TClassBuilder<TToolBar>& c) {
     c.Property<&TToolBar::GetOnResize, &TToolBar::SetOnResize>("OnResize");
     c.Message<WM_COMMAND, &TToolBar::WMCommand>();
     c.Message<WM_MOUSELEAVE, &TToolBar::WMMouseLeave>();
+    c.Message<CM_DIALOGCHAR, &TToolBar::CMDialogChar>();
     c.Message<CM_CONTROLLISTCHANGE, &TToolBar::CMControlListChange>();
 }
 
@@ -528,7 +529,9 @@ void TToolBar::SetMenu(TMainMenu* Value) {
     UpdateButtons();
 }
 
-bool TToolBar::TrackMenu(TToolButton* Button) {
+bool TToolBar::TrackMenu(TToolButton* Button) { return OpenMenu(Button, false); }
+
+bool TToolBar::OpenMenu(TToolButton* Button, bool HotFirst) {
     if (!Button)
         for (TToolButton* B : FButtons)
             if (B->FMenuItem && B->FMenuItem->GetCount() > 0 && B->GetVisible() && B->GetEnabled()) {
@@ -540,7 +543,7 @@ bool TToolBar::TrackMenu(TToolButton* Button) {
     if (!Menu || !Button->GetEnabled()) return false;
     const TPoint At = Button->ClientToScreen({0, Button->GetHeight()});
     // Chosen items come back to the bar as WM_COMMAND, which hands them to their menu.
-    MenuDetail::OpenPopup(Menu, Button->FMenuItem, At, GetHandle(), 0, -1, false);
+    MenuDetail::OpenPopup(Menu, Button->FMenuItem, At, GetHandle(), 0, -1, HotFirst);
     return true;
 }
 
@@ -549,6 +552,21 @@ void TToolBar::WMCommand(TMessage& Message) {
     for (TToolButton* B : FButtons)
         if (B->FMenuItem)
             if (TMenu* M = B->FMenuItem->GetParentMenu(); M && M->DispatchCommand(Command)) return;
+}
+
+void TToolBar::CMDialogChar(TMessage& Message) {
+    const auto Key = static_cast<Word>(Message.WParam & 0xFFFF);
+    if (FShowCaptions && IsEnabledInParents())
+        for (TToolButton* B : FButtons) {
+            if (!B->GetVisible() || !B->GetEnabled() || B->IsSeparator() || !IsAccel(Key, B->GetCaption())) continue;
+            if (B->FMenuItem && B->FMenuItem->GetCount() > 0)
+                OpenMenu(B, true);
+            else
+                B->Click();
+            Message.Result = 1;
+            return;
+        }
+    TToolWindow::CMDialogChar(Message);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -750,7 +768,8 @@ void TToolBar::PaintWindow(HDC DC) {
             FCanvas->FillRect(GetClientRect());
         }
         TToolWindow::PaintWindow(DC);
-        const TRect Client = GetClientRect();
+        // The handlers get this rectangle's own address (a listener may write there).
+        TRect Client = GetClientRect();
         if (CustomDraw(Client, cdPrePaint)) {
             for (TToolButton* B : FButtons) {
                 if (!B->GetVisible()) continue;

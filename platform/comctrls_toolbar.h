@@ -227,6 +227,9 @@ protected:
                                   TTBCustomDrawFlags& Flags);
     void WMCommand(TMessage& Message);
     void WMMouseLeave(TMessage& Message);
+    // Alt and a button's accelerator: a menu button opens its sub-menu (its first item
+    // highlighted), another button clicks.
+    void CMDialogChar(TMessage& Message);
     // The buttons follow the children: those that stay keep their order, new ones come last.
     void CMControlListChange(TMessage& Message);
 
@@ -240,6 +243,7 @@ private:
     Integer LayOut(Integer Width, bool Place);
     void PaintButton(TToolButton* Button, const TRect& R, TTBCustomDrawFlags Flags);
     void ClearMenuButtons();
+    bool OpenMenu(TToolButton* Button, bool HotFirst);
 
     std::vector<TToolButton*> FButtons;
     std::unique_ptr<TControlCanvas> FCanvas;

@@ -312,6 +312,13 @@ TEST_F(ToolBarTest, TheMenuModeShowsTheMainMenusItemsAndTracksTheirSubMenusByMou
     EXPECT_EQ(ItemSink.Clicked, std::vector<TObject*>{Open});
     EXPECT_FALSE(IsWindow(Popup)) << "the menu closed";
 
+    // Alt and an accelerator open Edit's sub-menu with its first item highlighted.
+    InputKeyPress('E', imAlt);
+    Pump();
+    InputKeyPress(VK_RETURN);
+    Pump();
+    EXPECT_EQ(ItemSink.Clicked, (std::vector<TObject*>{Open, Edit->GetItems(0)}));
+
     // By code: the first button with a sub-menu; a button without one opens nothing.
     EXPECT_TRUE(Bar->TrackMenu(nullptr));
     TToolButton* Plain = Add(tbsButton, "Plain");
