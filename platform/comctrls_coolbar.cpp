@@ -11,11 +11,13 @@
 
 namespace {
 
-constexpr Integer GripWidth = 10;   // the gripper before a band's image, text and control
-constexpr Integer FixedGap = 4;     // what a band of fixed size has instead
+constexpr Integer GripWidth = 10;  // the gripper before a band's image, text and control
+constexpr Integer FixedGap = 4;    // what a band of fixed size has instead
 constexpr Integer ControlMargin = 2;
 
-String BarName(const TComponent* C) { return C->GetName().empty() ? C->ClassName() : C->GetName(); }
+String BarName(const TComponent* C) {
+    return C->GetName().empty() ? C->ClassName() : C->GetName();
+}
 
 }  // namespace
 
@@ -84,14 +86,18 @@ TCoolBar* TCoolBand::GetCoolBar() const {
     return Bands ? Bands->GetCoolBar() : nullptr;
 }
 
-bool TCoolBand::IsBitmapStored() const { return !FParentBitmap && !FBitmap->GetEmpty(); }
+bool TCoolBand::IsBitmapStored() const {
+    return !FParentBitmap && !FBitmap->GetEmpty();
+}
 
 void TCoolBand::BitmapChanged(TObject*) {
     if (!FBitmap->GetEmpty()) FParentBitmap = false;
     Changed(false);
 }
 
-void TCoolBand::SetBitmap(TBitmap* Value) { FBitmap->Assign(Value); }
+void TCoolBand::SetBitmap(TBitmap* Value) {
+    FBitmap->Assign(Value);
+}
 
 void TCoolBand::SetBorderStyle(TBorderStyle Value) {
     if (Value == FBorderStyle) return;
@@ -207,7 +213,9 @@ void TCoolBand::SetControl(TWinControl* Value) {
 
 TCoolBands::TCoolBands(TCoolBar* CoolBar) : TCollection(TCoolBand::StaticClass()), FCoolBar(CoolBar) {}
 
-TPersistent* TCoolBands::GetOwner() { return FCoolBar; }
+TPersistent* TCoolBands::GetOwner() {
+    return FCoolBar;
+}
 
 std::vector<TCoolBand*> TCoolBands::Built() const {
     std::vector<TCoolBand*> Bands;
@@ -285,8 +293,12 @@ void TCoolBar::SetBandBorderStyle(TBorderStyle Value) {
     Invalidate();
 }
 
-void TCoolBar::SetBitmap(TBitmap* Value) { FBitmap->Assign(Value); }
-void TCoolBar::BitmapChanged(TObject*) { Invalidate(); }
+void TCoolBar::SetBitmap(TBitmap* Value) {
+    FBitmap->Assign(Value);
+}
+void TCoolBar::BitmapChanged(TObject*) {
+    Invalidate();
+}
 
 void TCoolBar::SetFixedSize(bool Value) {
     if (Value == FFixedSize) return;
@@ -297,7 +309,9 @@ void TCoolBar::SetFixedSize(bool Value) {
 void TCoolBar::SetImages(TCustomImageList* Value) {
     if (ReplaceImageList(this, FImages, Value, FImageLink)) BandsChanged();
 }
-void TCoolBar::ImagesChanged(TObject*) { BandsChanged(); }
+void TCoolBar::ImagesChanged(TObject*) {
+    BandsChanged();
+}
 
 void TCoolBar::SetShowText(bool Value) {
     if (Value == FShowText) return;
@@ -319,7 +333,9 @@ void TCoolBar::BandsChanged() {
     Invalidate();
 }
 
-void TCoolBar::Change() { Fire(FOnChange, this); }
+void TCoolBar::Change() {
+    Fire(FOnChange, this);
+}
 
 void TCoolBar::Loaded() {
     TToolWindow::Loaded();
@@ -362,7 +378,9 @@ TRect TCoolBar::Physical(const TRect& R) const noexcept {
     return FVertical ? TRect{R.Top, R.Left, R.Bottom, R.Right} : R;
 }
 
-TPoint TCoolBar::Logical(TPoint P) const noexcept { return FVertical ? TPoint{P.Y, P.X} : P; }
+TPoint TCoolBar::Logical(TPoint P) const noexcept {
+    return FVertical ? TPoint{P.Y, P.X} : P;
+}
 
 TRect TCoolBar::LogicalClient(Integer Width, Integer Height) {
     TRect R{0, 0, Width, Height};
@@ -377,7 +395,9 @@ Integer TCoolBar::HeaderWidth(const TCoolBand* Band) const {
     return W;
 }
 
-Integer TCoolBar::MinBandWidth(const TCoolBand* Band) const { return HeaderWidth(Band) + Band->FMinWidth; }
+Integer TCoolBar::MinBandWidth(const TCoolBand* Band) const {
+    return HeaderWidth(Band) + Band->FMinWidth;
+}
 
 Integer TCoolBar::NaturalHeight(const TCoolBand* Band) const {
     Integer H = Band->FMinHeight;
@@ -548,7 +568,8 @@ bool TCoolBar::DragTo(TPoint P) {
     const Integer Here = static_cast<Integer>(Row - FRows.data());
     // Off the bar's last row into nothing when the band is the row's only one changes nothing.
     const bool Alone = Row->Bands.size() == 1;
-    if (Target != Here && !(Alone && ((Target == -1 && Here == 0) || (Target == RowCount() && Here == RowCount() - 1)))) {
+    if (Target != Here &&
+        !(Alone && ((Target == -1 && Here == 0) || (Target == RowCount() && Here == RowCount() - 1)))) {
         if (FFixedOrder) return false;
         return MoveToRow(FDragBand, Target, P.X - FDragOffset);
     }
@@ -567,7 +588,8 @@ bool TCoolBar::DragTo(TPoint P) {
     const Integer Old = Physical(Before->FBounds).Width();
     if (W == Old && Before->FWidth == W) return false;
     // The band dragged keeps its right edge where the row allows.
-    if (It + 1 != Row->Bands.end()) FDragBand->FWidth = std::max(MinBandWidth(FDragBand), Physical(FDragBand->FBounds).Right - BeforeLeft - W);
+    if (It + 1 != Row->Bands.end())
+        FDragBand->FWidth = std::max(MinBandWidth(FDragBand), Physical(FDragBand->FBounds).Right - BeforeLeft - W);
     Before->FWidth = W;
     BandsChanged();
     return W != Old;
@@ -592,7 +614,9 @@ bool TCoolBar::MoveToRow(TCoolBand* Band, Integer RowIndex, Integer X) {
             const TRow& Row = FRows[static_cast<std::size_t>(RowIndex)];
             // Before the first band of the row whose middle lies past X.
             std::size_t K = 0;
-            while (K < Row.Bands.size() && (Row.Bands[K] == Band || (Physical(Row.Bands[K]->FBounds).Left + Physical(Row.Bands[K]->FBounds).Right) / 2 <= X))
+            while (K < Row.Bands.size() &&
+                   (Row.Bands[K] == Band ||
+                    (Physical(Row.Bands[K]->FBounds).Left + Physical(Row.Bands[K]->FBounds).Right) / 2 <= X))
                 ++K;
             Starts = K == 0;
             TCoolBand* Next = K < Row.Bands.size() ? Row.Bands[K] : nullptr;
@@ -687,7 +711,8 @@ void TCoolBar::PaintWindow(HDC DC) {
         FCanvas->GetBrush()->SetStyle(bsSolid);
         for (std::size_t I = 0; I < FRows.size(); ++I) {
             const TRow& Row = FRows[I];
-            for (std::size_t K = 0; K < Row.Bands.size(); ++K) PaintBand(FCanvas, Row.Bands[K], K + 1 == Row.Bands.size());
+            for (std::size_t K = 0; K < Row.Bands.size(); ++K)
+                PaintBand(FCanvas, Row.Bands[K], K + 1 == Row.Bands.size());
             if (FBandBorderStyle == bsSingle && I + 1 < FRows.size()) {
                 const TRect L = LogicalClient(GetWidth(), GetHeight());
                 TRect Etch = Physical({L.Left, Row.Bottom - 2, L.Right, Row.Bottom});

@@ -215,7 +215,7 @@ private:
     bool FLayingOut = false;
     std::vector<TRow> FRows;
     TCoolBand* FDragBand = nullptr;
-    Integer FDragOffset = 0;   // from the band's left edge to the press (logical)
+    Integer FDragOffset = 0;  // from the band's left edge to the press (logical)
     bool FDragMoved = false;
     TNotifyEvent FOnChange;
 };

@@ -16,13 +16,15 @@ namespace {
 
 constexpr Integer DropDownArrowWidth = 12;  // the arrow part of a drop-down button
 constexpr Integer DefaultSeparatorWidth = 8;
-constexpr Integer NoImageSize = 16;         // the image cell of a bar without images
+constexpr Integer NoImageSize = 16;  // the image cell of a bar without images
 
 String ControlName(const TComponent* C) {
     return C->GetName().empty() ? C->ClassName() : C->GetName();
 }
 
-TColor ThemeColor(TColorRef C) { return static_cast<TColor>(C); }
+TColor ThemeColor(TColorRef C) {
+    return static_cast<TColor>(C);
+}
 
 }  // namespace
 
@@ -62,7 +64,9 @@ void TToolButton::Publish(TClassBuilder<TToolButton>& c) {
     PublishInherited(c, igAction | igCaption | igClick | igMouseEvents | igNoAnchors | igNoBiDi);
     c.Property<&TToolButton::GetAllowAllUp, &TToolButton::SetAllowAllUp>("AllowAllUp").Default(false);
     c.Property<&TToolButton::GetAutoSize, &TToolButton::SetAutoSize>("AutoSize").Default(false);
-    c.Property<&TToolButton::GetDown, &TToolButton::SetDown>("Down").Default(false).Stored<&TToolButton::IsCheckedStored>();
+    c.Property<&TToolButton::GetDown, &TToolButton::SetDown>("Down")
+        .Default(false)
+        .Stored<&TToolButton::IsCheckedStored>();
     c.Property<&TToolButton::GetDropdownMenu, &TToolButton::SetDropdownMenu>("DropdownMenu");
     c.Property<&TToolButton::GetGrouped, &TToolButton::SetGrouped>("Grouped").Default(false);
     c.Property<&TToolButton::GetImageIndex, &TToolButton::SetImageIndex>("ImageIndex")
@@ -286,7 +290,9 @@ void TToolButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Int
     TGraphicControl::MouseUp(Button, Shift, X, Y);
 }
 
-TControlActionLink* TToolButton::CreateActionLink() { return new TToolButtonActionLink(this); }
+TControlActionLink* TToolButton::CreateActionLink() {
+    return new TToolButtonActionLink(this);
+}
 
 void TToolButton::ActionChange(TObject* Sender, bool CheckDefaults) {
     TGraphicControl::ActionChange(Sender, CheckDefaults);
@@ -443,14 +449,18 @@ void TToolBar::RemoveButton(TToolButton* Button) {
 }
 
 void TToolBar::SetButtonHeight(Integer Value) {
-    if (Value < 1) throw EInvalidOperation(Fmt(rtl::SToolBarSizeTooSmall, {String("ButtonHeight"), ControlName(this), IntToStr(Value)}));
+    if (Value < 1)
+        throw EInvalidOperation(
+            Fmt(rtl::SToolBarSizeTooSmall, {String("ButtonHeight"), ControlName(this), IntToStr(Value)}));
     if (Value == FButtonHeight) return;
     FButtonHeight = Value;
     UpdateButtons();
 }
 
 void TToolBar::SetButtonWidth(Integer Value) {
-    if (Value < 1) throw EInvalidOperation(Fmt(rtl::SToolBarSizeTooSmall, {String("ButtonWidth"), ControlName(this), IntToStr(Value)}));
+    if (Value < 1)
+        throw EInvalidOperation(
+            Fmt(rtl::SToolBarSizeTooSmall, {String("ButtonWidth"), ControlName(this), IntToStr(Value)}));
     if (Value == FButtonWidth) return;
     FButtonWidth = Value;
     UpdateButtons();
@@ -459,10 +469,18 @@ void TToolBar::SetButtonWidth(Integer Value) {
 void TToolBar::SetImageList(TCustomImageList*& Field, TChangeLink* Link, TCustomImageList* Value) {
     if (ReplaceImageList(this, Field, Value, Link)) UpdateButtons();
 }
-void TToolBar::SetDisabledImages(TCustomImageList* Value) { SetImageList(FDisabledImages, FDisabledImageLink.get(), Value); }
-void TToolBar::SetHotImages(TCustomImageList* Value) { SetImageList(FHotImages, FHotImageLink.get(), Value); }
-void TToolBar::SetImages(TCustomImageList* Value) { SetImageList(FImages, FImageLink.get(), Value); }
-void TToolBar::ImagesChanged(TObject*) { UpdateButtons(); }
+void TToolBar::SetDisabledImages(TCustomImageList* Value) {
+    SetImageList(FDisabledImages, FDisabledImageLink.get(), Value);
+}
+void TToolBar::SetHotImages(TCustomImageList* Value) {
+    SetImageList(FHotImages, FHotImageLink.get(), Value);
+}
+void TToolBar::SetImages(TCustomImageList* Value) {
+    SetImageList(FImages, FImageLink.get(), Value);
+}
+void TToolBar::ImagesChanged(TObject*) {
+    UpdateButtons();
+}
 
 namespace {
 template <class T>
@@ -473,12 +491,24 @@ void SetAndUpdate(TToolBar* Bar, T& Field, T Value) {
 }
 }  // namespace
 
-void TToolBar::SetFlat(bool Value) { SetAndUpdate(this, FFlat, Value); }
-void TToolBar::SetIndent(Integer Value) { SetAndUpdate(this, FIndent, std::max<Integer>(Value, 0)); }
-void TToolBar::SetList(bool Value) { SetAndUpdate(this, FList, Value); }
-void TToolBar::SetShowCaptions(bool Value) { SetAndUpdate(this, FShowCaptions, Value); }
-void TToolBar::SetTransparent(bool Value) { SetAndUpdate(this, FTransparent, Value); }
-void TToolBar::SetWrapable(bool Value) { SetAndUpdate(this, FWrapable, Value); }
+void TToolBar::SetFlat(bool Value) {
+    SetAndUpdate(this, FFlat, Value);
+}
+void TToolBar::SetIndent(Integer Value) {
+    SetAndUpdate(this, FIndent, std::max<Integer>(Value, 0));
+}
+void TToolBar::SetList(bool Value) {
+    SetAndUpdate(this, FList, Value);
+}
+void TToolBar::SetShowCaptions(bool Value) {
+    SetAndUpdate(this, FShowCaptions, Value);
+}
+void TToolBar::SetTransparent(bool Value) {
+    SetAndUpdate(this, FTransparent, Value);
+}
+void TToolBar::SetWrapable(bool Value) {
+    SetAndUpdate(this, FWrapable, Value);
+}
 
 void TToolBar::FontChanged(TObject* Sender) {
     TToolWindow::FontChanged(Sender);
@@ -529,7 +559,9 @@ void TToolBar::SetMenu(TMainMenu* Value) {
     UpdateButtons();
 }
 
-bool TToolBar::TrackMenu(TToolButton* Button) { return OpenMenu(Button, false); }
+bool TToolBar::TrackMenu(TToolButton* Button) {
+    return OpenMenu(Button, false);
+}
 
 bool TToolBar::OpenMenu(TToolButton* Button, bool HotFirst) {
     if (!Button)
@@ -590,16 +622,18 @@ void TToolBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     TToolWindow::MouseMove(Shift, X, Y);
 }
 
-void TToolBar::WMMouseLeave(TMessage&) { HotChanged(nullptr); }
+void TToolBar::WMMouseLeave(TMessage&) {
+    HotChanged(nullptr);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Layout
 
 namespace {
 struct TCellMetrics {
-    TSize Image;     // the image cell (0 x 0 when captions show without images)
-    TSize Text;      // the widest caption and the text height
-    TSize Cell;      // a button's size on the bar
+    TSize Image;  // the image cell (0 x 0 when captions show without images)
+    TSize Text;   // the widest caption and the text height
+    TSize Cell;   // a button's size on the bar
 };
 
 TSize CaptionExtent(TFont* Font, const String& Caption) {
@@ -838,8 +872,10 @@ void TToolBar::PaintButton(TToolButton* B, const TRect& R, TTBCustomDrawFlags Fl
     if (B->GetStyle() == tbsDropDown) Content.Right -= DropDownArrowWidth;
     if (Sunken && !Flags.Contains(tbNoOffset)) Content = OffsetRect(Content, 1, 1);
     TCustomImageList* List = FImages;
-    if (!Enabled && FDisabledImages) List = FDisabledImages;
-    else if (Hot && FHotImages) List = FHotImages;
+    if (!Enabled && FDisabledImages)
+        List = FDisabledImages;
+    else if (Hot && FHotImages)
+        List = FHotImages;
     const bool HasImage = List && B->GetImageIndex() >= 0 && B->GetImageIndex() < List->GetCount();
     const TSize Img = FImages ? TSize{FImages->GetWidth(), FImages->GetHeight()} : TSize{0, 0};
     const String Text = FShowCaptions ? StripHotkey(B->GetCaption()) : String();

@@ -72,7 +72,7 @@ TEST_F(ToolButtonConnectionTest, AClickOnTheButtonClearsTheMemoAfterTheAuthorsHa
     struct TCase {
         const char* Name;
         TToolButton* Target;
-        TPoint At;         // in the button
+        TPoint At;  // in the button
         bool Enabled;
         bool Cleared;
     } cases[] = {

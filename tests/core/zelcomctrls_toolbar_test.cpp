@@ -45,7 +45,9 @@ TToolBar* MakeBar(TSubject& s) {
     return bar;
 }
 
-void MakeActionLink(TSubject& s) { control_walk::MakeControlActionLink<TToolButtonActionLink, TToolButton>(s); }
+void MakeActionLink(TSubject& s) {
+    control_walk::MakeControlActionLink<TToolButtonActionLink, TToolButton>(s);
+}
 void MakeButton(TSubject& s) {
     auto* bar = MakeBar(s);
     TToolButton* b = bar->GetButtons(0);
@@ -70,8 +72,12 @@ TCoolBar* MakeCool(TSubject& s) {
     bar->GetBands()->Add()->SetControl(new TPanel(&s.Owner));
     return bar;
 }
-void MakeBand(TSubject& s) { s.Object = MakeCool(s)->GetBands()->GetItems(0); }
-void MakeBands(TSubject& s) { s.Object = MakeCool(s)->GetBands(); }
+void MakeBand(TSubject& s) {
+    s.Object = MakeCool(s)->GetBands()->GetItems(0);
+}
+void MakeBands(TSubject& s) {
+    s.Object = MakeCool(s)->GetBands();
+}
 void MakeCoolBar(TSubject& s) {
     auto* bar = MakeCool(s);
     s.Object = bar;

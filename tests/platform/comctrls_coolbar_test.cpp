@@ -93,8 +93,8 @@ TEST_F(CoolBarTest, BandsDraggedByTheirGrippersMoveToOtherRowsAndSizeTheirNeighb
 
     struct TStep {
         const char* Name;
-        Integer Band;   // by ID (the collection index it started with)
-        TPoint To;      // in the bar's client area
+        Integer Band;  // by ID (the collection index it started with)
+        TPoint To;     // in the bar's client area
         std::vector<std::vector<Integer>> Expected;
     };
     const TStep Steps[] = {
@@ -163,8 +163,8 @@ TEST_F(CoolBarTest, AClickOnAGripperMaximisesItsBandAsBandMaximizeSays) {
         bool Double;
         bool Maximised;
     };
-    const TCase Cases[] = {{bmNone, false, false}, {bmDblClick, false, false}, {bmClick, false, true},
-                           {bmDblClick, true, true}};
+    const TCase Cases[] = {
+        {bmNone, false, false}, {bmDblClick, false, false}, {bmClick, false, true}, {bmDblClick, true, true}};
     for (const TCase& C : Cases) {
         SCOPED_TRACE(Integer(C.Maximize) * 10 + C.Double);
         Bar->SetBandMaximize(C.Maximize);

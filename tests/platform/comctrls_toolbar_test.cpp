@@ -178,7 +178,8 @@ TEST_F(ToolBarTest, DropDownMenusOpenBelowTheButtonFromTheArrowOrFromAPlainButto
         Pump();
         Sink.Clicked.clear();
         ItemSink.Clicked.clear();
-        const TPoint At = C.OnArrow ? Drop->ClientToScreen({Drop->GetWidth() - 4, Drop->GetHeight() / 2}) : Center(Drop);
+        const TPoint At =
+            C.OnArrow ? Drop->ClientToScreen({Drop->GetWidth() - 4, Drop->GetHeight() / 2}) : Center(Drop);
         ClickAt(At);
         ASSERT_EQ(Menu->IsShowing(), C.Opens);
         if (!C.Opens) {
@@ -206,7 +207,7 @@ TEST_F(ToolBarTest, ButtonsWrapIntoRowsAndAnAutoSizedBarTakesTheirHeight) {
         bool Wrapable;
         int WrapAfter;  // -1: none
         Integer Rows;
-        TPoint Fifth;   // where button 4 goes
+        TPoint Fifth;  // where button 4 goes
     };
     // 100 pixels hold four buttons of 23; the bar's top edge takes 2 pixels.
     const TCase Cases[] = {
@@ -297,7 +298,8 @@ TEST_F(ToolBarTest, TheMenuModeShowsTheMainMenusItemsAndTracksTheirSubMenusByMou
     EXPECT_EQ(Bar->GetButtons(1)->GetMenuItem(), Edit);
     EXPECT_TRUE(Bar->GetShowCaptions());
     Show();
-    EXPECT_EQ(WriteComponentToText(Form).find("object TToolButton"), String::npos) << "the menu's buttons are not stored";
+    EXPECT_EQ(WriteComponentToText(Form).find("object TToolButton"), String::npos)
+        << "the menu's buttons are not stored";
 
     // The mouse opens File's sub-menu below its button; the keys choose Open from it.
     TToolButton* FileButton = Bar->GetButtons(0);
@@ -339,11 +341,12 @@ TEST_F(ToolBarTest, CustomDrawingRunsInStagesAndItsFlagsChangeTheDefaultDrawing)
     TBitmap Shot;
     Shot.SetSize(Bar->GetWidth(), Bar->GetHeight());
     Bar->PaintTo(Shot.GetCanvas()->GetHandle(), 0, 0);
-    EXPECT_EQ(Sink.Drawn, (std::vector<std::string>{"bar pre", "A pre checked", "A post checked", "B pre", "B post",
-                                                    "bar post"}));
+    EXPECT_EQ(Sink.Drawn,
+              (std::vector<std::string>{"bar pre", "A pre checked", "A post checked", "B pre", "B post", "bar post"}));
     // A raised button has a light top-left edge; the one drawn without edges has none.
     const TRect RA = A->GetBoundsRect(), RB = B->GetBoundsRect();
-    EXPECT_EQ(ColorToRGB(Shot.GetCanvas()->GetPixels(RA.Left, RA.Top + 5)), ColorToRGB(clBtnShadow)) << "sunken: dark at the left";
+    EXPECT_EQ(ColorToRGB(Shot.GetCanvas()->GetPixels(RA.Left, RA.Top + 5)), ColorToRGB(clBtnShadow))
+        << "sunken: dark at the left";
     EXPECT_EQ(ColorToRGB(Shot.GetCanvas()->GetPixels(RB.Left, RB.Top + 5)), ColorToRGB(Bar->GetColor()));
     EXPECT_EQ(Bar->GetCanvas()->HandleAllocated(), false) << "the canvas draws only while painting";
 }
@@ -394,8 +397,9 @@ TEST_F(ToolBarTest, ButtonsStreamAsTheBarsChildrenInButtonOrder) {
     ASSERT_NE(MoreAt, String::npos) << Text;
     EXPECT_LT(CutAt, LineAt);
     EXPECT_LT(LineAt, MoreAt);
-    for (const char* Line : {"Images = Icons", "Flat = True", "List = True", "Style = tbsDivider", "Down = True",
-                             "Grouped = True", "Wrap = True", "Marked = True", "Indeterminate = True", "ImageIndex = 2"})
+    for (const char* Line :
+         {"Images = Icons", "Flat = True", "List = True", "Style = tbsDivider", "Down = True", "Grouped = True",
+          "Wrap = True", "Marked = True", "Indeterminate = True", "ImageIndex = 2"})
         EXPECT_NE(Text.find(Line), String::npos) << Line << "\n" << Text;
 
     TForm Copy(nullptr);
