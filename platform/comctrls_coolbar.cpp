@@ -3,6 +3,7 @@
 #include "platform/comctrls_coolbar.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/extctrls.h"
 #include "platform/rtlconsts.h"
@@ -503,12 +504,16 @@ void TCoolBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Inte
     }
     FDragBand = B;
     FDragOffset = P.X - Physical(B->FBounds).Left;
+    FDragStart = {X, Y};
     FDragMoved = false;
 }
 
 void TCoolBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     TToolWindow::MouseMove(Shift, X, Y);
     if (!FDragBand) return;
+    // Past the drag threshold the press is a drag, whatever it changes, and no click.
+    const Integer Threshold = Mouse ? Mouse->GetDragThreshold() : 5;
+    if (std::abs(X - FDragStart.X) > Threshold || std::abs(Y - FDragStart.Y) > Threshold) FDragMoved = true;
     if (DragTo(Logical({X, Y}))) {
         FDragMoved = true;
         Change();

@@ -216,6 +216,7 @@ private:
     std::vector<TRow> FRows;
     TCoolBand* FDragBand = nullptr;
     Integer FDragOffset = 0;  // from the band's left edge to the press (logical)
-    bool FDragMoved = false;
+    TPoint FDragStart{};      // where the press was (client coordinates)
+    bool FDragMoved = false;  // the press became a drag: no click follows
     TNotifyEvent FOnChange;
 };

@@ -140,7 +140,16 @@ TEST_F(CoolBarTest, BandsDraggedByTheirGrippersMoveToOtherRowsAndSizeTheirNeighb
     EXPECT_EQ(Second->GetBounds().Right, Bar->GetClientWidth()) << "the last band fills its row";
     EXPECT_GT(Sink.Changes, 0);
 
-    // A band of fixed size does not move.
+    // With a fixed order a band is sized but changes no row; a band of fixed size not even that.
+    Bar->SetFixedOrder(true);
+    Sink.Changes = 0;
+    GetVirtualClock()->Advance(1000);
+    const TPoint Grip = GripPoint(1);
+    InputDrag(Grip, {Grip.X, Grip.Y + 3 * RowHeight}, 4);
+    Pump();
+    EXPECT_EQ(Rows(), (std::vector<std::vector<Integer>>{{0, 2}, {1}}));
+    EXPECT_EQ(Sink.Changes, 0);
+    Bar->SetFixedOrder(false);
     Second->SetFixedSize(true);
     Sink.Changes = 0;
     GetVirtualClock()->Advance(1000);

@@ -238,6 +238,8 @@ TEST_F(ToolBarTest, ButtonsWrapIntoRowsAndAnAutoSizedBarTakesTheirHeight) {
     Buttons[0]->SetCaption("A longer caption");
     EXPECT_GT(Buttons[0]->GetWidth(), 23);
     EXPECT_EQ(Buttons[2]->GetWidth(), Buttons[0]->GetWidth());
+    Bar->SetIndent(5);
+    EXPECT_EQ(Buttons[0]->GetLeft(), 5);
     EXPECT_THROW(Bar->SetButtonWidth(0), EInvalidOperation);
     EXPECT_THROW(Bar->GetButtons(6), EListError);
 }
