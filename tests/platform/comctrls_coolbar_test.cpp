@@ -261,6 +261,26 @@ TEST_F(CoolBarTest, BandsStreamAsACollectionNamingTheirControls) {
     EXPECT_EQ(WriteComponentToText(&Copy), Text);
 }
 
+TEST_F(CoolBarTest, AFormWhoseBandHoldsTheBarItselfFailsToReadAndSaysWhy) {
+    const String Text =
+        "object Holder: TForm\n"
+        "  object Cool: TCoolBar\n"
+        "    Bands = <\n"
+        "      item\n"
+        "        Control = Cool\n"
+        "      end>\n"
+        "  end\n"
+        "end\n";
+    TForm Copy(nullptr);
+    try {
+        ReadComponentFromText(Text, &Copy);
+        FAIL() << "read";
+    } catch (const Exception& E) {
+        EXPECT_NE(E.Message().find("Cool cannot be a band's control of Cool"), String::npos) << E.Message();
+    }
+    EXPECT_EQ(Copy.FindComponent("Cool"), nullptr) << "what the read made is gone";
+}
+
 TEST_F(CoolBarTest, TwoRowsOfBandsHoldingAnEditAndAToolBarLookRight) {
     Form->SetColor(clBtnFace);
     TEdit* Edit = AddBand<TEdit>("Address", 150, true, "Address");
