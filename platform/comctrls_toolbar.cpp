@@ -366,6 +366,12 @@ TToolBar::~TToolBar() {
     FHotButton = nullptr;
 }
 
+// A sub-menu the bar opened closes with it: its commands would come back to a window that is gone.
+void TToolBar::BeforeDestruction() {
+    if (FTrackedMenu) MenuDetail::MenuGoing(FTrackedMenu);
+    TToolWindow::BeforeDestruction();
+}
+
 void TToolBar::Publish(TClassBuilder<TToolBar>& c) {
     c.Property<&TToolBar::GetAutoSize, &TToolBar::SetAutoSize>("AutoSize").Default(false);
     c.Property<&TToolBar::GetBorderWidth, &TToolBar::SetBorderWidth>("BorderWidth").Default(0);
@@ -574,6 +580,11 @@ bool TToolBar::OpenMenu(TToolButton* Button, bool HotFirst) {
     TMenu* Menu = Button->FMenuItem->GetParentMenu();
     if (!Menu || !Button->GetEnabled()) return false;
     const TPoint At = Button->ClientToScreen({0, Button->GetHeight()});
+    if (Menu != FTrackedMenu) {
+        if (FTrackedMenu) FTrackedMenu->RemoveFreeNotification(this);
+        FTrackedMenu = Menu;
+        Menu->FreeNotification(this);
+    }
     // Chosen items come back to the bar as WM_COMMAND, which hands them to their menu.
     MenuDetail::OpenPopup(Menu, Button->FMenuItem, At, GetHandle(), 0, -1, HotFirst);
     return true;
@@ -761,6 +772,7 @@ void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {
     if (AComponent == FImages) SetImages(nullptr);
     if (AComponent == FHotImages) SetHotImages(nullptr);
     if (AComponent == FDisabledImages) SetDisabledImages(nullptr);
+    if (AComponent == FTrackedMenu) FTrackedMenu = nullptr;
     if (AComponent == FMenu) {
         FMenu = nullptr;
         ClearMenuButtons();

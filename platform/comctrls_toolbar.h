@@ -154,6 +154,7 @@ class TToolBar : public TToolWindow {
 public:
     explicit TToolBar(TComponent* AOwner);
     ~TToolBar() override;
+    void BeforeDestruction() override;
     static void Publish(TClassBuilder<TToolBar>& c);
 
     // Opens the sub-menu of the button's menu item below it (nil: the first button that has
@@ -253,6 +254,7 @@ private:
     TCustomImageList* FHotImages = nullptr;
     TCustomImageList* FDisabledImages = nullptr;
     TMainMenu* FMenu = nullptr;
+    TMenu* FTrackedMenu = nullptr;  // the menu the bar last opened a sub-menu of
     TToolButton* FHotButton = nullptr;
     Integer FButtonWidth = 23;
     Integer FButtonHeight = 22;

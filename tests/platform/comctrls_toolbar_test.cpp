@@ -333,6 +333,25 @@ TEST_F(ToolBarTest, TheMenuModeShowsTheMainMenusItemsAndTracksTheirSubMenusByMou
     EXPECT_EQ(Bar->GetButtonCount(), 1) << "the menu's buttons go with it";
 }
 
+TEST_F(ToolBarTest, ABarFreedWhileItsMenuIsOpenClosesTheMenu) {
+    auto* Main = new TMainMenu(Form);
+    auto* File = new TMenuItem(Form);
+    File->SetCaption("File");
+    auto* Quit = new TMenuItem(Form);
+    Quit->SetCaption("Quit");
+    File->Add(Quit);
+    Main->GetItems()->Add(File);
+    Bar->SetMenu(Main);
+    Show();
+    ASSERT_TRUE(Bar->TrackMenu(nullptr));
+    const HWND Popup = GetFocus();
+    ASSERT_TRUE(IsWindowVisible(Popup));
+    Bar->Free();
+    EXPECT_FALSE(IsWindow(Popup));
+    InputKeyPress(VK_RETURN);  // nothing left to choose from
+    Pump();
+}
+
 TEST_F(ToolBarTest, CustomDrawingRunsInStagesAndItsFlagsChangeTheDefaultDrawing) {
     TToolButton* A = Add(tbsCheck, "A");
     TToolButton* B = Add(tbsButton, "B");
