@@ -233,6 +233,11 @@ TCoolBand* TCoolBands::FindBand(TControl* AControl) const {
     return nullptr;
 }
 
+void TCoolBands::Notify(TCollectionItem* Item, TCollectionNotification Action) {
+    TCollection::Notify(Item, Action);
+    if (Action != cnAdded && FCoolBar) FCoolBar->BandLeaving(Item);
+}
+
 void TCoolBands::Update(TCollectionItem*) {
     if (FCoolBar) FCoolBar->BandsChanged();
 }
@@ -342,6 +347,13 @@ void TCoolBar::Loaded() {
     TToolWindow::Loaded();
     for (TCoolBand* B : FBands->Built()) B->ShowControl();
     BandsChanged();
+}
+
+void TCoolBar::BandLeaving(const TCollectionItem* Band) {
+    const auto Same = [Band](const TCoolBand* B) { return static_cast<const TCollectionItem*>(B) == Band; };
+    if (FDragBand && Same(FDragBand)) FDragBand = nullptr;
+    for (TRow& Row : FRows) std::erase_if(Row.Bands, Same);
+    std::erase_if(FRows, [](const TRow& Row) { return Row.Bands.empty(); });
 }
 
 void TCoolBar::ForgetControl(const void* Control) {

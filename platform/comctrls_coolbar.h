@@ -118,6 +118,8 @@ public:
 protected:
     TPersistent* GetOwner() override;
     void Update(TCollectionItem* Item) override;
+    // A band that leaves leaves the bar's rows and drag at once, before any update comes.
+    void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
 
 private:
     TCoolBar* FCoolBar;
@@ -178,6 +180,8 @@ protected:
 
 private:
     friend class TCoolBand;
+    friend class TCoolBands;
+    void BandLeaving(const TCollectionItem* Band);  // compared, never read
     struct TRow {
         Integer Top = 0, Bottom = 0;  // across the rows (logical)
         std::vector<TCoolBand*> Bands;

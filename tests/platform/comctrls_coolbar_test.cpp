@@ -159,6 +159,28 @@ TEST_F(CoolBarTest, BandsDraggedByTheirGrippersMoveToOtherRowsAndSizeTheirNeighb
     EXPECT_EQ(Sink.Changes, 0);
 }
 
+TEST_F(CoolBarTest, ABandDeletedWhileItIsDraggedEndsTheDrag) {
+    AddBand<TEdit>("Edit0", 100, true);
+    AddBand<TPanel>("Panel1", 80, false);
+    Form->Show();
+    Pump();
+    const TPoint Grip = GripPoint(1);
+    InputMouseDown(Grip);
+    InputMouseMove({Grip.X - 20, Grip.Y});
+    Pump();
+    ASSERT_GT(Sink.Changes, 0);
+    Bar->GetBands()->BeginUpdate();
+    Bar->GetBands()->Delete(1);
+    Bar->Repaint();  // the rows no longer hold it, before the update comes
+    Bar->GetBands()->EndUpdate();
+    Sink.Changes = 0;
+    InputMouseMove({Grip.X - 40, Grip.Y});
+    InputMouseUp({Grip.X - 40, Grip.Y});
+    Pump();
+    EXPECT_EQ(Sink.Changes, 0);
+    EXPECT_EQ(Bar->RowCount(), 1);
+}
+
 TEST_F(CoolBarTest, AClickOnAGripperMaximisesItsBandAsBandMaximizeSays) {
     AddBand<TEdit>("Edit0", 100, true);
     AddBand<TPanel>("Panel1", 80, false);
