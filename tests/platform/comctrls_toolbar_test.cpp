@@ -485,7 +485,7 @@ TEST_F(ToolBarTest, AFlatBarWithImagesAGroupASeparatorAndADropDownButtonLooksRig
     Listed->SetShowCaptions(true);
     Listed->SetList(true);
     Listed->SetAutoSize(true);
-    for (const char* Caption : {"Save", "Print"}) {
+    for (const char* Caption : {"Save", "Print", "Draft", "Mark"}) {
         auto* B = new TToolButton(Form);
         B->SetCaption(Caption);
         B->SetImageIndex(Caption[0] == 'S' ? 2 : 4);
@@ -493,6 +493,8 @@ TEST_F(ToolBarTest, AFlatBarWithImagesAGroupASeparatorAndADropDownButtonLooksRig
         B->SetAutoSize(true);
     }
     Listed->GetButtons(1)->SetStyle(tbsDropDown);
+    Listed->GetButtons(2)->SetIndeterminate(true);
+    Listed->GetButtons(3)->SetMarked(true);
     Show();
     InputMouseMove(Center(New));  // hot: raised on the flat bar
     Pump();
