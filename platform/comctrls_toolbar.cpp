@@ -905,7 +905,9 @@ void TToolBar::PaintButton(TToolButton* B, const TRect& R, TTBCustomDrawFlags Fl
         ImageAt = {Content.Left + (Content.Width() - Img.cx) / 2, Top};
         TextAt = {Content.Left + (Content.Width() - TextSize.cx) / 2, Top + Img.cy + Gap};
     }
-    if (HasImage) List->Draw(C, ImageAt.X, ImageAt.Y, B->GetImageIndex(), Enabled && !B->GetIndeterminate());
+    // The disabled images look disabled already; the others are greyed for a disabled button.
+    const bool Greyed = (!Enabled && List != FDisabledImages) || B->GetIndeterminate();
+    if (HasImage) List->Draw(C, ImageAt.X, ImageAt.Y, B->GetImageIndex(), !Greyed);
     if (!Text.empty()) {
         C->GetBrush()->SetStyle(bsClear);
         C->GetFont()->SetColor(B->GetIndeterminate() ? clGrayText : TextColor);

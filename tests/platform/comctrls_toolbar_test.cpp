@@ -454,6 +454,48 @@ void AddImages(TImageList* List) {
     }
 }
 
+TEST_F(ToolBarTest, AButtonDrawsFromTheHotOrDisabledImagesWhenItIsHotOrDisabled) {
+    auto Solid = [this](TColor Color) {
+        auto* List = new TImageList(Form);
+        TBitmap Picture;
+        Picture.SetSize(16, 16);
+        Picture.GetCanvas()->GetBrush()->SetColor(Color);
+        Picture.GetCanvas()->FillRect({0, 0, 16, 16});
+        List->Add(&Picture, nullptr);
+        return List;
+    };
+    Bar->SetImages(Solid(clGreen));
+    Bar->SetHotImages(Solid(clBlue));
+    Bar->SetDisabledImages(Solid(clRed));
+    Bar->SetFlat(true);
+    TToolButton* B = Add(tbsButton, "B");
+    B->SetImageIndex(0);
+    TToolButton* Away = Add(tbsButton, "Away");
+    Show();
+    struct TCase {
+        const char* Name;
+        bool Enabled;
+        TControl* Mouse;
+        TColor Expected;
+    };
+    const TCase Cases[] = {
+        {"plain", true, Away, clGreen},
+        {"hot", true, B, clBlue},
+        {"disabled, even under the mouse", false, B, clRed},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        B->SetEnabled(C.Enabled);
+        InputMouseMove(Center(C.Mouse));
+        Pump();
+        TBitmap Shot;
+        Shot.SetSize(Bar->GetWidth(), Bar->GetHeight());
+        Bar->PaintTo(Shot.GetCanvas()->GetHandle(), 0, 0);
+        const TPoint Middle{B->GetLeft() + B->GetWidth() / 2, B->GetTop() + B->GetHeight() / 2};
+        EXPECT_EQ(ColorToRGB(Shot.GetCanvas()->GetPixels(Middle.X, Middle.Y)), ColorToRGB(C.Expected));
+    }
+}
+
 TEST_F(ToolBarTest, AFlatBarWithImagesAGroupASeparatorAndADropDownButtonLooksRight) {
     Form->SetBoundsRect(Bounds(0, 0, 300, 90));
     Form->SetColor(clBtnFace);
