@@ -6,6 +6,7 @@
 // The families' adapter headers:
 #include "adapters/zelcomctrls_tabs.h"
 #include "adapters/zelcomctrls_statusheader.h"
+#include "adapters/zelcomctrls_toolbar.h"
 
 void zelcomctrls_Initialization() {
     const std::pair<const char*, TClass> Adapters[] = {
@@ -32,7 +33,14 @@ void zelcomctrls_Initialization() {
         // TCustomListView, TListView
         // TAnimate
         // TToolButtonActionLink, TToolButton, TToolBar, TToolBarDockObject
+        {"TToolButtonActionLink", TToolButtonActionLinkClassInfo::StaticClass()},
+        {"TToolButton", TToolButtonClassInfo::StaticClass()},
+        {"TToolBar", TToolBarClassInfo::StaticClass()},
+        {"TToolBarDockObject", TToolBarDockObjectClassInfo::StaticClass()},
         // TCoolBand, TCoolBands, TCoolBar
+        {"TCoolBand", TCoolBandClassInfo::StaticClass()},
+        {"TCoolBands", TCoolBandsClassInfo::StaticClass()},
+        {"TCoolBar", TCoolBarClassInfo::StaticClass()},
         // TMonthCalColors, TCommonCalendar, TMonthCalendar, TDateTimePicker
         // TPageScroller
         {"TPageScroller", TPageScrollerClassInfo::StaticClass()},

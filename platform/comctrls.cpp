@@ -26,7 +26,10 @@ const std::vector<TClass>& UnitClasses() {
         // list views
         // animations
         // tool bars
+        TToolButton::StaticClass(),
+        TToolBar::StaticClass(),
         // cool bars
+        TCoolBar::StaticClass(),
         // calendars and date-time pickers
         // page scrollers
         TPageScroller::StaticClass(),

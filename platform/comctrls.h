@@ -15,8 +15,8 @@
 // hot-key controls
 // list views
 // animations
-// tool bars
-// cool bars
+#include "platform/comctrls_toolbar.h"
+#include "platform/comctrls_coolbar.h"
 // calendars and date-time pickers
 #include "platform/comctrls_pagescroller.h"
 

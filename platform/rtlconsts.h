@@ -314,4 +314,10 @@ inline constexpr std::string_view SMaskEditErr = "Invalid input value.  Use esca
 
 // ComCtrls: page scrollers
 inline constexpr std::string_view SPageScrollerControl = "%s cannot be the control of page scroller %s: it is the scroller or holds it";
+
+// ComCtrls: tool bars and cool bars
+inline constexpr std::string_view SToolButtonIndex = "Button index %s is out of bounds for %s (%s buttons)";
+inline constexpr std::string_view SToolBarSizeTooSmall = "%s of %s must be at least 1, not %s";
+inline constexpr std::string_view SCoolBandControlTaken = "%s is held by another band of %s already";
+inline constexpr std::string_view SCoolBandControlParent = "%s cannot be a band's control of %s: it is the bar or one of its parents";
 }  // namespace rtl
