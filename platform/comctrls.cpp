@@ -13,12 +13,19 @@ const std::vector<TClass>& UnitClasses() {
         // header controls
         // tree views
         // track bars
+        TTrackBar::StaticClass(),
         // progress bars
+        TProgressBar::StaticClass(),
         // rich edits
         // up-down controls
+        TCustomUpDown::StaticClass(),
+        TUpDown::StaticClass(),
         // hot-key controls
+        TCustomHotKey::StaticClass(),
+        THotKey::StaticClass(),
         // list views
         // animations
+        TAnimate::StaticClass(),
         // tool bars
         // cool bars
         // calendars and date-time pickers

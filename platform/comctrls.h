@@ -8,13 +8,13 @@
 // status bars
 // header controls
 // tree views
-// track bars
-// progress bars
+#include "platform/comctrls_trackbar.h"
+#include "platform/comctrls_progressbar.h"
 // rich edits
-// up-down controls
-// hot-key controls
+#include "platform/comctrls_updown.h"
+#include "platform/comctrls_hotkey.h"
 // list views
-// animations
+#include "platform/comctrls_animate.h"
 // tool bars
 // cool bars
 // calendars and date-time pickers

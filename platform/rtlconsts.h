@@ -311,4 +311,13 @@ inline constexpr std::string_view SDefaultPage = "Default";
 // Masks and Mask
 inline constexpr std::string_view SInvalidMask = "'%s' is an invalid mask at (%s)";
 inline constexpr std::string_view SMaskEditErr = "Invalid input value.  Use escape key to abandon changes";
+
+// ComCtrls: track bars, progress bars, up-down controls, hot keys and animations
+inline constexpr std::string_view SRangeMaxBelowMin = "Max %s of %s is below its Min %s";
+inline constexpr std::string_view SUpDownOwnAssociate = "%s cannot be its own associate";
+inline constexpr std::string_view SUpDownAssociateContains = "%s cannot be the associate of %s, which lies inside it";
+inline constexpr std::string_view SAviMalformed = "%s is no AVI clip that can be played: %s (at byte %s)";
+inline constexpr std::string_view SAviNoResource = "There is no AVI resource %s in module %s";
+inline constexpr std::string_view SAnimateFrame = "Frame %s is outside the frames 1 .. %s of %s";
+inline constexpr std::string_view SAnimateNotOpen = "%s has no clip open";
 }  // namespace rtl
