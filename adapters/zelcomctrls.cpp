@@ -4,6 +4,8 @@
 
 #include "core/zelregistry.h"
 // The families' adapter headers:
+#include "adapters/zelcomctrls_animate.h"
+#include "adapters/zelcomctrls_ranges.h"
 
 void zelcomctrls_Initialization() {
     const std::pair<const char*, TClass> Adapters[] = {
@@ -12,13 +14,20 @@ void zelcomctrls_Initialization() {
         // THeaderSection, THeaderSections, THeaderControl
         // TTreeNode, TTreeNodes, TCustomTreeView, TTreeView
         // TTrackBar
+        {"TTrackBar", TTrackBarClassInfo::StaticClass()},
         // TProgressBar
+        {"TProgressBar", TProgressBarClassInfo::StaticClass()},
         // TTextAttributes, TParaAttributes, TConversion, TCustomRichEdit, TRichEdit
         // TCustomUpDown, TUpDown
+        {"TCustomUpDown", TCustomUpDownClassInfo::StaticClass()},
+        {"TUpDown", TUpDownClassInfo::StaticClass()},
         // TCustomHotKey, THotKey
+        {"TCustomHotKey", TCustomHotKeyClassInfo::StaticClass()},
+        {"THotKey", THotKeyClassInfo::StaticClass()},
         // TListColumn, TListColumns, TListItem, TListItems, TWorkArea, TWorkAreas, TIconOptions,
         // TCustomListView, TListView
         // TAnimate
+        {"TAnimate", TAnimateClassInfo::StaticClass()},
         // TToolButtonActionLink, TToolButton, TToolBar, TToolBarDockObject
         // TCoolBand, TCoolBands, TCoolBar
         // TMonthCalColors, TCommonCalendar, TMonthCalendar, TDateTimePicker

@@ -28,7 +28,9 @@ TAnimate::~TAnimate() { delete FBitmap; }
 
 void TAnimate::Publish(TClassBuilder<TAnimate>& c) {
     c.Message<WM_TIMER, &TAnimate::WMTimer>();
+    c.Message<CM_COLORCHANGED, &TAnimate::CMColorChanged>();
     PublishInherited(c, igAlign | igColor | igNoBiDi | igNoDrag | igNoEnabled | igNoPopupMenu | igNoContextPopup);
+    c.Property<&TAnimate::GetBorderWidth, &TAnimate::SetBorderWidth>("BorderWidth").Default(0);
     c.Property<&TAnimate::GetActive, &TAnimate::SetActive>("Active").Default(false);
     c.Property<&TAnimate::GetAutoSize, &TAnimate::SetAutoSize>("AutoSize").Default(true);
     c.Property<&TAnimate::GetCenter, &TAnimate::SetCenter>("Center").Default(true);
@@ -97,30 +99,47 @@ void TAnimate::OpenSource(TSource Source, const String& FileName, TCommonAVI Com
     FResId = ResId;
     if (Clip.Frames.empty()) return;
     FClip = std::move(Clip);
-    FStopFrame = std::min<SmallInt>(FStopFrame, static_cast<SmallInt>(std::min(GetFrameCount(), 32767)));
-    FStartFrame = std::clamp<SmallInt>(FStartFrame, 1, static_cast<SmallInt>(std::min(GetFrameCount(), 32767)));
+    FStopFrame = std::min<SmallInt>(FStopFrame, static_cast<SmallInt>(GetFrameCount()));
+    FStartFrame = std::clamp<SmallInt>(FStartFrame, 1, static_cast<SmallInt>(GetFrameCount()));
     ShowFrame(0);
     if (FAutoSize) AdjustSize();
     DoOpen();
     if (WasActive) SetActive(true);
 }
 
+// An empty source closes the clip only when it is the source in use; otherwise it is only kept.
 void TAnimate::SetFileName(const String& Value) {
+    if (Value.empty() && FSource != TSource::File) {
+        FFileName.clear();
+        return;
+    }
     if (Value == FFileName && FSource == TSource::File) return;
     OpenSource(Value.empty() ? TSource::None : TSource::File, Value, aviNone, FResHandle, "", 0);
 }
 
 void TAnimate::SetCommonAVI(TCommonAVI Value) {
+    if (Value == aviNone && FSource != TSource::Common) {
+        FCommonAVI = aviNone;
+        return;
+    }
     if (Value == FCommonAVI && FSource == TSource::Common) return;
     OpenSource(Value == aviNone ? TSource::None : TSource::Common, "", Value, FResHandle, "", 0);
 }
 
 void TAnimate::SetResName(const String& Value) {
+    if (Value.empty() && FSource != TSource::ResName) {
+        FResName.clear();
+        return;
+    }
     if (Value == FResName && FSource == TSource::ResName) return;
     OpenSource(Value.empty() ? TSource::None : TSource::ResName, "", aviNone, FResHandle, Value, 0);
 }
 
 void TAnimate::SetResId(Integer Value) {
+    if (Value == 0 && FSource != TSource::ResId) {
+        FResId = 0;
+        return;
+    }
     if (Value == FResId && FSource == TSource::ResId) return;
     OpenSource(Value == 0 ? TSource::None : TSource::ResId, "", aviNone, FResHandle, "", Value);
 }
@@ -155,10 +174,10 @@ void TAnimate::CloseClip() {
 
 void TAnimate::Loaded() {
     TWinControl::Loaded();
+    const bool Play = FActive;
+    FActive = false;  // nothing plays without a clip
     if (!FOpenWhenLoaded) return;
     FOpenWhenLoaded = false;
-    const bool Play = FActive;
-    FActive = false;
     OpenSource(FSource, FFileName, FCommonAVI, FResHandle, FResName, FResId);
     if (Play) SetActive(true);
 }
@@ -274,6 +293,12 @@ void TAnimate::SetTransparent(bool Value) {
     if (Value == FTransparent) return;
     FTransparent = Value;
     if (GetOpen()) ShowFrame(FFrame);
+}
+
+// The transparent part shows the new colour.
+void TAnimate::CMColorChanged(TMessage&) {
+    if (GetOpen()) ShowFrame(FFrame);
+    Invalidate();
 }
 
 bool TAnimate::CanAutoSize(Integer& NewWidth, Integer& NewHeight) {

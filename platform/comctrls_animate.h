@@ -20,8 +20,10 @@ struct TAviClip {
     std::vector<std::vector<Cardinal>> Frames;
 };
 
-// Limits of what the reader takes: a frame's sides, and the pixels of all frames together.
+// Limits of what the reader takes: a frame's sides, the frames (numbered by SmallInts), and the
+// pixels of all frames together.
 inline constexpr Integer AviMaxSide = 4096;
+inline constexpr Integer AviMaxFrames = 32767;
 inline constexpr Int64 AviMaxPixels = Int64(1) << 23;
 
 // Reads an AVI file's bytes (its first video stream: 8, 16, 24 or 32 bits uncompressed, or 8
@@ -113,6 +115,7 @@ protected:
     bool CanAutoSize(Integer& NewWidth, Integer& NewHeight) override;
     void PaintWindow(HDC DC) override;
     void WMTimer(TMessage& Message);
+    void CMColorChanged(TMessage& Message);
 
 private:
     enum class TSource { None, File, Common, ResName, ResId };

@@ -20,7 +20,7 @@ public:
 
     TAviClip Read() {
         if (FData.size() < 12 || Tag(0) != "RIFF" || Tag(8) != "AVI ") Fail("it does not start as a RIFF AVI file", 0);
-        const std::size_t End = Within(8 + U32(4), FData.size(), 4, "the RIFF chunk");
+        const std::size_t End = Within(8, FData.size(), 4, "the RIFF chunk");
         Walk(12, End, 0);
         if (!FFormatRead) Fail("it has no video stream", End);
         if (FClip.Frames.empty()) Fail("its video stream has no frames", End);
@@ -114,7 +114,8 @@ private:
 
     void ReadFrame(std::size_t Start, std::size_t End) {
         const Int64 Pixels = Int64(FWidth) * FHeight;
-        if ((Int64(FClip.Frames.size()) + 1) * Pixels > AviMaxPixels) Fail("the clip has more frames than this player holds", Start - 8);
+        if ((Int64(FClip.Frames.size()) + 1) * Pixels > AviMaxPixels || Int64(FClip.Frames.size()) >= AviMaxFrames)
+            Fail("the clip has more frames than this player holds", Start - 8);
         // A frame starts as the one before it: an empty chunk repeats it, RLE8 draws over it.
         std::vector<Cardinal> Frame = FClip.Frames.empty() ? std::vector<Cardinal>(static_cast<std::size_t>(Pixels), 0xFF000000u)
                                                            : FClip.Frames.back();

@@ -16,6 +16,7 @@ TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner) {
 
 void TProgressBar::Publish(TClassBuilder<TProgressBar>& c) {
     PublishInherited(c, igAlign | igTabs | igFocusEvents | igMouseEvents | igNoBiDi);
+    c.Property<&TProgressBar::GetBorderWidth, &TProgressBar::SetBorderWidth>("BorderWidth").Default(0);
     c.Property<&TProgressBar::GetMin, &TProgressBar::SetMin>("Min").Default(0);
     c.Property<&TProgressBar::GetMax, &TProgressBar::SetMax>("Max").Default(100);
     c.Property<&TProgressBar::GetOrientation, &TProgressBar::SetOrientation>("Orientation").Default(pbHorizontal);

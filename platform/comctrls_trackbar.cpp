@@ -31,6 +31,7 @@ TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner) {
 void TTrackBar::Publish(TClassBuilder<TTrackBar>& c) {
     c.Message<WM_GETDLGCODE, &TTrackBar::WMGetDlgCode>();
     PublishInherited(c, igAlign | igCtl3D | igTabStop | igFocusEvents | igKeyEvents | igNoBiDi);
+    c.Property<&TTrackBar::GetBorderWidth, &TTrackBar::SetBorderWidth>("BorderWidth").Default(0);
     c.Property<&TTrackBar::GetLineSize, &TTrackBar::SetLineSize>("LineSize").Default(1);
     c.Property<&TTrackBar::GetMax, &TTrackBar::SetMax>("Max").Default(10);
     c.Property<&TTrackBar::GetMin, &TTrackBar::SetMin>("Min").Default(0);
@@ -290,20 +291,30 @@ void TTrackBar::PaintWindow(HDC DC) {
             Canvas.FillRect(Turned(Rect(At, ThumbTop - TickGap - Length, At + 1, ThumbTop - TickGap), H));
     };
     if (FTickStyle != tsNone) {
-        for (Integer T : TickPositions()) Tick(PositionToPixel(T), TickLength, clBtnShadow);
+        for (Integer T : TickPositions()) Tick(PositionToPixel(T), TickLength, clGrayText);
         if (FSelEnd > FSelStart) {
             Tick(PositionToPixel(FSelStart), TickLength, static_cast<TColor>(Theme().Accent));
             Tick(PositionToPixel(FSelEnd), TickLength, static_cast<TColor>(Theme().Accent));
         }
     }
 
-    // The thumb: a button face in a frame, the accent's while dragged or focused.
+    // The thumb: a button face in a frame (the accent's while dragged or focused), pointing to its
+    // ticks when they lie on one side only.
     if (FSliderVisible) {
-        const TRect R = Turned(Thumb, H);
+        const Integer L = Thumb.Left, T = Thumb.Top, R = Thumb.Right - 1, B = Thumb.Bottom - 1, Mid = (L + R) / 2;
+        const Integer Point = ThumbAlong() / 2;
+        std::vector<TPoint> Shape;
+        if (FTickMarks == tmBottomRight)
+            Shape = {{L, T}, {R, T}, {R, B - Point}, {Mid, B}, {L, B - Point}};
+        else if (FTickMarks == tmTopLeft)
+            Shape = {{Mid, T}, {R, T + Point}, {R, B}, {L, B}, {L, T + Point}};
+        else
+            Shape = {{L, T}, {R, T}, {R, B}, {L, B}};
+        if (!H)
+            for (TPoint& P : Shape) std::swap(P.X, P.Y);
         Canvas.GetBrush()->SetColor(IsEnabledInParents() ? clBtnFace : clBtnShadow);
-        Canvas.FillRect(R);
-        Canvas.GetBrush()->SetColor(static_cast<TColor>(FDragging || Focused() ? Theme().Accent : Theme().Border));
-        Canvas.FrameRect(R);
+        Canvas.GetPen()->SetColor(static_cast<TColor>(FDragging || Focused() ? Theme().Accent : Theme().BorderHot));
+        Canvas.Polygon(Shape);
     }
     if (Focused()) Canvas.DrawFocusRect(Rect(Client.Left + 1, Client.Top + 1, Client.Right - 1, Client.Bottom - 1));
     Canvas.SetHandle(0);
