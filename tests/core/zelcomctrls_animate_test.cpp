@@ -14,11 +14,9 @@ namespace {
 using unit_walk::TSubject;
 using unit_walk::TWalkCase;
 
-HWND CurrentHost = 0;
-
 void MakeAnimate(TSubject& s) {
     auto* animate = new TAnimate(&s.Owner);
-    animate->SetParentWindow(CurrentHost);
+    animate->SetParentWindow(control_walk::CurrentHost);
     animate->SetCommonAVI(aviCopyFile);
     s.Object = animate;
     control_walk::FireWinControlEvents(s, animate);
@@ -45,20 +43,7 @@ const TWalkCase Cases[] = {
     {"TAnimate", "TWinControlClassInfo", {16, 4, 0, 4}, MakeAnimate},
 };
 
-class AnimateUnit : public unit_walk::AdapterUnit {
-public:
-    void SetUp() override {
-        unit_walk::AdapterUnit::SetUp();
-        CurrentHost = Window = control_walk::MakeHostWindow();
-    }
-    void TearDown() override {
-        Owner.DestroyComponents();
-        if (IsWindow(Window)) DestroyWindow(Window);
-        unit_walk::AdapterUnit::TearDown();
-    }
-    TComponent Owner{nullptr};
-    HWND Window = 0;
-};
+using AnimateUnit = control_walk::HostedUnit;
 
 TEST_F(AnimateUnit, RegistersTheAnimationAdapterInARunOfItsOwn) { unit_walk::ExpectRegisteredInOneRun(Cases); }
 

@@ -16,12 +16,10 @@ using unit_walk::TEar;
 using unit_walk::TSubject;
 using unit_walk::TWalkCase;
 
-HWND CurrentHost = 0;
-
 template <class T>
 T* MakeWindowed(TSubject& s) {
     auto* w = new T(&s.Owner);
-    w->SetParentWindow(CurrentHost);
+    w->SetParentWindow(control_walk::CurrentHost);
     w->SetBounds(0, 0, 120, 40);
     s.Object = w;
     control_walk::FireWinControlEvents(s, w);
@@ -57,29 +55,7 @@ const TWalkCase UpDownCases[] = {
     {"THotKey", "TCustomHotKeyClassInfo", {0, 0, 0, 0}, Windowed<THotKey>},
 };
 
-class RangesUnit : public unit_walk::AdapterUnit {
-public:
-    void SetUp() override {
-        unit_walk::AdapterUnit::SetUp();
-        CurrentHost = Window = control_walk::MakeHostWindow();
-        Site = control_walk::MakeSite(&Owner, Window);
-    }
-    void TearDown() override {
-        Owner.DestroyComponents();
-        if (IsWindow(Window)) DestroyWindow(Window);
-        unit_walk::AdapterUnit::TearDown();
-    }
-    template <class T>
-    T* Child(Integer Left, Integer Top, Integer Width, Integer Height) {
-        auto* c = new T(&Owner);
-        c->SetParent(Site);
-        c->SetBounds(Left, Top, Width, Height);
-        return c;
-    }
-    TComponent Owner{nullptr};
-    HWND Window = 0;
-    TWinControl* Site = nullptr;
-};
+using RangesUnit = control_walk::HostedUnit;
 class RangesWalk : public RangesUnit, public testing::WithParamInterface<TWalkCase> {};
 
 TEST_F(RangesUnit, RegistersTheTrackAndProgressBarsAndTheUpDownsAndHotKeysEachInOneRun) {
