@@ -120,14 +120,15 @@ void TCustomUpDown::ShowPosition() {
 void TCustomUpDown::Step(TUDBtnType Button) {
     const Integer Current = GetPosition();
     FPosition = static_cast<SmallInt>(Current);
-    // Next goes towards Max, wherever Max lies (a range may run downwards); past the end the
-    // position stops there, or with Wrap starts again at the other end.
+    // Next goes towards Max, wherever Max lies (a range may run downwards, an increment may be
+    // negative); past an end the position stops there, or with Wrap starts at the other end.
     const bool Next = Button == btNext;
-    const Integer Towards = Next ? FMax : FMin, Away = Next ? FMin : FMax;
-    const Int64 Sign = Towards >= Away ? 1 : -1;
+    const Int64 Sign = (FMax >= FMin ? 1 : -1) * (Next ? 1 : -1);
     const Int64 Wanted = Current + Sign * FIncrement;
-    const bool Past = Sign > 0 ? Wanted > Towards : Wanted < Towards;
-    const Integer NewValue = Past ? (FWrap ? Away : Towards) : static_cast<Integer>(Wanted);
+    const Integer Low = std::min(FMin, FMax), High = std::max(FMin, FMax);
+    Integer NewValue = static_cast<Integer>(std::clamp<Int64>(Wanted, Low, High));
+    if (FWrap && Wanted > High) NewValue = Low;
+    if (FWrap && Wanted < Low) NewValue = High;
     if (NewValue == Current) return;  // at the end without Wrap: nothing to change
     if (!DoCanChange(static_cast<SmallInt>(NewValue), Next ? updUp : updDown)) return;
     FPosition = static_cast<SmallInt>(NewValue);

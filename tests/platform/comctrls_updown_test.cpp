@@ -114,6 +114,11 @@ TEST_F(UpDownTest, ClicksAndArrowKeysStepTheAssociateThroughTheEventsInOrder) {
         {"an increment past Max stops at Max", [](TUpDown* U, TEdit*, TUpDownRecorder&) { U->SetIncrement(4); U->SetPosition(8); },
          [](UpDownTest* T) { T->Key(VK_UP); }, 10, "10",
          {"OnChanging", "OnChangingEx 10 up", "Edit 10", "OnClick btNext"}},
+        {"a negative increment turns the buttons", [](TUpDown* U, TEdit*, TUpDownRecorder&) { U->SetIncrement(-2); },
+         [](UpDownTest* T) { T->ClickButton(btNext); }, 3, "3",
+         {"OnChanging", "OnChangingEx 3 up", "Edit 3", "OnClick btNext", "Click"}},
+        {"a range running downwards", [](TUpDown* U, TEdit*, TUpDownRecorder&) { U->SetMin(10); U->SetMax(0); U->SetPosition(5); },
+         [](UpDownTest* T) { T->Key(VK_UP); }, 4, "4", {"OnChanging", "OnChangingEx 4 up", "Edit 4", "OnClick btNext"}},
         {"OnChanging refuses", [](TUpDown*, TEdit*, TUpDownRecorder& R) { R.Refuse = true; },
          [](UpDownTest* T) { T->ClickButton(btNext); }, 5, "5", {"OnChanging", "OnChangingEx 6 up refused", "Click"}},
         {"thousands", [](TUpDown* U, TEdit*, TUpDownRecorder&) { U->SetMax(30000); U->SetIncrement(1000); U->SetPosition(1500); },
@@ -142,6 +147,7 @@ TEST_F(UpDownTest, ClicksAndArrowKeysStepTheAssociateThroughTheEventsInOrder) {
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
+        UpDown->SetMin(0);
         UpDown->SetMax(10);
         UpDown->SetIncrement(1);
         UpDown->SetWrap(false);
