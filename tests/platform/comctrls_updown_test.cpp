@@ -210,6 +210,13 @@ TEST_F(UpDownTest, ADestroyedAssociateIsForgottenAndAReplacedOneNoLongerStepsIt)
     EXPECT_EQ(UpDown->GetAssociate(), nullptr);
     ClickButton(btNext);  // steps without an associate
     EXPECT_EQ(UpDown->GetPosition(), 6);
+
+    // An up-down that goes first gives its associate its keys back.
+    UpDown->SetAssociate(Edit);
+    UpDown->Free();
+    UpDown = nullptr;
+    Key(VK_UP);
+    EXPECT_EQ(Edit->GetText(), "6");
 }
 
 }  // namespace
