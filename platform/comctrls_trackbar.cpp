@@ -245,6 +245,16 @@ void TTrackBar::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
 }
 
+bool TTrackBar::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+    if (!TWinControl::DoMouseWheelDown(Shift, MousePos)) SetPosition(FPosition + FLineSize);
+    return true;
+}
+
+bool TTrackBar::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+    if (!TWinControl::DoMouseWheelUp(Shift, MousePos)) SetPosition(FPosition - FLineSize);
+    return true;
+}
+
 void TTrackBar::DoEnter() {
     Invalidate();
     TWinControl::DoEnter();

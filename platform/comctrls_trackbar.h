@@ -70,6 +70,9 @@ protected:
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
+    // A notch of the wheel moves a line, down towards Max, unless a handler took it.
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     void DoEnter() override;
     void DoExit() override;
     void WMGetDlgCode(TMessage& Message);

@@ -67,6 +67,17 @@ TEST_F(TrackBarTest, KeysMoveByLineAndPageAndToTheEnds) {
     }
 }
 
+TEST_F(TrackBarTest, TheWheelMovesALineANotch) {
+    InputFocus(Bar->GetHandle());
+    const TPoint At = Bar->ClientToScreen({20, 20});
+    InputWheel(At, -2 * WHEEL_DELTA);  // two notches down
+    ProcessPendingMessages();
+    EXPECT_EQ(Counter.Seen, (std::vector<Integer>{6, 7}));
+    InputWheel(At, WHEEL_DELTA);
+    ProcessPendingMessages();
+    EXPECT_EQ(Bar->GetPosition(), 6);
+}
+
 TEST_F(TrackBarTest, TheThumbFollowsTheMouseAndAClickBesideItPages) {
     const TRect Thumb = Bar->ThumbRect();
     const TPoint Grab{(Thumb.Left + Thumb.Right) / 2, (Thumb.Top + Thumb.Bottom) / 2};
