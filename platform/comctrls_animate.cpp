@@ -221,9 +221,16 @@ void TAnimate::Play(Word FromFrame, Word ToFrame, Integer Count) {
     FPlayed = 0;
     FActive = true;
     ShowFrame(FPlayFrom);
-    const Cardinal Interval = std::max<Cardinal>(FClip.MicroSecPerFrame / 1000, 10);
-    SetTimer(GetHandle(), FrameTimer, Interval);
+    StartTimer();
     if (!WasActive) DoStart();
+}
+
+void TAnimate::StartTimer() { SetTimer(GetHandle(), FrameTimer, std::max<Cardinal>(FClip.MicroSecPerFrame / 1000, 10)); }
+
+// A window made again keeps playing.
+void TAnimate::CreateWnd() {
+    TWinControl::CreateWnd();
+    if (FActive) StartTimer();
 }
 
 void TAnimate::WMTimer(TMessage& Message) {

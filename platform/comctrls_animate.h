@@ -112,6 +112,7 @@ protected:
     virtual void DoStart();
     virtual void DoStop();
     void Loaded() override;
+    void CreateWnd() override;
     bool CanAutoSize(Integer& NewWidth, Integer& NewHeight) override;
     void PaintWindow(HDC DC) override;
     void WMTimer(TMessage& Message);
@@ -128,6 +129,7 @@ private:
     void CloseClip();
     void CheckFrame(Integer Frame) const;
     void ShowFrame(Integer Index);
+    void StartTimer();
     Integer LastFrame() const;
     TSource FSource = TSource::None;
     TAviClip FClip;

@@ -202,6 +202,16 @@ TEST_F(AnimateTest, AClipPlaysOnTheClockForItsRepetitionsBetweenOnStartAndOnStop
     }
 }
 
+TEST_F(AnimateTest, AClipKeepsPlayingWhenTheWindowIsMadeAgain) {
+    Animate->SetCommonAVI(aviFindComputer);
+    Animate->Play(1, 3, 0);
+    Pass(100);
+    EXPECT_EQ(Animate->GetFrame(), 2);
+    Animate->RecreateWnd();
+    Pass(100);
+    EXPECT_EQ(Animate->GetFrame(), 3);
+}
+
 TEST_F(AnimateTest, AMalformedClipRaisesAndLeavesTheClipThatWasOpen) {
     Animate->SetCommonAVI(aviFindFile);
     Animate->Play(1, 2, 0);
