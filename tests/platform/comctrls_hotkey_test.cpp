@@ -80,3 +80,17 @@ TEST_F(HotKeyTest, ModifiersHeldShowWhileTheKeyIsAwaited) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HotKeyTest, AutoSizeFitsTheHeightToARowOfTheFont) {
+    HotKey->GetFont()->SetHeight(-12);
+    const Integer Small = HotKey->GetHeight();
+    HotKey->GetFont()->SetHeight(-24);
+    EXPECT_GT(HotKey->GetHeight(), Small + 8);
+    HotKey->SetAutoSize(false);
+    HotKey->GetFont()->SetHeight(-12);
+    EXPECT_GT(HotKey->GetHeight(), Small + 8);  // kept without AutoSize
+}
+
+}  // namespace
