@@ -7,6 +7,8 @@
 #include "adapters/zelcomctrls_tabs.h"
 #include "adapters/zelcomctrls_statusheader.h"
 #include "adapters/zelcomctrls_toolbar.h"
+#include "adapters/zelcomctrls_animate.h"
+#include "adapters/zelcomctrls_ranges.h"
 
 void zelcomctrls_Initialization() {
     const std::pair<const char*, TClass> Adapters[] = {
@@ -25,13 +27,20 @@ void zelcomctrls_Initialization() {
         {"THeaderControl", THeaderControlClassInfo::StaticClass()},
         // TTreeNode, TTreeNodes, TCustomTreeView, TTreeView
         // TTrackBar
+        {"TTrackBar", TTrackBarClassInfo::StaticClass()},
         // TProgressBar
+        {"TProgressBar", TProgressBarClassInfo::StaticClass()},
         // TTextAttributes, TParaAttributes, TConversion, TCustomRichEdit, TRichEdit
         // TCustomUpDown, TUpDown
+        {"TCustomUpDown", TCustomUpDownClassInfo::StaticClass()},
+        {"TUpDown", TUpDownClassInfo::StaticClass()},
         // TCustomHotKey, THotKey
+        {"TCustomHotKey", TCustomHotKeyClassInfo::StaticClass()},
+        {"THotKey", THotKeyClassInfo::StaticClass()},
         // TListColumn, TListColumns, TListItem, TListItems, TWorkArea, TWorkAreas, TIconOptions,
         // TCustomListView, TListView
         // TAnimate
+        {"TAnimate", TAnimateClassInfo::StaticClass()},
         // TToolButtonActionLink, TToolButton, TToolBar, TToolBarDockObject
         {"TToolButtonActionLink", TToolButtonActionLinkClassInfo::StaticClass()},
         {"TToolButton", TToolButtonClassInfo::StaticClass()},

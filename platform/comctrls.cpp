@@ -19,12 +19,19 @@ const std::vector<TClass>& UnitClasses() {
         THeaderControl::StaticClass(),
         // tree views
         // track bars
+        TTrackBar::StaticClass(),
         // progress bars
+        TProgressBar::StaticClass(),
         // rich edits
         // up-down controls
+        TCustomUpDown::StaticClass(),
+        TUpDown::StaticClass(),
         // hot-key controls
+        TCustomHotKey::StaticClass(),
+        THotKey::StaticClass(),
         // list views
         // animations
+        TAnimate::StaticClass(),
         // tool bars
         TToolButton::StaticClass(),
         TToolBar::StaticClass(),

@@ -8,15 +8,18 @@
 #include "platform/comctrls_statusbar.h"
 #include "platform/comctrls_header.h"
 // tree views
-// track bars
-// progress bars
+#include "platform/comctrls_trackbar.h"
+#include "platform/comctrls_progressbar.h"
 // rich edits
-// up-down controls
-// hot-key controls
+#include "platform/comctrls_updown.h"
+#include "platform/comctrls_hotkey.h"
 // list views
 // animations
 #include "platform/comctrls_toolbar.h"
 #include "platform/comctrls_coolbar.h"
+#include "platform/comctrls_animate.h"
+// tool bars
+// cool bars
 // calendars and date-time pickers
 #include "platform/comctrls_pagescroller.h"
 

@@ -320,4 +320,12 @@ inline constexpr std::string_view SToolButtonIndex = "Button index %s is out of 
 inline constexpr std::string_view SToolBarSizeTooSmall = "%s of %s must be at least 1, not %s";
 inline constexpr std::string_view SCoolBandControlTaken = "%s is held by another band of %s already";
 inline constexpr std::string_view SCoolBandControlParent = "%s cannot be a band's control of %s: it is the bar or one of its parents";
+// ComCtrls: track bars, progress bars, up-down controls, hot keys and animations
+inline constexpr std::string_view SRangeMaxBelowMin = "Max %s of %s is below its Min %s";
+inline constexpr std::string_view SUpDownOwnAssociate = "%s cannot be its own associate";
+inline constexpr std::string_view SUpDownAssociateContains = "%s cannot be the associate of %s, which lies inside it";
+inline constexpr std::string_view SAviMalformed = "%s is no AVI clip that can be played: %s at offset %s";
+inline constexpr std::string_view SAviNoResource = "There is no AVI resource %s in module %s";
+inline constexpr std::string_view SAnimateFrame = "Frame %s is outside the frames 1 .. %s of %s";
+inline constexpr std::string_view SAnimateNotOpen = "%s has no clip open";
 }  // namespace rtl
