@@ -22,6 +22,9 @@ const std::vector<TClass>& UnitClasses() {
         // tool bars
         // cool bars
         // calendars and date-time pickers
+        TCommonCalendar::StaticClass(),
+        TMonthCalendar::StaticClass(),
+        TDateTimePicker::StaticClass(),
         // page scrollers
     };
     return Classes;

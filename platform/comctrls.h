@@ -17,7 +17,8 @@
 // animations
 // tool bars
 // cool bars
-// calendars and date-time pickers
+#include "platform/comctrls_calendar.h"
+#include "platform/comctrls_datetimepicker.h"
 // page scrollers
 
 void ComCtrlsInitialization();
