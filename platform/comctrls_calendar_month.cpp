@@ -276,10 +276,15 @@ void TMonthCalendar::PaintWindow(HDC DC) {
             if (M.WeekColumn) {
                 C->GetBrush()->SetColor(clGrayText);
                 C->FillRect(Rect(GridLeft - 2, GridTop, GridLeft - 1, GridTop + 6 * M.Row));
-                for (Integer Row = 0; Row < 6; ++Row)
-                    if (IsCalendarDate(FirstCell + Row * 7) && IsCalendarDate(FirstCell + Row * 7 + 6))
+                for (Integer Row = 0; Row < 6; ++Row) {
+                    // Only rows that show a day have a number.
+                    const TDateTime RowStart = FirstCell + Row * 7;
+                    const bool Shown = (RowStart <= LastOfMonth(Month) || I == Count - 1) && RowStart + 6 >= MinDateTime &&
+                                       RowStart + 6 < MaxDateTime && RowStart >= MinDateTime;
+                    if (Shown)
                         Text(Bounds(R.Left + M.Margin, GridTop + Row * M.Row, M.WeekColumn - 2, M.Row),
-                             IntToStr(WeekNumber(FirstCell + Row * 7)), Colors->GetTitleBackColor(), false);
+                             IntToStr(WeekNumber(RowStart)), Colors->GetTitleBackColor(), false);
+                }
             }
 
             // The days: trailing ones greyed, the selection in the title's colours, bold days,
