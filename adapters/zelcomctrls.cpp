@@ -4,6 +4,7 @@
 
 #include "core/zelregistry.h"
 // The families' adapter headers:
+#include "adapters/zelcomctrls_calendar.h"
 
 void zelcomctrls_Initialization() {
     const std::pair<const char*, TClass> Adapters[] = {
@@ -22,6 +23,10 @@ void zelcomctrls_Initialization() {
         // TToolButtonActionLink, TToolButton, TToolBar, TToolBarDockObject
         // TCoolBand, TCoolBands, TCoolBar
         // TMonthCalColors, TCommonCalendar, TMonthCalendar, TDateTimePicker
+        {"TMonthCalColors", TMonthCalColorsClassInfo::StaticClass()},
+        {"TCommonCalendar", TCommonCalendarClassInfo::StaticClass()},
+        {"TMonthCalendar", TMonthCalendarClassInfo::StaticClass()},
+        {"TDateTimePicker", TDateTimePickerClassInfo::StaticClass()},
         // TPageScroller
         {nullptr, nullptr},  // ends the list until every family is in; removed then
     };
