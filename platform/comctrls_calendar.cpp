@@ -84,7 +84,11 @@ TDateTime EncodeTime(Word Hour, Word Min, Word Sec, Word MSec) {
     return T;
 }
 
-bool IsCalendarDate(TDateTime Value) noexcept { return Value >= MinDateTime && Value < MaxDateTime; }
+bool IsCalendarDate(TDateTime Value) noexcept {
+    // By its day: the first day's evening lies below MinDateTime, as negative dates count away from 0.
+    const TDateTime Day = std::trunc(Value);
+    return Day >= MinDateTime && Day < MaxDateTime;
+}
 
 TDateTime DateOf(TDateTime Value) noexcept { return std::trunc(Value); }
 

@@ -286,6 +286,9 @@ public:
     THit HitTest(TPoint P);
     // The rectangle of a day shown (empty when it is not shown).
     TRect DayRect(TDateTime Day);
+    // The number shown beside the week row starting on RowStart: from Monday, the week holding
+    // the year's first Thursday is week 1; from any other day, the week holding January 1.
+    Integer WeekNumber(TDateTime RowStart) const;
 
     void PaintWindow(HDC DC) override;
     bool CanAutoSize(Integer& NewWidth, Integer& NewHeight) override;
@@ -325,7 +328,6 @@ private:
     TDateTime FirstCellDay(TDateTime Month) const;
     void ShowDay(TDateTime Day);
     TRect TodayRect();
-    Integer WeekNumber(TDateTime RowStart) const;
 
     TControlCanvas* FCanvas;
     TDateTime FFirstMonth = 0;
