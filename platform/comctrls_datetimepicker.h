@@ -29,7 +29,8 @@ public:
 
     using TCommonCalendar::GetCalColors;
     using TCommonCalendar::SetCalColors;
-    using TCommonCalendar::GetCalendarHandle;
+    // The drop-down calendar's window while it is down, else 0.
+    HWND GetCalendarHandle() override;
     using TCommonCalendar::GetCalExceptionClass;
     using TCommonCalendar::SetCalExceptionClass;
     using TCommonCalendar::GetDate;
@@ -82,7 +83,6 @@ public:
     void PaintWindow(HDC DC) override;
 
 protected:
-    HWND GetCalendarHandle() override;
     void CalendarChanged() override;
     void DefaultHandler(TMessage& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
