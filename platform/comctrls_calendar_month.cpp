@@ -33,7 +33,11 @@ TDateTime SameDayMonthsOn(TDateTime Day, Integer Months) {
     return EncodeDate(Y2, M2, std::min(D, DaysInAMonth(Y2, M2)));
 }
 
-TDateTime LastOfMonth(TDateTime FirstDay) { return AddMonths(FirstDay, 1) - 1; }
+TDateTime LastOfMonth(TDateTime FirstDay) {
+    Word Y = 0, M = 0, D = 0;
+    DecodeDate(FirstDay, Y, M, D);
+    return FirstDay + DaysInAMonth(Y, M) - 1;
+}
 
 // The day names of the header: two letters each.
 String HeaderDayName(Integer WeekDay) { return String(ShortDayNames[WeekDay - 1]).substr(0, 2); }
@@ -143,7 +147,7 @@ TDateTime TMonthCalendar::FirstCellDay(TDateTime Month) const {
     // that starts on that day still shows a row of the month before.
     Integer Back = (DayOfWeek(Month) - FirstWeekDay() + 7) % 7;
     if (Back == 0) Back = 7;
-    return std::max(Month - Back, MinDateTime);
+    return Month - Back;  // before the calendar's first day for January of year 1: those cells stay empty
 }
 
 Integer TMonthCalendar::WeekNumber(TDateTime RowStart) const {

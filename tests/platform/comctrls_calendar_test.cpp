@@ -296,6 +296,28 @@ TEST_F(CalendarTest, TheArrowsPageByMonthDeltaAndTheKeysMoveTheDay) {
     EXPECT_EQ(C->GetDate(), D(2026, 2, 3));
 }
 
+TEST_F(CalendarTest, TheCalendarsFirstAndLastDaysShowAndHoldTheKeysBack) {
+    TMonthCalendar* C = MakeCalendar();
+    InputFocus(C->GetHandle());
+    struct TEdge {
+        TDateTime Day;
+        Word Key;
+        TDateTime Neighbour;  // a day beside it in the month shown
+    } Edges[] = {{D(9999, 12, 31), VK_RIGHT, D(9999, 12, 30)}, {D(1, 1, 1), VK_LEFT, D(1, 1, 2)}};
+    for (const TEdge& E : Edges) {
+        SCOPED_TRACE(FormatDateTime("yyyy-mm-dd", E.Day));
+        C->SetDate(E.Day);
+        EXPECT_NO_THROW(UpdateAllWindows());
+        EXPECT_EQ(C->HitTest(Center(C->DayRect(E.Neighbour))).Day, E.Neighbour);
+        InputKeyPress(E.Key);
+        InputKeyPress(VK_NEXT);
+        InputKeyPress(VK_PRIOR);
+        ProcessPendingMessages();
+        EXPECT_TRUE(IsCalendarDate(C->GetDate()));
+        EXPECT_EQ(std::abs(C->GetDate() - E.Day) <= 31, true) << FormatDateTime("yyyy-mm-dd", C->GetDate());
+    }
+}
+
 TEST_F(CalendarTest, TodayComesFromTheWindowSystemsClock) {
     TMonthCalendar* C = MakeCalendar();
     EXPECT_EQ(C->Today(), D(2026, 12, 22));
