@@ -18,8 +18,6 @@ using unit_walk::TEar;
 using unit_walk::TSubject;
 using unit_walk::TWalkCase;
 
-HWND CurrentHost = 0;
-
 // The picker's protected steps that fire its own events.
 struct TPickerAccess : TDateTimePicker {
     using TDateTimePicker::Change;
@@ -31,7 +29,7 @@ struct TPickerAccess : TDateTimePicker {
 template <class T>
 T* MakeCalendar(TSubject& s) {
     auto* c = new T(&s.Owner);
-    c->SetParentWindow(CurrentHost);
+    c->SetParentWindow(control_walk::CurrentHost);
     s.Object = c;
     control_walk::FireWinControlEvents(s, c);
     s.Fire["OnGetMonthInfo"] = [c] { c->MonthBoldInfo(1); };
@@ -61,27 +59,17 @@ const TWalkCase WalkCases[] = {
     {"TDateTimePicker", "TCommonCalendarClassInfo", {9, 0, 0, 4}, MakePicker},
 };
 
-class CalendarUnit : public unit_walk::AdapterUnit {
+class CalendarUnit : public control_walk::HostedUnit {
 protected:
     void SetUp() override {
-        unit_walk::AdapterUnit::SetUp();
         SetVirtualClockDate(EncodeDate(2026, 12, 22));
-        CurrentHost = Window = control_walk::MakeHostWindow();
+        control_walk::HostedUnit::SetUp();
     }
-    void TearDown() override {
-        Owner.DestroyComponents();
-        if (IsWindow(Window)) DestroyWindow(Window);
-        unit_walk::AdapterUnit::TearDown();
-    }
+    // A calendar on the site, room for a month.
     template <class T>
     T* Make() {
-        auto* c = new T(&Owner);
-        c->SetParentWindow(Window);
-        return c;
+        return Child<T>(10, 10, 220, 200);
     }
-
-    TComponent Owner{nullptr};
-    HWND Window = 0;
 };
 class CalendarWalk : public CalendarUnit, public testing::WithParamInterface<TWalkCase> {};
 
