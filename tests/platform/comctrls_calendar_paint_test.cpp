@@ -78,6 +78,10 @@ TEST_F(CalendarPaintTest, DateTimePickersClosedAndDroppedDown) {
     auto* Time = Add<TDateTimePicker>(Bounds(256, 8, 120, 0));
     Time->SetKind(dtkTime);
     Time->SetTime(EncodeTime(14, 35, 20, 0));
+    // The time picker has the focus, its minutes chosen.
+    InputFocus(Time->GetHandle());
+    InputKeyPress(VK_RIGHT);
+    ProcessPendingMessages();
     UpdateAllWindows();
     EXPECT_TRUE(MatchesGolden(ComposeScreen(), "comctrls_datetimepicker_closed"));
 
