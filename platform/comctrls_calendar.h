@@ -231,7 +231,7 @@ private:
 // header from FirstDayOfWeek, week numbers, the neighbour months' trailing days greyed, today
 // circled, the chosen day or range highlighted and the bold days the application names. The
 // mouse chooses a day, Shift or a drag a range (MultiSelect, within MaxSelectRange); the arrows
-// page by MonthDelta; the keys move the day (arrows), the month (PageUp/PageDown) and to the
+// page by MonthDelta (the wheel by a month); the keys move the day (arrows), the month (PageUp/PageDown) and to the
 // month's first or last day (Home/End), Shift extending a range.
 
 class TMonthCalendar : public TCommonCalendar {
@@ -301,6 +301,8 @@ protected:
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     void FontChanged(TObject* Sender) override;
     void WMGetDlgCode(TMessage& Message);
 

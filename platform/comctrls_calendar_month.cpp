@@ -420,6 +420,17 @@ void TMonthCalendar::KeyDown(Word& Key, TShiftState Shift) {
 
 void TMonthCalendar::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS; }
 
+// The wheel pages a month at a time: away from the user to the months before.
+bool TMonthCalendar::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+    if (!TCommonCalendar::DoMouseWheelDown(Shift, MousePos)) PageMonths(1);
+    return true;
+}
+
+bool TMonthCalendar::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+    if (!TCommonCalendar::DoMouseWheelUp(Shift, MousePos)) PageMonths(-1);
+    return true;
+}
+
 void TMonthCalendar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     if (Button == mbLeft) {
         if (CanFocus() && !Focused()) SetFocus();

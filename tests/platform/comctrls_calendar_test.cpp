@@ -265,8 +265,20 @@ TEST_F(CalendarTest, TheArrowsPageByMonthDeltaAndTheKeysMoveTheDay) {
     ProcessPendingMessages();
     EXPECT_EQ(C->GetFirstVisibleMonth(), D(2025, 10, 1));
     EXPECT_EQ(C->GetDate(), D(2026, 1, 31)) << "paging shows other months, the date stays";
-
+    // The wheel pages by a month; the today line goes back to today.
     InputFocus(W);
+    InputWheel(C->ClientToScreen({40, 80}), -WHEEL_DELTA);
+    ProcessPendingMessages();
+    EXPECT_EQ(C->GetFirstVisibleMonth(), D(2025, 11, 1));
+    InputWheel(C->ClientToScreen({40, 80}), 2 * WHEEL_DELTA);
+    ProcessPendingMessages();
+    EXPECT_EQ(C->GetFirstVisibleMonth(), D(2025, 9, 1));
+    InputClick(W, {Whole.Left + 60, Whole.Bottom - 8});
+    ProcessPendingMessages();
+    EXPECT_EQ(C->GetDate(), D(2026, 12, 22));
+    EXPECT_EQ(C->GetFirstVisibleMonth(), D(2026, 12, 1));
+    C->SetDate(D(2026, 1, 31));
+
     struct TKey {
         Word Key;
         TInputModifiers Modifiers;
