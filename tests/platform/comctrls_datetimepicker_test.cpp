@@ -24,11 +24,17 @@ public:
     void Change(TObject*) { Log.push_back("change"); }
     void DropDown(TObject*) { Log.push_back("dropdown"); }
     void CloseUp(TObject*) { Log.push_back("closeup"); }
+    void MonthInfo(TObject*, Cardinal Month, Cardinal& Bold) { Bold = Month; }
     void UserInput(TObject*, const String& Text, TDateTime& Value, bool& AllowChange) {
         Log.push_back("input " + Text);
         Value = Parsed;
         AllowChange = Allow;
     }
+};
+
+// The picker keeps its bold days' event protected, as the library does.
+struct TPickerAccess : TDateTimePicker {
+    using TDateTimePicker::SetOnGetMonthInfo;
 };
 
 class PickerTest : public ::testing::Test {
@@ -135,11 +141,17 @@ TEST_F(PickerTest, TheDropDownCalendarChoosesADayWithItsEventsInOrder) {
     EXPECT_EQ(Picker->GetDate(), D(2026, 12, 16));
     EXPECT_EQ(Sink.Log, (std::vector<std::string>{"dropdown", "closeup", "dropdown", "change", "closeup"}));
 
-    // A press outside closes it without a choice.
+    // A press outside closes it without a choice. Aligned right, it ends where the picker ends;
+    // its bold days are the picker's.
     Sink.Log.clear();
+    Picker->SetCalAlignment(dtaRight);
+    (Picker->*&TPickerAccess::SetOnGetMonthInfo)(TOnGetMonthInfoEvent::Bind<&TPickerSink::MonthInfo>(&Sink));
     InputClick(Picker->GetHandle(), Button);
     ProcessPendingMessages();
     ASSERT_TRUE(Picker->GetDroppedDown());
+    Cal = Picker->DropDownCalendar();
+    EXPECT_EQ(Cal->ClientToScreen({Cal->GetWidth(), 0}).X, Picker->ClientToScreen({Picker->GetWidth(), 0}).X);
+    EXPECT_EQ(Cal->MonthBoldInfo(12), 12u);
     InputClick(Root->GetHandle(), {450, 350});
     ProcessPendingMessages();
     EXPECT_FALSE(Picker->GetDroppedDown());
