@@ -271,7 +271,7 @@ void TMonthCalColors::Assign(TPersistent* Source) {
 
 TPersistent* TMonthCalColors::GetOwner() { return FOwner; }
 
-void TMonthCalColors::SetColor(int Index, TColor Value) {
+void TMonthCalColors::SetColor(TCalColor Index, TColor Value) {
     if (FColors[Index] == Value) return;
     FColors[Index] = Value;
     if (FOwner) FOwner->CalendarChanged();

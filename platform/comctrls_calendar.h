@@ -108,26 +108,27 @@ public:
     static void Publish(TClassBuilder<TMonthCalColors>& c);
     void Assign(TPersistent* Source) override;
 
-    TColor GetBackColor() const noexcept { return FColors[0]; }
-    void SetBackColor(TColor Value) { SetColor(0, Value); }
-    TColor GetTextColor() const noexcept { return FColors[1]; }
-    void SetTextColor(TColor Value) { SetColor(1, Value); }
-    TColor GetTitleBackColor() const noexcept { return FColors[2]; }
-    void SetTitleBackColor(TColor Value) { SetColor(2, Value); }
-    TColor GetTitleTextColor() const noexcept { return FColors[3]; }
-    void SetTitleTextColor(TColor Value) { SetColor(3, Value); }
-    TColor GetMonthBackColor() const noexcept { return FColors[4]; }
-    void SetMonthBackColor(TColor Value) { SetColor(4, Value); }
-    TColor GetTrailingTextColor() const noexcept { return FColors[5]; }
-    void SetTrailingTextColor(TColor Value) { SetColor(5, Value); }
+    TColor GetBackColor() const noexcept { return FColors[ccBack]; }
+    void SetBackColor(TColor Value) { SetColor(ccBack, Value); }
+    TColor GetTextColor() const noexcept { return FColors[ccText]; }
+    void SetTextColor(TColor Value) { SetColor(ccText, Value); }
+    TColor GetTitleBackColor() const noexcept { return FColors[ccTitleBack]; }
+    void SetTitleBackColor(TColor Value) { SetColor(ccTitleBack, Value); }
+    TColor GetTitleTextColor() const noexcept { return FColors[ccTitleText]; }
+    void SetTitleTextColor(TColor Value) { SetColor(ccTitleText, Value); }
+    TColor GetMonthBackColor() const noexcept { return FColors[ccMonthBack]; }
+    void SetMonthBackColor(TColor Value) { SetColor(ccMonthBack, Value); }
+    TColor GetTrailingTextColor() const noexcept { return FColors[ccTrailingText]; }
+    void SetTrailingTextColor(TColor Value) { SetColor(ccTrailingText, Value); }
 
 protected:
     TPersistent* GetOwner() override;
 
 private:
-    void SetColor(int Index, TColor Value);
+    enum TCalColor : int { ccBack, ccText, ccTitleBack, ccTitleText, ccMonthBack, ccTrailingText, ccCount };
+    void SetColor(TCalColor Index, TColor Value);
     TCommonCalendar* FOwner;
-    TColor FColors[6];
+    TColor FColors[ccCount];
 };
 
 // ---------------------------------------------------------------------------------------------

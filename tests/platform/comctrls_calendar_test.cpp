@@ -330,6 +330,18 @@ TEST_F(CalendarTest, TheCalendarsFirstAndLastDaysShowAndHoldTheKeysBack) {
     }
 }
 
+TEST_F(CalendarTest, AColourChangeRepaintsTheCalendar) {
+    TMonthCalendar* C = MakeCalendar();
+    UpdateAllWindows();
+    TRect Due{};
+    ASSERT_FALSE(GetUpdateRect(C->GetHandle(), Due, false));
+    C->GetCalColors()->SetMonthBackColor(clYellow);
+    EXPECT_TRUE(GetUpdateRect(C->GetHandle(), Due, false));
+    UpdateAllWindows();
+    C->GetCalColors()->SetMonthBackColor(clYellow);
+    EXPECT_FALSE(GetUpdateRect(C->GetHandle(), Due, false)) << "the same colour again changes nothing";
+}
+
 TEST_F(CalendarTest, TodayComesFromTheWindowSystemsClock) {
     TMonthCalendar* C = MakeCalendar();
     EXPECT_EQ(C->Today(), D(2026, 12, 22));
