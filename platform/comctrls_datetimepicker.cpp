@@ -454,7 +454,7 @@ bool TDateTimePicker::PickerKey(Word Key, TShiftState Shift) {
                 return Toggle;
         }
     }
-    if (FTyping) {
+    if (FTyping && !Alt) {
         if (Key == VK_ESCAPE || Key == VK_RETURN) EndTyping(Key == VK_RETURN);
         else if (Key == VK_BACK && !FTypedText.empty()) {
             FTypedText.pop_back();
