@@ -549,7 +549,7 @@ void TDateTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
         } else if (PtInRect(L.Text, P)) {
             // The field under the mouse (or the nearest one before it).
             const auto F = Fields();
-            Integer Left = L.Text.Left, Chosen = FField;
+            Integer Left = L.Text.Left, Chosen = 0;
             const TLogFont Font = FFont->LogFont();
             for (std::size_t I = 0, K = 0; I < Pieces().size(); ++I) {
                 const Integer Width = FontTextExtent(Font, Pieces()[I].Text).cx;

@@ -77,6 +77,13 @@ TEST_F(PickerTest, FieldsAreEditedByTheKeysAndDatesTheCalendarHasNotAreRefused) 
     ASSERT_EQ(Picker->GetText(), "1/31/2026");
     ASSERT_EQ(Picker->SelectedField(), TDateField::Month);
     ASSERT_TRUE(Sink.Log.empty()) << "a date set by code is no change by the user";
+    // A click chooses the field under the mouse (past the text: the last one).
+    InputClick(Picker->GetHandle(), {Picker->GetWidth() - 40, Picker->GetHeight() / 2});
+    ProcessPendingMessages();
+    EXPECT_EQ(Picker->SelectedField(), TDateField::Year);
+    InputClick(Picker->GetHandle(), {6, Picker->GetHeight() / 2});
+    ProcessPendingMessages();
+    ASSERT_EQ(Picker->SelectedField(), TDateField::Month);
     struct TStep {
         const char* What;
         std::function<void()> Do;
