@@ -183,11 +183,20 @@ TEST_F(PickerTest, AnUncheckedPickerIsGreyedAndTakesNoEditsUntilChecked) {
     EXPECT_EQ(Sink.Log, (std::vector<std::string>{"change", "change", "change"}));
 }
 
-TEST_F(PickerTest, ATimePickerStepsItsFieldsWithTheSpinButtons) {
+TEST_F(PickerTest, SpinButtonsStepTheChosenFieldOfADateOrATime) {
+    Picker->SetDate(D(2026, 5, 5));
+    Picker->SetDateMode(dmUpDown);
+    const Integer X = Picker->GetWidth() - 6;
+    InputClick(Picker->GetHandle(), {X, 3});  // up: the month, and no calendar drops down
+    ProcessPendingMessages();
+    EXPECT_EQ(Picker->GetDate(), D(2026, 6, 5));
+    EXPECT_FALSE(Picker->GetDroppedDown());
+    Key(VK_F1 + 3);
+    EXPECT_FALSE(Picker->GetDroppedDown()) << "F4 drops nothing from spin buttons";
+
     Picker->SetKind(dtkTime);
     Picker->SetDateTime(D(2026, 5, 5) + EncodeTime(23, 59, 30, 0));
     ASSERT_EQ(Picker->GetText(), "23:59:30");
-    const Integer X = Picker->GetWidth() - 6;
     InputClick(Picker->GetHandle(), {X, 3});  // up: the hour goes round, the day stays
     ProcessPendingMessages();
     EXPECT_EQ(Picker->GetText(), "00:59:30");
