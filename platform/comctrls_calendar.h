@@ -324,6 +324,7 @@ private:
         Integer Cell = 0, Row = 0, Title = 0, Header = 0, WeekColumn = 0, Margin = 0, Today = 0;
         Integer MonthWidth = 0, MonthHeight = 0;
     };
+    // Measured once per font; the week numbers and the today line are counted in each time.
     TMetrics Metrics();
     void LayOut();
     TRect MonthRect(Integer Index);
@@ -333,6 +334,7 @@ private:
     TRect TodayRect();
 
     TControlCanvas* FCanvas;
+    TSize FDigitsExtent{};  // "00" in the font; cx 0 until measured
     TDateTime FFirstMonth = 0;
     Integer FColumns = 1;
     Integer FRows = 1;

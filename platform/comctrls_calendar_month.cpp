@@ -87,8 +87,8 @@ void TMonthCalendar::Publish(TClassBuilder<TMonthCalendar>& c) {
 // Layout
 
 TMonthCalendar::TMetrics TMonthCalendar::Metrics() {
-    const TLogFont Font = FFont->LogFont();
-    const TSize Digits = FontTextExtent(Font, "00");
+    if (FDigitsExtent.cx == 0) FDigitsExtent = FontTextExtent(FFont->LogFont(), "00");
+    const TSize Digits = FDigitsExtent;
     TMetrics M;
     M.Cell = Digits.cx + 12;
     M.Row = Digits.cy + 4;
@@ -121,7 +121,9 @@ bool TMonthCalendar::CanAutoSize(Integer& NewWidth, Integer& NewHeight) {
 }
 
 void TMonthCalendar::FontChanged(TObject* Sender) {
+    FDigitsExtent = {};
     TCommonCalendar::FontChanged(Sender);
+    if (GetAutoSize()) AdjustSize();  // a month of the new size
     LayOut();
 }
 
@@ -348,6 +350,8 @@ void TMonthCalendar::PaintWindow(HDC DC) {
 // The user's choice
 
 void TMonthCalendar::CalendarChanged() {
+    // Week numbers and the today line change the size a month needs.
+    if (GetAutoSize()) AdjustSize();
     LayOut();
     TCommonCalendar::CalendarChanged();
 }

@@ -195,11 +195,18 @@ TEST_F(CalendarTest, TheFirstDayOfTheWeekStartsTheRowsAndWeekNumbersStandBeside)
     // The numbers take a column of their own before the days.
     C->SetAutoSize(true);
     const TRect Before = C->DayRect(D(2026, 12, 6));  // a Sunday: the first column
+    const Integer Narrow = C->GetWidth();
     C->SetWeekNumbers(true);
     const TRect After = C->DayRect(D(2026, 12, 6));
+    EXPECT_EQ(C->GetWidth(), Narrow + Before.Width()) << "an auto-sized calendar makes room for the column";
     EXPECT_EQ(After.Left - Before.Left, Before.Width());
     EXPECT_EQ(C->HitTest({After.Left - Before.Width() / 2, After.Top + 2}).Kind,
               TMonthCalendar::THitKind::WeekNumber);
+    // A larger font makes larger days, and the calendar grows to fit them.
+    const Integer Width = C->GetWidth();
+    C->GetFont()->SetSize(14);
+    EXPECT_GT(C->DayRect(D(2026, 12, 6)).Width(), After.Width());
+    EXPECT_GT(C->GetWidth(), Width);
 }
 
 // Hears the calendar's clicks.
