@@ -6,6 +6,9 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <set>
+#include <sstream>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "platform/forms.h"
 #include "platform/input.h"
 #include "platform/textform.h"
+#include "platform/typinfo.h"
 
 namespace {
 
@@ -62,6 +66,37 @@ TEST(CalendarDates, FormatsInPiecesWithTheirFields) {
     for (const auto& P : Pieces) Fields.push_back(P.Field);
     EXPECT_EQ(Fields, (std::vector<TDateField>{TDateField::DayName, TDateField::None, TDateField::Month,
                                                 TDateField::None, TDateField::Day}));
+}
+
+std::set<std::string> Published(TClass Class) {
+    std::set<std::string> Result;
+    for (const TPropInfo* P : GetPropInfos(Class)) Result.insert(P->Name);
+    return Result;
+}
+
+TEST(CalendarPublish, EachCalendarPublishesWhatTheLibraryPublishesForIt) {
+    const std::string Common = "Anchors BiDiMode CalColors Constraints Date DragCursor DragKind DragMode Enabled Font "
+                               "ImeMode ImeName MaxDate MinDate ParentBiDiMode ParentFont ParentShowHint PopupMenu "
+                               "ShowHint TabOrder TabStop Visible OnClick OnContextPopup OnDblClick OnDragDrop "
+                               "OnDragOver OnEndDock OnEndDrag OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp "
+                               "OnStartDock OnStartDrag ";
+    struct TCase {
+        TClass Class;
+        std::string Members;  // beyond what TWinControl publishes
+    } Cases[] = {
+        {TMonthCalendar::StaticClass(), Common + "Align AutoSize BorderWidth MultiSelect EndDate FirstDayOfWeek "
+                                                 "MaxSelectRange ShowToday ShowTodayCircle WeekNumbers OnGetMonthInfo"},
+        {TDateTimePicker::StaticClass(), Common + "CalAlignment Time ShowCheckbox Checked Color DateFormat DateMode "
+                                                  "Kind ParseInput ParentColor OnCloseUp OnChange OnDropDown "
+                                                  "OnUserInput"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Class->ClassName());
+        std::set<std::string> Expected = Published(TWinControl::StaticClass());
+        std::istringstream In(C.Members);
+        for (std::string W; In >> W;) Expected.insert(W);
+        EXPECT_EQ(Published(C.Class), Expected);
+    }
 }
 
 class CalendarTest : public ::testing::Test {
