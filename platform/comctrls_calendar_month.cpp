@@ -444,7 +444,10 @@ void TMonthCalendar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
             case THitKind::PrevButton: PageMonths(-Delta); break;
             case THitKind::NextButton: PageMonths(Delta); break;
             case THitKind::TodayLink:
-                if (DayAllowed(Today())) ChooseByUser(Today(), false);
+                // Going to today is a whole choice at once (a drop-down calendar closes on it).
+                if (!DayAllowed(Today())) break;
+                ChooseByUser(Today(), false);
+                if (!Destroying()) SelectedByUser(true);
                 break;
             case THitKind::Day:
                 if (!DayAllowed(Hit.Day)) break;

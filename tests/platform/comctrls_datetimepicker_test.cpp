@@ -163,6 +163,15 @@ TEST_F(PickerTest, TheDropDownCalendarChoosesADayWithItsEventsInOrder) {
     ProcessPendingMessages();
     EXPECT_FALSE(Picker->GetDroppedDown());
     EXPECT_EQ(Sink.Log, (std::vector<std::string>{"dropdown", "closeup"}));
+
+    // The today line chooses today and closes it.
+    Key(VK_F1 + 3);
+    Cal = Picker->DropDownCalendar();
+    ASSERT_NE(Cal, nullptr);
+    InputClick(Cal->GetHandle(), {60, Cal->GetHeight() - 8});
+    ProcessPendingMessages();
+    EXPECT_FALSE(Picker->GetDroppedDown());
+    EXPECT_EQ(Picker->GetDate(), D(2026, 12, 22));
 }
 
 TEST_F(PickerTest, AnUncheckedPickerIsGreyedAndTakesNoEditsUntilChecked) {
