@@ -8,6 +8,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/controls_internal.h"
 #include "platform/rtlconsts.h"
 #include "platform/winsys.h"
 
@@ -286,8 +287,6 @@ String DateText(TDateTime Value) {
     return IsCalendarDate(Value) ? FormatDateTime("yyyy-mm-dd", Value) : FloatToStr(Value);
 }
 
-String CalendarName(const TComponent* C) { return C->GetName().empty() ? String(C->ClassName()) : C->GetName(); }
-
 }  // namespace
 
 TCommonCalendar::TCommonCalendar(TComponent* AOwner)
@@ -310,7 +309,7 @@ void TCommonCalendar::Publish(TClassBuilder<TCommonCalendar>&) {}
 HWND TCommonCalendar::GetCalendarHandle() { return GetHandle(); }
 
 void TCommonCalendar::SetCalExceptionClass(ExceptClass Value) {
-    if (!Value) throw EInvalidCast(Fmt(rtl::SNoExceptionClass, {CalendarName(this)}));
+    if (!Value) throw EInvalidCast(Fmt(rtl::SNoExceptionClass, {controls_detail::NameOf(this)}));
     FCalExceptionClass = Value;
 }
 
@@ -327,15 +326,15 @@ bool Within(TDateTime Day, TDateTime MinDate, TDateTime MaxDate) {
 
 void TCommonCalendar::CheckDate(TDateTime Value, const char* Name) const {
     const String Text = DateText(Value);
-    if (!std::isfinite(Value)) CalendarError(Fmt(rtl::SCalendarNoDate, {Name, Text, CalendarName(this)}));
-    if (!IsCalendarDate(Value)) CalendarError(Fmt(rtl::SCalendarOutside, {Name, Text, CalendarName(this)}));
+    if (!std::isfinite(Value)) CalendarError(Fmt(rtl::SCalendarNoDate, {Name, Text, controls_detail::NameOf(this)}));
+    if (!IsCalendarDate(Value)) CalendarError(Fmt(rtl::SCalendarOutside, {Name, Text, controls_detail::NameOf(this)}));
 }
 
 void TCommonCalendar::CheckLimits(TDateTime MinDate, TDateTime MaxDate) const {
     CheckDate(MinDate, "MinDate");
     CheckDate(MaxDate, "MaxDate");
     if (MinDate != 0 && MaxDate != 0 && DateOf(MinDate) > DateOf(MaxDate))
-        CalendarError(Fmt(rtl::SCalendarLimits, {DateText(MinDate), CalendarName(this), DateText(MaxDate)}));
+        CalendarError(Fmt(rtl::SCalendarLimits, {DateText(MinDate), controls_detail::NameOf(this), DateText(MaxDate)}));
 }
 
 void TCommonCalendar::CheckSelection(TDateTime DateTime, TDateTime EndDate, TDateTime MinDate,
@@ -344,18 +343,18 @@ void TCommonCalendar::CheckSelection(TDateTime DateTime, TDateTime EndDate, TDat
         CheckDate(Value, Name);
         const TDateTime Day = DateOf(Value);
         if (MinDate != 0 && Day < DateOf(MinDate))
-            CalendarError(Fmt(rtl::SCalendarBeforeMin, {Name, DateText(Value), CalendarName(this), DateText(MinDate)}));
+            CalendarError(Fmt(rtl::SCalendarBeforeMin, {Name, DateText(Value), controls_detail::NameOf(this), DateText(MinDate)}));
         if (MaxDate != 0 && Day > DateOf(MaxDate))
-            CalendarError(Fmt(rtl::SCalendarAfterMax, {Name, DateText(Value), CalendarName(this), DateText(MaxDate)}));
+            CalendarError(Fmt(rtl::SCalendarAfterMax, {Name, DateText(Value), controls_detail::NameOf(this), DateText(MaxDate)}));
     };
     Check(DateTime, "Date");
     if (!FMultiSelect) return;
     Check(EndDate, "EndDate");
     if (DateOf(EndDate) < DateOf(DateTime))
-        CalendarError(Fmt(rtl::SCalendarEndBeforeDate, {DateText(EndDate), CalendarName(this), DateText(DateTime)}));
+        CalendarError(Fmt(rtl::SCalendarEndBeforeDate, {DateText(EndDate), controls_detail::NameOf(this), DateText(DateTime)}));
     if (DateOf(EndDate) - DateOf(DateTime) + 1 > FMaxSelectRange)
         CalendarError(Fmt(rtl::SCalendarRangeTooLong,
-                          {DateText(DateTime), DateText(EndDate), CalendarName(this), IntToStr(FMaxSelectRange)}));
+                          {DateText(DateTime), DateText(EndDate), controls_detail::NameOf(this), IntToStr(FMaxSelectRange)}));
 }
 
 bool TCommonCalendar::DayAllowed(TDateTime Day) const noexcept {
@@ -427,7 +426,7 @@ void TCommonCalendar::SetMaxDate(TDateTime Value) {
 
 void TCommonCalendar::SetMaxSelectRange(Integer Value) {
     if (Value < 1)
-        CalendarError(Fmt(rtl::SCalendarTooSmall, {"MaxSelectRange", IntToStr(Value), CalendarName(this), "1"}));
+        CalendarError(Fmt(rtl::SCalendarTooSmall, {"MaxSelectRange", IntToStr(Value), controls_detail::NameOf(this), "1"}));
     FMaxSelectRange = Value;
     // A longer range than now allowed keeps its first days.
     if (FMultiSelect && FEndDate - GetDate() + 1 > Value) FEndDate = GetDate() + Value - 1;
@@ -436,7 +435,7 @@ void TCommonCalendar::SetMaxSelectRange(Integer Value) {
 
 void TCommonCalendar::SetMonthDelta(Integer Value) {
     // 0 pages by the months shown.
-    if (Value < 0) CalendarError(Fmt(rtl::SCalendarTooSmall, {"MonthDelta", IntToStr(Value), CalendarName(this), "0"}));
+    if (Value < 0) CalendarError(Fmt(rtl::SCalendarTooSmall, {"MonthDelta", IntToStr(Value), controls_detail::NameOf(this), "0"}));
     FMonthDelta = Value;
 }
 
