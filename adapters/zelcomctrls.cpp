@@ -9,6 +9,7 @@
 #include "adapters/zelcomctrls_toolbar.h"
 #include "adapters/zelcomctrls_animate.h"
 #include "adapters/zelcomctrls_ranges.h"
+#include "adapters/zelcomctrls_calendar.h"
 
 void zelcomctrls_Initialization() {
     const std::pair<const char*, TClass> Adapters[] = {
@@ -51,6 +52,10 @@ void zelcomctrls_Initialization() {
         {"TCoolBands", TCoolBandsClassInfo::StaticClass()},
         {"TCoolBar", TCoolBarClassInfo::StaticClass()},
         // TMonthCalColors, TCommonCalendar, TMonthCalendar, TDateTimePicker
+        {"TMonthCalColors", TMonthCalColorsClassInfo::StaticClass()},
+        {"TCommonCalendar", TCommonCalendarClassInfo::StaticClass()},
+        {"TMonthCalendar", TMonthCalendarClassInfo::StaticClass()},
+        {"TDateTimePicker", TDateTimePickerClassInfo::StaticClass()},
         // TPageScroller
         {"TPageScroller", TPageScrollerClassInfo::StaticClass()},
         {nullptr, nullptr},  // ends the list until every family is in; removed then

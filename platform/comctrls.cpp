@@ -38,6 +38,9 @@ const std::vector<TClass>& UnitClasses() {
         // cool bars
         TCoolBar::StaticClass(),
         // calendars and date-time pickers
+        TCommonCalendar::StaticClass(),
+        TMonthCalendar::StaticClass(),
+        TDateTimePicker::StaticClass(),
         // page scrollers
         TPageScroller::StaticClass(),
     };

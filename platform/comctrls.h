@@ -22,6 +22,9 @@
 // cool bars
 // calendars and date-time pickers
 #include "platform/comctrls_pagescroller.h"
+#include "platform/comctrls_calendar.h"
+#include "platform/comctrls_datetimepicker.h"
+// page scrollers
 
 void ComCtrlsInitialization();
 void ComCtrlsFinalization();

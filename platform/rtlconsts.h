@@ -328,4 +328,18 @@ inline constexpr std::string_view SAviMalformed = "%s is no AVI clip that can be
 inline constexpr std::string_view SAviNoResource = "There is no AVI resource %s in module %s";
 inline constexpr std::string_view SAnimateFrame = "Frame %s is outside the frames 1 .. %s of %s";
 inline constexpr std::string_view SAnimateNotOpen = "%s has no clip open";
+// ComCtrls: calendars and date-time pickers
+inline constexpr std::string_view SCalendarNoDate = "%s %s of %s is not a date";
+inline constexpr std::string_view SCalendarOutside = "%s %s of %s lies outside the calendar (0001-01-01 to 9999-12-31)";
+inline constexpr std::string_view SCalendarBeforeMin = "%s %s of %s is before MinDate %s";
+inline constexpr std::string_view SCalendarAfterMax = "%s %s of %s is after MaxDate %s";
+inline constexpr std::string_view SCalendarLimits = "MinDate %s of %s is after MaxDate %s";
+inline constexpr std::string_view SCalendarEndBeforeDate = "EndDate %s of %s is before Date %s";
+inline constexpr std::string_view SCalendarRangeTooLong = "The range %s to %s of %s is longer than MaxSelectRange (%s days)";
+inline constexpr std::string_view SCalendarTooSmall = "%s %s of %s must be at least %s";
+inline constexpr std::string_view SNotExceptionClass = "Class %s is not an exception class";
+inline constexpr std::string_view SNotExceptionClassAddress = "$%s is not the address of an exception class";
+inline constexpr std::string_view SNoExceptionClass = "CalExceptionClass of %s must be an exception class, not nil";
+inline constexpr std::string_view SNotCalendarDate = "%s is not a date of the calendar";
+inline constexpr std::string_view SNotTimeOfDay = "%s:%s:%s.%s is not a time of day";
 }  // namespace rtl
