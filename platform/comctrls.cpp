@@ -15,6 +15,8 @@ const std::vector<TClass>& UnitClasses() {
         // track bars
         // progress bars
         // rich edits
+        TCustomRichEdit::StaticClass(),
+        TRichEdit::StaticClass(),
         // up-down controls
         // hot-key controls
         // list views

@@ -10,7 +10,7 @@
 // tree views
 // track bars
 // progress bars
-// rich edits
+#include "platform/comctrls_richedit.h"
 // up-down controls
 // hot-key controls
 // list views
