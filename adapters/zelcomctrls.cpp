@@ -4,6 +4,7 @@
 
 #include "core/zelregistry.h"
 // The families' adapter headers:
+#include "adapters/zelcomctrls_richedit.h"
 
 void zelcomctrls_Initialization() {
     const std::pair<const char*, TClass> Adapters[] = {
@@ -14,6 +15,11 @@ void zelcomctrls_Initialization() {
         // TTrackBar
         // TProgressBar
         // TTextAttributes, TParaAttributes, TConversion, TCustomRichEdit, TRichEdit
+        {"TTextAttributes", TTextAttributesClassInfo::StaticClass()},
+        {"TParaAttributes", TParaAttributesClassInfo::StaticClass()},
+        {"TConversion", TConversionClassInfo::StaticClass()},
+        {"TCustomRichEdit", TCustomRichEditClassInfo::StaticClass()},
+        {"TRichEdit", TRichEditClassInfo::StaticClass()},
         // TCustomUpDown, TUpDown
         // TCustomHotKey, THotKey
         // TListColumn, TListColumns, TListItem, TListItems, TWorkArea, TWorkAreas, TIconOptions,
