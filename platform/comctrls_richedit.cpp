@@ -385,8 +385,9 @@ void TCustomRichEdit::SyncModel() {
     const TRichCharFormat Typed = FTyping && FTypingAt == P ? *FTyping : InsertionFormat(P);
     FTyping.reset();
 
-    const auto Para = static_cast<std::size_t>(std::count(Old.begin(), Old.begin() + P, '\n'));
-    const auto Removed = std::count(Old.begin() + P, Old.begin() + P + Deleted, '\n');
+    const auto Para = std::min(static_cast<std::size_t>(std::count(Old.begin(), Old.begin() + P, '\n')), FParas.size() - 1);
+    const auto Removed = std::min<std::ptrdiff_t>(std::count(Old.begin() + P, Old.begin() + P + Deleted, '\n'),
+                                                  static_cast<std::ptrdiff_t>(FParas.size() - Para - 1));
     const auto Added = static_cast<std::size_t>(std::count(New.begin() + P, New.begin() + P + Inserted, '\n'));
     const auto At = FParas.begin() + static_cast<std::ptrdiff_t>(Para) + 1;
     FParas.erase(At, At + Removed);

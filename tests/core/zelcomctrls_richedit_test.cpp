@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "adapters/zelcomctrls_richedit.h"
 #include "control_walk.h"
@@ -65,6 +66,9 @@ class RichEditUnit : public unit_walk::AdapterUnit {
 public:
     void SetUp() override {
         unit_walk::AdapterUnit::SetUp();
+        // The walk prints (Print("")): its pages go to a folder of the test's own.
+        std::filesystem::create_directories(PrintFolder);
+        TCustomRichEdit::SetPrintFolder(PrintFolder.string());
         CurrentHost = Window = control_walk::MakeHostWindow();
         Edit = new TRichEdit(&Owner);
         Edit->SetParentWindow(Window);
@@ -73,8 +77,11 @@ public:
     void TearDown() override {
         Owner.DestroyComponents();
         if (IsWindow(Window)) DestroyWindow(Window);
+        TCustomRichEdit::SetPrintFolder("");
+        std::filesystem::remove_all(PrintFolder);
         unit_walk::AdapterUnit::TearDown();
     }
+    const std::filesystem::path PrintFolder = std::filesystem::temp_directory_path() / "zel_richedit_walk";
     TComponent Owner{nullptr};
     HWND Window = 0;
     TRichEdit* Edit = nullptr;
