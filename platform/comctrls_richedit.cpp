@@ -436,12 +436,92 @@ void TCustomRichEdit::FormatChanged() {
 
 TRichDocument TCustomRichEdit::GetDocument() const { return {FModelText, FRuns, FParas}; }
 
+TRichDocument TCustomRichEdit::GetSelDocument() const {
+    const Integer Start = GetSelStart(), End = Start + GetSelLength();
+    TRichDocument D;
+    D.Text = FModelText.substr(static_cast<std::size_t>(Start), static_cast<std::size_t>(End - Start));
+    for (std::size_t I = RunIndex(Start); I < FRuns.size() && (FRuns[I].Start < End || D.Runs.empty()); ++I)
+        D.Runs.push_back({std::max(FRuns[I].Start - Start, 0), FRuns[I].Format});
+    const Integer First = ParagraphOf(Start), Last = ParagraphOf(End);
+    D.Paragraphs.assign(FParas.begin() + First, FParas.begin() + Last + 1);
+    D.Paragraphs.resize(static_cast<std::size_t>(std::count(D.Text.begin(), D.Text.end(), '\n')) + 1);
+    return D;
+}
+
+void TCustomRichEdit::InsertDocument(const TRichDocument& Value) {
+    const Integer Start = GetSelStart();
+    const auto Before = static_cast<Integer>(FModelText.size()) - GetSelLength();
+    ReplaceSelection(Value.Text, true);
+    const Integer Inserted = static_cast<Integer>(FModelText.size()) - Before;
+    if (Inserted <= 0) return;
+    // The inserted text in its own formats: runs clipped to what went in, then its paragraphs.
+    for (std::size_t I = 0; I < Value.Runs.size(); ++I) {
+        const Integer From = Start + std::clamp(Value.Runs[I].Start, 0, Inserted);
+        const Integer To = Start + (I + 1 < Value.Runs.size() ? std::clamp(Value.Runs[I + 1].Start, 0, Inserted) : Inserted);
+        if (From >= To) continue;
+        SplitAt(From);
+        SplitAt(To);
+        for (std::size_t R = RunIndex(From); R < FRuns.size() && FRuns[R].Start < To; ++R) FRuns[R].Format = Value.Runs[I].Format;
+    }
+    MergeRuns();
+    const Integer First = ParagraphOf(Start), Last = ParagraphOf(Start + Inserted);
+    for (Integer P = First + 1; P <= Last && static_cast<std::size_t>(P - First) < Value.Paragraphs.size(); ++P)
+        FParas[static_cast<std::size_t>(P)] = Value.Paragraphs[static_cast<std::size_t>(P - First)];
+    FormatChanged();
+}
+
+namespace {
+Cardinal RichTextFormat() {
+    static const Cardinal Format = RegisterClipboardFormat("Rich Text Format");
+    return Format;
+}
+void PutOnClipboard(Cardinal Format, const String& Data) {
+    HGLOBAL Mem = GlobalAlloc(GMEM_MOVEABLE, Data.size() + 1);
+    std::memcpy(GlobalLock(Mem), Data.data(), Data.size());
+    GlobalUnlock(Mem);
+    SetClipboardData(Format, Mem);
+}
+}  // namespace
+
+void TCustomRichEdit::CopyRichText() {
+    if (GetSelLength() == 0 || !OpenClipboard(GetHandle())) return;
+    EmptyClipboard();
+    PutOnClipboard(CF_TEXT, GetSelText());
+    PutOnClipboard(RichTextFormat(), WriteRTF(GetSelDocument()));
+    CloseClipboard();
+    FCopied = true;
+}
+
+void TCustomRichEdit::CutRichText() {
+    if (GetReadOnly() || GetSelLength() == 0) return;
+    CopyRichText();
+    ReplaceSelection("", true);
+}
+
+void TCustomRichEdit::PasteRichText() {
+    if (GetReadOnly() || !OpenClipboard(GetHandle())) return;
+    String Rtf;
+    if (HGLOBAL Mem = GetClipboardData(RichTextFormat())) {
+        const char* Data = static_cast<const char*>(GlobalLock(Mem));
+        Rtf.assign(Data, strnlen(Data, GlobalSize(Mem)));
+        GlobalUnlock(Mem);
+    }
+    CloseClipboard();
+    try {
+        if (LooksLikeRTF(Rtf)) return InsertDocument(ReadRTF(Rtf, InsertionFormat(GetSelStart())));
+    } catch (const ERTFError&) {
+        // Another program's bad RTF: the text it gave goes in instead.
+    }
+    PasteFromClipboard();
+}
+
 void TCustomRichEdit::SetDocument(const TRichDocument& Value) {
     TRichDocument D = Value;
     // Made whole: a paragraph format per paragraph, runs in order from 0.
     D.Paragraphs.resize(static_cast<std::size_t>(std::count(D.Text.begin(), D.Text.end(), '\n')) + 1);
     if (D.Runs.empty()) D.Runs.push_back({0, FDefFormat});
-    std::stable_sort(D.Runs.begin(), D.Runs.end(), [](const TRichRun& A, const TRichRun& B) { return A.Start < B.Start; });
+    auto ByStart = [](const TRichRun& A, const TRichRun& B) { return A.Start < B.Start; };
+    if (!std::is_sorted(D.Runs.begin(), D.Runs.end(), ByStart)) std::stable_sort(D.Runs.begin(), D.Runs.end(), ByStart);
     FTyping.reset();
     if (D.Text == FText) {
         FModelText = D.Text;
@@ -577,7 +657,11 @@ void TCustomRichEdit::KeyDown(Word& Key, TShiftState Shift) {
 
 void TCustomRichEdit::KeyPress(char& Key) {
     TCustomMemo::KeyPress(Key);
-    if (Key == 3 || Key == 24) FCopied = GetSelLength() > 0;  // Ctrl+C, Ctrl+X
+    if (Key == 3) {  // Ctrl+C: the text and its formats
+        CopyRichText();
+        Key = 0;
+        return;
+    }
     if (Key == 0 || GetReadOnly()) return;
     const auto B = static_cast<unsigned char>(Key);
     const bool Edits = B >= 32 || Key == '\r' || Key == '\t' || Key == VK_BACK || Key == 22 || Key == 24 || Key == 26;
@@ -589,7 +673,14 @@ void TCustomRichEdit::KeyPress(char& Key) {
     } else if (Key == VK_BACK && Start == End && Start > 0) {
         Start -= Start >= 2 && FModelText.compare(static_cast<std::size_t>(Start) - 2, 2, "\r\n") == 0 ? 2 : 1;
     }
-    if (!MayChange(Start, End)) Key = 0;
+    if (!MayChange(Start, End)) {
+        Key = 0;
+        return;
+    }
+    // Cut and paste carry the formats.
+    if (Key == 24) CutRichText();
+    if (Key == 22) PasteRichText();
+    if (Key == 24 || Key == 22) Key = 0;
 }
 
 void TCustomRichEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -142,6 +142,14 @@ public:
 
     // The whole document (text and formats), and replacing it in one change of the text.
     TRichDocument GetDocument() const;
+    // The selection's part of the document.
+    TRichDocument GetSelDocument() const;
+    // Puts Value in place of the selection as typing would (MaxLength, ReadOnly), with its formats.
+    void InsertDocument(const TRichDocument& Value);
+    // The clipboard in text and in RTF ("Rich Text Format"); a paste takes the RTF when it is there.
+    void CopyRichText();
+    void CutRichText();
+    void PasteRichText();
     void SetDocument(const TRichDocument& Value);
     // The file's bytes through a conversion object (DefaultConverter's when none is given): RTF
     // unless PlainText or the bytes are no RTF; a bad RTF file raises ERTFError and changes nothing.

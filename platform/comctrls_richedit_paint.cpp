@@ -109,6 +109,12 @@ void TRichLayout::Build(const String& Text, const std::vector<TRichRun>& Runs, c
         while (Run + 1 < Runs.size() && Runs[Run + 1].Start <= Offset) ++Run;
         return Run;
     };
+    // Each run's measure, looked up once.
+    std::vector<TMeasure*> Measures(Runs.size(), nullptr);
+    auto MeasureOfRun = [&](std::size_t R) -> TMeasure& {
+        if (!Measures[R]) Measures[R] = &MeasureOf(Runs[R].Format);
+        return *Measures[R];
+    };
     Integer Y = 0;
     Integer ParaStart = 0;
     for (std::size_t Para = 0; Para < Paras.size(); ++Para) {
@@ -127,11 +133,16 @@ void TRichLayout::Build(const String& Text, const std::vector<TRichRun>& Runs, c
             // The characters that fit: up to the last blank when a word would cross the right edge.
             const std::size_t SavedRun = Run;
             Integer X = Left, End = Start, AfterBlank = -1;
+            std::size_t MeasuredRun = Runs.size();  // the run Measured is of
+            TMeasure* Measured = nullptr;
             while (End < ParaEnd) {
                 std::size_t Length = 1;
                 const char32_t C = NextCode(Text, static_cast<std::size_t>(End), Length);
-                const Integer W = C == U'\t' ? NextTab(P, X) - X
-                                             : CharWidth(MeasureOf(Runs[RunAt(End)].Format), Text, static_cast<std::size_t>(End), Length, C);
+                if (const std::size_t R = RunAt(End); R != MeasuredRun) {
+                    MeasuredRun = R;
+                    Measured = &MeasureOfRun(R);
+                }
+                const Integer W = C == U'\t' ? NextTab(P, X) - X : CharWidth(*Measured, Text, static_cast<std::size_t>(End), Length, C);
                 if (Wrap && X + W > Right && End > Start) break;
                 X += W;
                 End += static_cast<Integer>(Length);
@@ -149,7 +160,7 @@ void TRichLayout::Build(const String& Text, const std::vector<TRichRun>& Runs, c
             for (Integer I = Start; I < End;) {
                 const std::size_t R = RunAt(I);
                 const Integer RunEnd = R + 1 < Runs.size() ? std::min(Runs[R + 1].Start, End) : End;
-                TMeasure& M = MeasureOf(Runs[R].Format);
+                TMeasure& M = MeasureOfRun(R);
                 Line.Height = std::max(Line.Height, M.Height);
                 Line.Ascent = std::max(Line.Ascent, M.Ascent);
                 TRichPiece Piece{I, I, X, 0, R, false};
@@ -174,7 +185,7 @@ void TRichLayout::Build(const String& Text, const std::vector<TRichRun>& Runs, c
                 if (Piece.End > Piece.Start) Line.Pieces.push_back(Piece);
             }
             if (Line.Height == 0) {
-                const TMeasure& M = MeasureOf(Runs[RunIndexIn(Runs, std::max(Start - 1, 0))].Format);
+                const TMeasure& M = MeasureOfRun(RunIndexIn(Runs, std::max(Start - 1, 0)));
                 Line.Height = M.Height;
                 Line.Ascent = M.Ascent;
             }

@@ -19,7 +19,7 @@ using unit_walk::TEar;
 using unit_walk::TSubject;
 using unit_walk::TWalkCase;
 
-HWND CurrentHost = 0;
+using control_walk::CurrentHost;
 
 struct TRichAccess : TCustomRichEdit {
     using TCustomRichEdit::ProtectChange;
@@ -62,28 +62,21 @@ const TWalkCase WalkCases[] = {
     {"TRichEdit", "TCustomRichEditClassInfo", {0, 0, 0, 0}, RichEdit<TRichEdit>},
 };
 
-class RichEditUnit : public unit_walk::AdapterUnit {
+class RichEditUnit : public control_walk::HostedUnit {
 public:
     void SetUp() override {
-        unit_walk::AdapterUnit::SetUp();
+        control_walk::HostedUnit::SetUp();
         // The walk prints (Print("")): its pages go to a folder of the test's own.
         std::filesystem::create_directories(PrintFolder);
         TCustomRichEdit::SetPrintFolder(PrintFolder.string());
-        CurrentHost = Window = control_walk::MakeHostWindow();
-        Edit = new TRichEdit(&Owner);
-        Edit->SetParentWindow(Window);
-        Edit->SetBounds(0, 0, 200, 80);
+        Edit = Child<TRichEdit>(0, 0, 200, 80);
     }
     void TearDown() override {
-        Owner.DestroyComponents();
-        if (IsWindow(Window)) DestroyWindow(Window);
         TCustomRichEdit::SetPrintFolder("");
         std::filesystem::remove_all(PrintFolder);
-        unit_walk::AdapterUnit::TearDown();
+        control_walk::HostedUnit::TearDown();
     }
     const std::filesystem::path PrintFolder = std::filesystem::temp_directory_path() / "zel_richedit_walk";
-    TComponent Owner{nullptr};
-    HWND Window = 0;
     TRichEdit* Edit = nullptr;
 };
 class RichEditWalk : public RichEditUnit, public testing::WithParamInterface<TWalkCase> {};

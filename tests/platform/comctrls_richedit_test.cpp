@@ -179,6 +179,35 @@ TEST_F(ComCtrlsRichEditTest, ProtectedTextAsksOnProtectChange) {
     EXPECT_EQ(Edit->GetText(), "keep this, editx that");
 }
 
+TEST_F(ComCtrlsRichEditTest, CutCopyAndPasteCarryTheFormats) {
+    Edit->SetText("bold plain\r\nnext");
+    Select(0, 4);
+    Edit->GetSelAttributes()->SetStyle({fsBold});
+    Select(12, 0);
+    Edit->GetParagraph()->SetAlignment(taCenter);
+    InputFocus(Edit->GetHandle());
+    Select(0, 4);
+    InputKeyPress('C', imCtrl);
+    ProcessPendingMessages();
+    Select(10, 0);
+    InputKeyPress('V', imCtrl);
+    ProcessPendingMessages();
+    EXPECT_EQ(Edit->GetText(), "bold plainbold\r\nnext");
+    EXPECT_EQ(Runs(), "0:B 4: 10:B 14:");
+    // A cut over a paragraph break takes the next paragraph's format along.
+    Select(12, 6);
+    InputKeyPress('X', imCtrl);
+    ProcessPendingMessages();
+    EXPECT_EQ(Edit->GetText(), "bold plainboxt");
+    Select(0, 0);
+    InputKeyPress('V', imCtrl);
+    ProcessPendingMessages();
+    EXPECT_EQ(Edit->GetText(), "ld\r\nnebold plainboxt");
+    EXPECT_EQ(Runs(), "0:B 2: 6:B 10: 16:B 18:");
+    ASSERT_EQ(Edit->GetDocument().Paragraphs.size(), 2u);
+    EXPECT_EQ(Edit->GetDocument().Paragraphs[1].Alignment, taCenter);
+}
+
 TEST_F(ComCtrlsRichEditTest, SelectionChangesFireOnSelectionChange) {
     Edit->SetText("one two three");
     Edit->SetOnSelectionChange(TNotifyEvent::Bind<&TRichSink::SelectionChanged>(&Sink));
@@ -194,6 +223,31 @@ TEST_F(ComCtrlsRichEditTest, SelectionChangesFireOnSelectionChange) {
     InputKeyPress(VK_SHIFT);  // no move, no event
     ProcessPendingMessages();
     EXPECT_EQ(Sink.SelectionChanges - Before, 2);
+}
+
+TEST_F(ComCtrlsRichEditTest, TheMouseAndTheArrowsFollowTheLinesAsPainted) {
+    // A centred and a right-aligned paragraph: where a person sees the characters.
+    TRichDocument D = PlainDocument("ab\r\nxy", TRichCharFormat{});
+    D.Paragraphs[0].Alignment = taCenter;
+    D.Paragraphs[1].Alignment = taRightJustify;
+    Edit->SetDocument(D);
+    ProcessPendingMessages();
+    const Integer Middle = Edit->GetClientWidth() / 2;
+    InputClick(Edit->GetHandle(), {Middle, 8});
+    ProcessPendingMessages();
+    EXPECT_EQ(Edit->GetSelStart(), 1) << "between the centred a and b";
+    InputKeyPress(VK_DOWN);
+    ProcessPendingMessages();
+    EXPECT_EQ(Edit->GetSelStart(), 4) << "the right-aligned line starts right of the middle";
+    InputKeyPress(VK_END, imShift);
+    ProcessPendingMessages();
+    EXPECT_EQ(Edit->GetSelStart(), 4);
+    EXPECT_EQ(Edit->GetSelLength(), 2);
+    InputKeyPress(VK_UP);
+    InputKeyPress(VK_HOME);
+    ProcessPendingMessages();
+    EXPECT_EQ(Edit->GetSelStart(), 0);
+    EXPECT_EQ(Edit->GetSelLength(), 0);
 }
 
 TEST_F(ComCtrlsRichEditTest, FindTextWithOptions) {
