@@ -99,6 +99,47 @@ TEST_F(ComCtrlsRichEditTest, AttributesOverASelectionSpanningRuns) {
     EXPECT_TRUE(Edit->GetSelAttributes()->GetConsistentAttributes().Contains(caColor));
 }
 
+TEST_F(ComCtrlsRichEditTest, AnySeriesOfEditsKeepsTheFormatsWholeAndWritable) {
+    // Replacements, formats and paragraph changes at places of a fixed pseudo-random series.
+    unsigned Seed = 12345;
+    auto Next = [&](unsigned Below) {
+        Seed = Seed * 1103515245u + 12345u;
+        return static_cast<Integer>((Seed >> 16) % Below);
+    };
+    const char* Pieces[] = {"", "x", "ab ", "\r\n", "line\r\nbreak", "\xC3\xA9t\xC3\xA9", "\t"};
+    for (int Step = 0; Step < 300; ++Step) {
+        SCOPED_TRACE(Step);
+        const auto Size = static_cast<Integer>(Edit->GetText().size());
+        const String Text = Edit->GetText();
+        // Never inside a line break or a character's bytes: where a caret can stand.
+        auto CaretPlace = [&](Integer At) {
+            while (At > 0 && At < Size && ((Text[static_cast<std::size_t>(At)] & 0xC0) == 0x80 || Text[static_cast<std::size_t>(At)] == '\n'))
+                --At;
+            return At;
+        };
+        const Integer Start = CaretPlace(Next(static_cast<unsigned>(Size) + 1));
+        Select(Start, CaretPlace(Start + Next(static_cast<unsigned>(Size - Start) + 1)) - Start);
+        switch (Next(4)) {
+            case 0: Edit->SetSelText(Pieces[Next(7)]); break;
+            case 1: Edit->GetSelAttributes()->SetStyle(TFontStyles::FromBits(static_cast<Byte>(Next(16)))); break;
+            case 2: Edit->GetSelAttributes()->SetSize(8 + Next(10)); break;
+            default: Edit->GetParagraph()->SetAlignment(static_cast<TAlignment>(Next(3))); break;
+        }
+        const TRichDocument D = Edit->GetDocument();
+        ASSERT_EQ(D.Text, Edit->GetText());
+        ASSERT_FALSE(D.Runs.empty());
+        ASSERT_EQ(D.Runs.front().Start, 0);
+        for (std::size_t I = 1; I < D.Runs.size(); ++I) {
+            ASSERT_LT(D.Runs[I - 1].Start, D.Runs[I].Start);
+            ASSERT_LT(D.Runs[I].Start, static_cast<Integer>(D.Text.size()));
+            ASSERT_FALSE(D.Runs[I - 1].Format == D.Runs[I].Format) << "equal neighbours are one run";
+        }
+        ASSERT_EQ(D.Paragraphs.size(), static_cast<std::size_t>(std::count(D.Text.begin(), D.Text.end(), '\n')) + 1);
+    }
+    const TRichDocument D = Edit->GetDocument();
+    EXPECT_EQ(ReadRTF(WriteRTF(D), TRichCharFormat{}), D);
+}
+
 TEST_F(ComCtrlsRichEditTest, TypedTextTakesTheFormatBeforeItOrTheTypingFormat) {
     Edit->SetText("ab");
     Select(0, 1);
