@@ -140,6 +140,47 @@ TEST_F(ComCtrlsRichEditTest, AnySeriesOfEditsKeepsTheFormatsWholeAndWritable) {
     EXPECT_EQ(ReadRTF(WriteRTF(D), TRichCharFormat{}), D);
 }
 
+TEST_F(ComCtrlsRichEditTest, DefaultAttributesFollowTheFontAndChangeTheDefaultRuns) {
+    Edit->SetText("plain bold");
+    Select(6, 4);
+    Edit->GetSelAttributes()->SetStyle({fsBold});
+    Edit->GetFont()->SetSize(12);
+    EXPECT_EQ(Edit->GetDefAttributes()->GetSize(), 12);
+    EXPECT_EQ(Edit->GetDefAttributes()->GetHeight(), 16);
+    Edit->GetDefAttributes()->SetColor(clBlue);
+    const auto Runs = Edit->GetDocument().Runs;
+    ASSERT_EQ(Runs.size(), 2u);
+    EXPECT_EQ(Runs[0].Format.Color, clBlue) << "the run in the default format";
+    EXPECT_EQ(Runs[0].Format.Size, 12);
+    EXPECT_EQ(Runs[1].Format.Color, clWindowText) << "a run of its own keeps its colour";
+    // A font takes the attributes, and the attributes a font.
+    TFont Font;
+    Font.Assign(Edit->GetDefAttributes());
+    EXPECT_EQ(Font.GetColor(), clBlue);
+    Font.SetName("DejaVu Serif");
+    Select(0, 5);
+    Edit->GetSelAttributes()->Assign(&Font);
+    EXPECT_EQ(Edit->GetSelAttributes()->GetName(), "DejaVu Serif");
+}
+
+TEST_F(ComCtrlsRichEditTest, ParagraphTabStops) {
+    Edit->SetText("a\tb\r\nc");
+    Select(0, 5);  // both paragraphs
+    TParaAttributes* P = Edit->GetParagraph();
+    P->SetTab(2, 90);
+    EXPECT_EQ(P->GetTabCount(), 3) << "the stops up to it";
+    EXPECT_EQ(P->GetTab(1), 0);
+    EXPECT_EQ(P->GetTab(2), 90);
+    EXPECT_EQ(P->GetTab(5), 0) << "past TabCount";
+    EXPECT_EQ(Edit->GetDocument().Paragraphs[1].Tabs, (std::vector<Integer>{0, 0, 90}));
+    EXPECT_THROW(P->GetTab(MaxTabStops), EListError);
+    EXPECT_THROW(P->SetTab(-1, 5), EListError);
+    P->SetTabCount(100);
+    EXPECT_EQ(P->GetTabCount(), MaxTabStops);
+    P->SetTabCount(1);
+    EXPECT_EQ(Edit->GetDocument().Paragraphs[0].Tabs, std::vector<Integer>{0});
+}
+
 TEST_F(ComCtrlsRichEditTest, TypedTextTakesTheFormatBeforeItOrTheTypingFormat) {
     Edit->SetText("ab");
     Select(0, 1);
