@@ -528,11 +528,14 @@ TEST_F(ComCtrlsRichEditTest, RichTextPaints) {
     auto* Other = new TRichEdit(Root);
     Other->SetBounds(10, 150, 300, 60);
     Other->SetParent(Root);
-    Other->SetText("A selection shown while focused");
+    // Beside it, one that scrolls: its last lines in view, a selection over two of them.
+    Other->SetScrollBars(ssVertical);
+    Other->SetText("first line\r\nsecond line\r\nthird line\r\nA selection shown\r\nwhile focused");
     InputFocus(Other->GetHandle());
+    InputKeyPress(VK_END, imCtrl);
+    InputKeyPress(VK_UP, imShift);
     ProcessPendingMessages();
-    Other->SetSelStart(2);
-    Other->SetSelLength(9);
+    EXPECT_EQ(Other->GetSelText(), "own\r\nwhile focused") << "Up keeps to the x of the painted line";
     UpdateAllWindows();
     EXPECT_TRUE(MatchesGolden(ComposeScreen(), "comctrls_richedit"));
 }
