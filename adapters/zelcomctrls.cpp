@@ -10,6 +10,7 @@
 #include "adapters/zelcomctrls_animate.h"
 #include "adapters/zelcomctrls_ranges.h"
 #include "adapters/zelcomctrls_calendar.h"
+#include "adapters/zelcomctrls_richedit.h"
 
 void zelcomctrls_Initialization() {
     const std::pair<const char*, TClass> Adapters[] = {
@@ -32,6 +33,11 @@ void zelcomctrls_Initialization() {
         // TProgressBar
         {"TProgressBar", TProgressBarClassInfo::StaticClass()},
         // TTextAttributes, TParaAttributes, TConversion, TCustomRichEdit, TRichEdit
+        {"TTextAttributes", TTextAttributesClassInfo::StaticClass()},
+        {"TParaAttributes", TParaAttributesClassInfo::StaticClass()},
+        {"TConversion", TConversionClassInfo::StaticClass()},
+        {"TCustomRichEdit", TCustomRichEditClassInfo::StaticClass()},
+        {"TRichEdit", TRichEditClassInfo::StaticClass()},
         // TCustomUpDown, TUpDown
         {"TCustomUpDown", TCustomUpDownClassInfo::StaticClass()},
         {"TUpDown", TUpDownClassInfo::StaticClass()},

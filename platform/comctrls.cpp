@@ -23,6 +23,8 @@ const std::vector<TClass>& UnitClasses() {
         // progress bars
         TProgressBar::StaticClass(),
         // rich edits
+        TCustomRichEdit::StaticClass(),
+        TRichEdit::StaticClass(),
         // up-down controls
         TCustomUpDown::StaticClass(),
         TUpDown::StaticClass(),

@@ -13,6 +13,11 @@
 // rich edits
 #include "platform/comctrls_updown.h"
 #include "platform/comctrls_hotkey.h"
+// track bars
+// progress bars
+#include "platform/comctrls_richedit.h"
+// up-down controls
+// hot-key controls
 // list views
 // animations
 #include "platform/comctrls_toolbar.h"

@@ -308,6 +308,26 @@ inline constexpr std::string_view SListValueTooSmall = "%s of %s must be at leas
 inline constexpr std::string_view SImageCanvasNeedsBitmap = "Can only modify an image if it contains a bitmap";
 inline constexpr std::string_view SDefaultPage = "Default";
 
+// ComCtrls: rich edits and their RTF files
+inline constexpr std::string_view SRTFError = "Bad RTF file: %s at offset %s";
+inline constexpr std::string_view SRTFNoHeader = "it does not start with {\\rtf";
+inline constexpr std::string_view SRTFUnbalancedClose = "unbalanced groups: a '}' closes no group";
+inline constexpr std::string_view SRTFUnclosed = "unbalanced groups: the file ends with %s group(s) open (truncated?)";
+inline constexpr std::string_view SRTFOutsideGroup = "text outside the document's group";
+inline constexpr std::string_view SRTFTrailing = "data after the end of the document";
+inline constexpr std::string_view SRTFTooDeep = "groups nested more than %s deep";
+inline constexpr std::string_view SRTFTruncatedControl = "the file ends inside a control word";
+inline constexpr std::string_view SRTFLongControl = "a control word longer than 32 letters";
+inline constexpr std::string_view SRTFBadParameter = "a control word's number is out of range";
+inline constexpr std::string_view SRTFBadControl = "a backslash before a character that is no control symbol";
+inline constexpr std::string_view SRTFBadHex = "\\' is not followed by two hexadecimal digits";
+inline constexpr std::string_view SRTFTruncatedBinary = "\\bin claims more bytes than the file has";
+inline constexpr std::string_view SNotConversionClass = "%s is not a conversion class (a TConversion descendant)";
+inline constexpr std::string_view SConversionOverrun = "%s gave %s bytes for a buffer of %s";
+inline constexpr std::string_view SConversionShortWrite = "%s wrote %s of %s bytes";
+inline constexpr std::string_view STabIndex = "Tab stop index %s is out of range (0 .. %s)";
+inline constexpr std::string_view SNoPrintFolder = "Cannot print %s: the folder %s cannot be written";
+
 // Masks and Mask
 inline constexpr std::string_view SInvalidMask = "'%s' is an invalid mask at (%s)";
 inline constexpr std::string_view SMaskEditErr = "Invalid input value.  Use escape key to abandon changes";
