@@ -3,14 +3,14 @@
 #include <utility>
 
 #include "core/zelregistry.h"
-// The families' adapter headers:
+// The families' adapter headers, in the unit's order:
 #include "adapters/zelcomctrls_tabs.h"
 #include "adapters/zelcomctrls_statusheader.h"
-#include "adapters/zelcomctrls_toolbar.h"
-#include "adapters/zelcomctrls_animate.h"
 #include "adapters/zelcomctrls_ranges.h"
-#include "adapters/zelcomctrls_calendar.h"
 #include "adapters/zelcomctrls_richedit.h"
+#include "adapters/zelcomctrls_animate.h"
+#include "adapters/zelcomctrls_toolbar.h"
+#include "adapters/zelcomctrls_calendar.h"
 
 void zelcomctrls_Initialization() {
     const std::pair<const char*, TClass> Adapters[] = {

@@ -3,33 +3,23 @@
 #pragma once
 
 #include "platform/comctrls_common.h"
-// The families, in the unit's order (each line becomes its header's include):
+// The families, in the unit's order:
 #include "platform/comctrls_tabs.h"
 #include "platform/comctrls_statusbar.h"
 #include "platform/comctrls_header.h"
 // tree views
 #include "platform/comctrls_trackbar.h"
 #include "platform/comctrls_progressbar.h"
-// rich edits
+#include "platform/comctrls_richedit.h"
 #include "platform/comctrls_updown.h"
 #include "platform/comctrls_hotkey.h"
-// track bars
-// progress bars
-#include "platform/comctrls_richedit.h"
-// up-down controls
-// hot-key controls
 // list views
-// animations
+#include "platform/comctrls_animate.h"
 #include "platform/comctrls_toolbar.h"
 #include "platform/comctrls_coolbar.h"
-#include "platform/comctrls_animate.h"
-// tool bars
-// cool bars
-// calendars and date-time pickers
-#include "platform/comctrls_pagescroller.h"
 #include "platform/comctrls_calendar.h"
 #include "platform/comctrls_datetimepicker.h"
-// page scrollers
+#include "platform/comctrls_pagescroller.h"
 
 void ComCtrlsInitialization();
 void ComCtrlsFinalization();
