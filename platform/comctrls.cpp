@@ -18,6 +18,8 @@ const std::vector<TClass>& UnitClasses() {
         // up-down controls
         // hot-key controls
         // list views
+        TCustomListView::StaticClass(),
+        TListView::StaticClass(),
         // animations
         // tool bars
         // cool bars

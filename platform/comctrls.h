@@ -13,7 +13,7 @@
 // rich edits
 // up-down controls
 // hot-key controls
-// list views
+#include "platform/comctrls_listview.h"
 // animations
 // tool bars
 // cool bars

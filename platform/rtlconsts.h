@@ -311,4 +311,11 @@ inline constexpr std::string_view SDefaultPage = "Default";
 // Masks and Mask
 inline constexpr std::string_view SInvalidMask = "'%s' is an invalid mask at (%s)";
 inline constexpr std::string_view SMaskEditErr = "Invalid input value.  Use escape key to abandon changes";
+
+// ComCtrls: list views
+inline constexpr std::string_view SListViewCountNotVirtual = "The item count of %s can only be set when it is a virtual list (OwnerData)";
+inline constexpr std::string_view SListViewCountRange = "Item count %s of %s is outside 0 .. %s";
+inline constexpr std::string_view SListViewNotVirtual = "%s of %s is not there in a virtual list (OwnerData)";
+inline constexpr std::string_view SListViewItemData = "The items of %s cannot be read: %s";
+inline constexpr std::string_view SListViewSubItemIndex = "Sub-item index %s of an item with %s sub-items";
 }  // namespace rtl
