@@ -16,7 +16,8 @@ String NameOf(const TComponent* C) { return C->GetName().empty() ? String(C->Cla
 // ---------------------------------------------------------------------------------------------
 // TListColumn
 
-TListColumn::TListColumn(TCollection* Collection) : TCollectionItem(Collection) {}
+// The collection heard of the column while it was still being made; now it can look at it.
+TListColumn::TListColumn(TCollection* Collection) : TCollectionItem(Collection) { Changed(); }
 
 void TListColumn::Publish(TClassBuilder<TListColumn>& c) {
     c.Property<&TListColumn::GetAlignment, &TListColumn::SetAlignment>("Alignment").Default(taLeftJustify);
@@ -104,7 +105,10 @@ TListColumns::TListColumns(TCustomListView* AOwner) : TCollection(TListColumn::S
 TPersistent* TListColumns::GetOwner() { return FOwner; }
 
 void TListColumns::Update(TCollectionItem*) {
+    // A column joins while its base is made: the columns are laid out once it is whole.
     if (!FOwner) return;
+    for (Integer I = 0; I < GetCount(); ++I)
+        if (!dynamic_cast<TListColumn*>(TCollection::GetItems(I))) return;
     FOwner->FColumnOrder.clear();  // a new set of columns shows in its own order
     FOwner->ItemsChanged();
 }

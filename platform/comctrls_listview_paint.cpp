@@ -157,7 +157,7 @@ void TCustomListView::PaintIconItem(TListItem* Item, Integer Index, TCustomDrawS
         DrawText(C->GetHandle(), Item->FCaption, Extent,
                  DT_CALCRECT | DT_NOPREFIX | DT_CENTER | (Wrap ? DT_WORDBREAK : DT_SINGLELINE));
         const Integer W = std::min(Extent.Width() + 2 * TextMargin, Label.Width());
-        const Integer H = std::min(Extent.Height() + 2, Label.Height());
+        const Integer H = std::min(Extent.Height(), Label.Height());
         Label = Bounds(Label.Left + (Label.Width() - W) / 2, Label.Top, W, H);
     } else {
         Label.Right = std::min(Label.Right, Label.Left + C->TextWidth(Item->FCaption) + 2 * TextMargin);

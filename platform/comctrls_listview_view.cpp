@@ -14,7 +14,7 @@
 namespace {
 constexpr Integer TextMargin = 4;       // between a label's edge and its text
 constexpr Integer DividerGrip = 4;      // how near a header divider a press sizes its column
-constexpr Integer IconCellWidth = 76;   // the icon view's cell
+constexpr Integer IconCellWidth = 86;   // the icon view's cell
 constexpr Integer DefaultCellWidth = 120;  // a virtual list's cell in the list and small icon views
 constexpr Cardinal SearchPause = 1000;  // typed characters further apart start a new search
 constexpr std::uintptr_t HoverTimer = 1;
@@ -889,7 +889,8 @@ TRect TCustomListView::ItemPart(Integer Index, TDisplayCode Code) {
         const Integer IconW = FLargeImages ? FLargeImages->GetWidth() : Theme().IconSize;
         const Integer IconH = FLargeImages ? FLargeImages->GetHeight() : Theme().IconSize;
         const TRect Icon = Bounds(B.Left + (B.Width() - IconW) / 2, B.Top + 2, IconW, IconH);
-        const TRect Label = Rect(B.Left + 1, Icon.Bottom + 2, B.Right - 1, B.Bottom - 2);
+        // Two lines of text at most: a third would show its top under them.
+        const TRect Label = Rect(B.Left + 1, Icon.Bottom + 2, B.Right - 1, Icon.Bottom + 2 + 2 * TextHeight());
         switch (Code) {
             case drIcon: return Icon;
             case drLabel: return Label;
