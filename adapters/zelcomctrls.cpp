@@ -4,6 +4,7 @@
 
 #include "core/zelregistry.h"
 // The families' adapter headers:
+#include "adapters/zelcomctrls_listview.h"
 
 void zelcomctrls_Initialization() {
     const std::pair<const char*, TClass> Adapters[] = {
@@ -18,6 +19,15 @@ void zelcomctrls_Initialization() {
         // TCustomHotKey, THotKey
         // TListColumn, TListColumns, TListItem, TListItems, TWorkArea, TWorkAreas, TIconOptions,
         // TCustomListView, TListView
+        {"TListColumn", TListColumnClassInfo::StaticClass()},
+        {"TListColumns", TListColumnsClassInfo::StaticClass()},
+        {"TListItem", TListItemClassInfo::StaticClass()},
+        {"TListItems", TListItemsClassInfo::StaticClass()},
+        {"TWorkArea", TWorkAreaClassInfo::StaticClass()},
+        {"TWorkAreas", TWorkAreasClassInfo::StaticClass()},
+        {"TIconOptions", TIconOptionsClassInfo::StaticClass()},
+        {"TCustomListView", TCustomListViewClassInfo::StaticClass()},
+        {"TListView", TListViewClassInfo::StaticClass()},
         // TAnimate
         // TToolButtonActionLink, TToolButton, TToolBar, TToolBarDockObject
         // TCoolBand, TCoolBands, TCoolBar

@@ -338,6 +338,7 @@ TListItems::~TListItems() {
 Integer TListItems::GetCount() const { return FOwner && FOwner->FOwnerData ? FVirtualCount : static_cast<Integer>(FItems.size()); }
 
 void TListItems::SetCount(Integer Value) {
+    if (Value == GetCount() && (!FOwner || !FOwner->FOwnerData)) return;
     if (!FOwner || !FOwner->FOwnerData) throw EInvalidOperation(Fmt(rtl::SListViewCountNotVirtual, {FOwner ? NameOf(FOwner) : String("TListItems")}));
     if (Value < 0 || Value > MaxVirtualCount)
         throw EInvalidOperation(Fmt(rtl::SListViewCountRange, {IntToStr(Value), NameOf(FOwner), IntToStr(MaxVirtualCount)}));

@@ -211,7 +211,9 @@ public:
     void SetStateIndex(Integer Value);
     // A live list: every change shows at once.
     TStrings* GetSubItems() const noexcept { return FSubItems; }
-    void SetSubItems(TStrings* Value) { FSubItems->Assign(Value); }
+    void SetSubItems(TStrings* Value) {
+        if (Value != FSubItems) FSubItems->Assign(Value);
+    }
     // The image of sub-item Index (-1: none); an index outside the sub-items raises.
     Integer GetSubItemImages(Integer Index) const;
     void SetSubItemImages(Integer Index, Integer Value);
@@ -258,7 +260,8 @@ public:
     Integer IndexOf(TListItem* Value) const;
 
     Integer GetCount() const;
-    // Only a virtual list's count can be set: up to MaxVirtualCount, else EInvalidOperation.
+    // Only a virtual list's count can be set (up to MaxVirtualCount), else EInvalidOperation; the
+    // count a list already has changes nothing.
     void SetCount(Integer Value);
     HWND GetHandle() const;
     TListItem* GetItem(Integer Index);
@@ -421,7 +424,9 @@ public:
     TBorderStyle GetBorderStyle() const noexcept { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle Value);
     TListColumns* GetColumns() const noexcept { return FColumns; }
-    void SetColumns(TListColumns* Value) { FColumns->Assign(Value); }
+    void SetColumns(TListColumns* Value) {
+        if (Value != FColumns) FColumns->Assign(Value);
+    }
     bool GetColumnClick() const noexcept { return FColumnClick; }
     void SetColumnClick(bool Value) noexcept { FColumnClick = Value; }
     bool GetReadOnly() const noexcept { return FReadOnly; }
@@ -429,7 +434,9 @@ public:
     bool GetHideSelection() const noexcept { return FHideSelection; }
     void SetHideSelection(bool Value);
     TIconOptions* GetIconOptions() const noexcept { return FIconOptions; }
-    void SetIconOptions(TIconOptions* Value) { FIconOptions->Assign(Value); }
+    void SetIconOptions(TIconOptions* Value) {
+        if (Value != FIconOptions) FIconOptions->Assign(Value);
+    }
     TListItems* GetItems() const noexcept { return FItems; }
     void SetItems(TListItems* Value) { FItems->Assign(Value); }
     // How many items the view makes room for at a time.
