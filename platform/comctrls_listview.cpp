@@ -50,7 +50,7 @@ void TListColumn::Assign(TPersistent* Source) {
 String TListColumn::GetDisplayName() { return FCaption.empty() ? TCollectionItem::GetDisplayName() : FCaption; }
 
 TCustomListView* TListColumn::ListView() const {
-    auto* Columns = static_cast<TListColumns*>(GetCollection());
+    auto* Columns = dynamic_cast<TListColumns*>(GetCollection());  // a column may live in a plain collection
     return Columns ? Columns->Owner() : nullptr;
 }
 

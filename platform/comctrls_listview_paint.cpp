@@ -64,7 +64,7 @@ void TCustomListView::DrawLabel(const TRect& R, const String& Text, TAlignment A
 
 void TCustomListView::PaintReportItem(TListItem* Item, Integer Index, const TRect& Row, TCustomDrawState State) {
     TCanvas* C = FCanvas;
-    const bool Selected = State.Contains(cdsSelected);
+    const bool Selected = State.Contains(cdsSelected) || State.Contains(cdsMarked);  // the drop target shows so too
     const TColor Text = C->GetFont()->GetColor();
     const TColor Back = C->GetBrush()->GetColor();
     const TColor Highlight = Focused() ? static_cast<TColor>(Theme().Accent) : clBtnFace;
@@ -135,7 +135,7 @@ void TCustomListView::PaintReportItem(TListItem* Item, Integer Index, const TRec
 
 void TCustomListView::PaintIconItem(TListItem* Item, Integer Index, TCustomDrawState State) {
     TCanvas* C = FCanvas;
-    const bool Selected = State.Contains(cdsSelected);
+    const bool Selected = State.Contains(cdsSelected) || State.Contains(cdsMarked);
     const TColor Highlight = Focused() ? static_cast<TColor>(Theme().Accent) : clBtnFace;
     const TRect Icon = ItemPart(Index, drIcon);
     TRect Label = ItemPart(Index, drLabel);
