@@ -169,32 +169,38 @@ HWND TListItem::GetHandle() const {
     return V && V->HandleAllocated() ? V->GetHandle() : 0;
 }
 
+bool TListItem::CanChange(TItemChange Change) {
+    // A virtual list's item is the owner's to fill: nobody is asked.
+    TCustomListView* V = GetListView();
+    return !V || FIndex < 0 || V->FOwnerData || V->CanChange(this, Change);
+}
+
 void TListItem::Changed(TItemChange Change) {
     if (TCustomListView* V = GetListView(); V && FIndex >= 0) V->ItemChanged(this, Change);
 }
 
 void TListItem::SetCaption(const String& Value) {
-    if (Value == FCaption) return;
+    if (Value == FCaption || !CanChange(ctText)) return;
     FCaption = Value;
     Changed(ctText);
 }
 void TListItem::SetImageIndex(Integer Value) {
-    if (Value == FImageIndex) return;
+    if (Value == FImageIndex || !CanChange(ctImage)) return;
     FImageIndex = Value;
     Changed(ctImage);
 }
 void TListItem::SetStateIndex(Integer Value) {
-    if (Value == FStateIndex) return;
+    if (Value == FStateIndex || !CanChange(ctImage)) return;
     FStateIndex = Value;
     Changed(ctImage);
 }
 void TListItem::SetOverlayIndex(Integer Value) {
-    if (Value == FOverlayIndex) return;
+    if (Value == FOverlayIndex || !CanChange(ctImage)) return;
     FOverlayIndex = Value;
     Changed(ctImage);
 }
 void TListItem::SetIndent(Integer Value) {
-    if (Value == FIndent) return;
+    if (Value == FIndent || !CanChange(ctImage)) return;
     FIndent = Value;
     Changed(ctImage);
 }

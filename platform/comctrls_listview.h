@@ -225,6 +225,8 @@ private:
     friend class TCustomListView;
     friend class TListItems;
     friend class TListItemSubItems;
+    // Asks OnChanging of the view (none for a virtual list's item); Changed tells OnChange.
+    bool CanChange(TItemChange Change);
     void Changed(TItemChange Change);
     TListItems* FOwner;
     String FCaption;

@@ -548,15 +548,14 @@ void TCustomListView::ItemsChanged() {
     Invalidate();
 }
 
-void TCustomListView::ItemChanged(TListItem* Item, TItemChange Change) {
+void TCustomListView::ItemChanged(TListItem* Item, TItemChange Kind) {
     if (FOwnerData || !FItems || Destroying()) return;
     FCellWidth = 0;
-    if (Change == ctText && (FSortType == stText || FSortType == stBoth) && FSorting == 0) {
-        SortItems(nullptr, 0, true);
-        return;
-    }
     if (FItems->FUpdateCount == 0) InvalidateItem(Item->FIndex);
     if (FViewStyle == vsList || FViewStyle == vsSmallIcon) ItemsChanged();
+    Change(Item, Kind);
+    if (Kind == ctText && (FSortType == stText || FSortType == stBoth) && FSorting == 0 && !Destroying())
+        SortItems(nullptr, 0, true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -33,6 +33,10 @@ public:
         Events.push_back(std::string(Selected ? "+" : "-") + Item->GetCaption());
     }
     void Changing(TObject*, TListItem*, TItemChange, bool& Allow) { Allow = AllowChange; }
+    void Changed(TObject*, TListItem* Item, TItemChange Change) {
+        const char* Kinds[] = {"text", "image", "state"};
+        Events.push_back(std::string(Kinds[Change]) + " " + Item->GetCaption());
+    }
     void ColumnClick(TObject*, TListColumn* Column) { Events.push_back("click " + Column->GetCaption()); }
     void ColumnRightClick(TObject*, TListColumn* Column, TPoint P) {
         Events.push_back("right " + Column->GetCaption() + " " + std::to_string(P.X));
@@ -233,6 +237,27 @@ TEST_F(ListViewTest, SelectionByCodeTellsOfDeselectionAndSelectionAndMayBeRefuse
     V->GetItems()->Delete(3);
     EXPECT_EQ(V->GetSelCount(), 0);
     EXPECT_EQ(V->GetSelected(), nullptr);
+}
+
+TEST_F(ListViewTest, ChangesTellTheirKindAndMayBeRefused) {
+    auto* V = AddView(vsReport);
+    V->GetItems()->Add()->SetCaption("One");
+    V->SetOnChange(TLVChangeEvent::Bind<&TListLog::Changed>(&Log));
+    TListItem* Item = V->GetItems()->GetItem(0);
+    Item->SetCaption("Uno");
+    Item->SetImageIndex(2);
+    Item->GetSubItems()->Add("1");
+    Item->SetSelected(true);
+    EXPECT_EQ(Log.Joined(), "text Uno image Uno text Uno state Uno +Uno");
+    Log.Events.clear();
+    Log.AllowChange = false;
+    Item->SetCaption("Eins");
+    Item->SetImageIndex(3);
+    Item->SetSelected(false);
+    EXPECT_EQ(Log.Joined(), "");
+    EXPECT_EQ(Item->GetCaption(), "Uno");
+    EXPECT_EQ(Item->GetImageIndex(), 2);
+    EXPECT_TRUE(Item->GetSelected());
 }
 
 TEST_F(ListViewTest, FindsItemsByCaptionDataAndPlace) {
