@@ -58,6 +58,22 @@ public:
     void Compare(TObject*, TListItem* A, TListItem* B, Integer, Integer& Result) {
         Result = -AnsiCompareText(A->GetCaption(), B->GetCaption());  // reversed
     }
+    // Custom drawing: what was asked, in order; item 1 is left to the handler.
+    void Draw(TCustomListView*, const TRect&, TCustomDrawStage Stage, bool&) {
+        Events.push_back(Stage == cdPrePaint ? "view" : "/view");
+    }
+    void DrawItem(TCustomListView* Sender, TListItem* Item, TCustomDrawState State, TCustomDrawStage Stage, bool& Default) {
+        Events.push_back((Stage == cdPrePaint ? "" : "/") + Item->GetCaption() + (State.Contains(cdsSelected) ? "*" : ""));
+        if (Item->GetIndex() == 1) Default = false;
+        if (Stage == cdPrePaint) Sender->GetCanvas()->GetFont()->SetColor(clRed);  // the text takes it
+    }
+    void DrawSubItem(TCustomListView*, TListItem* Item, Integer SubItem, TCustomDrawState, TCustomDrawStage Stage, bool&) {
+        Events.push_back((Stage == cdPrePaint ? "" : "/") + Item->GetCaption() + "." + std::to_string(SubItem));
+    }
+    void OwnerDrawn(TCustomListView* Sender, TListItem* Item, TRect Rect, TOwnerDrawState State) {
+        Events.push_back("owner " + Item->GetCaption() + (State.Contains(odSelected) ? "*" : ""));
+        Sender->GetCanvas()->FillRect(Rect);
+    }
     std::string Joined() const {
         std::string S;
         for (const auto& E : Events) S += (S.empty() ? "" : " ") + E;
@@ -162,9 +178,13 @@ TEST_P(ListViewStyles, ArrowsMoveToTheItemThatStandsThatWay) {
         EXPECT_EQ(Beside.Top, First.Top);
         EXPECT_GT(Beside.Left, First.Left);
     }
+    Key(V, VK_NEXT);
+    EXPECT_GT(V->GetItemFocused()->GetIndex(), 1) << "a page on";
     Key(V, VK_END);
     EXPECT_EQ(V->GetItemFocused()->GetIndex(), 11);
     EXPECT_EQ(SelectedIndexes(V), std::vector<Integer>{11}) << "a single selection follows the focus";
+    Key(V, VK_PRIOR);
+    EXPECT_LT(V->GetItemFocused()->GetIndex(), 11) << "a page back";
     // Shift stretches a multiple selection from the anchor.
     V->SetMultiSelect(true);
     Key(V, VK_HOME);
@@ -258,6 +278,60 @@ TEST_F(ListViewTest, ChangesTellTheirKindAndMayBeRefused) {
     EXPECT_EQ(Item->GetCaption(), "Uno");
     EXPECT_EQ(Item->GetImageIndex(), 2);
     EXPECT_TRUE(Item->GetSelected());
+}
+
+// Whether any pixel of R in the screen has the colour C.
+bool HasColour(TRect R, TColor C) {
+    const TSurface* Screen = ComposeScreen();
+    for (Integer Y = R.Top; Y < R.Bottom; ++Y)
+        for (Integer X = R.Left; X < R.Right; ++X)
+            if (SurfacePixel(Screen, X, Y) == static_cast<TColorRef>(ColorToRGB(C))) return true;
+    return false;
+}
+
+TEST_F(ListViewTest, CustomDrawingIsAskedForTheViewEachItemAndEachSubItem) {
+    auto* V = AddView(vsReport);
+    for (const char* C : {"Name", "Size"}) V->GetColumns()->Add()->SetCaption(C);
+    for (const char* C : {"a", "b"}) {
+        TListItem* Item = V->GetItems()->Add();
+        Item->SetCaption(C);
+        Item->GetSubItems()->Add("1");
+    }
+    V->GetItems()->GetItem(0)->SetSelected(true);
+    V->SetHideSelection(false);
+    V->SetOnAdvancedCustomDraw(TLVAdvancedCustomDrawEvent::Bind<&TListLog::Draw>(&Log));
+    V->SetOnAdvancedCustomDrawItem(TLVAdvancedCustomDrawItemEvent::Bind<&TListLog::DrawItem>(&Log));
+    V->SetOnAdvancedCustomDrawSubItem(TLVAdvancedCustomDrawSubItemEvent::Bind<&TListLog::DrawSubItem>(&Log));
+    Log.Events.clear();
+    UpdateAllWindows();
+    EXPECT_EQ(Log.Joined(), "view a* a.1 /a.1 /a* b /b /view") << "item b left to the handler: no sub-items drawn";
+    const TRect B = V->GetItems()->GetItem(1)->DisplayRect(drLabel);
+    const TPoint At = V->ClientToScreen({0, 0});
+    EXPECT_FALSE(HasColour(OffsetRect(B, At.X, At.Y), clRed)) << "nothing drawn for b";
+    // Owner drawing hands each row to OnDrawItem instead.
+    V->SetOnAdvancedCustomDrawItem(TLVAdvancedCustomDrawItemEvent());
+    V->SetOnAdvancedCustomDrawSubItem(TLVAdvancedCustomDrawSubItemEvent());
+    V->SetOnAdvancedCustomDraw(TLVAdvancedCustomDrawEvent());
+    V->SetOwnerDraw(true);
+    V->SetOnDrawItem(TLVDrawItemEvent::Bind<&TListLog::OwnerDrawn>(&Log));
+    Log.Events.clear();
+    UpdateAllWindows();
+    EXPECT_EQ(Log.Joined(), "owner a* owner b");
+}
+
+TEST_F(ListViewTest, HotTrackingSelectsTheItemTheMouseRestsOn) {
+    auto* V = AddView(vsList);
+    AddFruits(V);
+    V->SetHotTrack(true);
+    V->SetHoverTime(300);
+    InputMouseMove(V->GetHandle(), OnLabel(V->GetItems()->GetItem(3)));
+    ProcessPendingMessages();
+    GetVirtualClock()->Advance(299);
+    ProcessPendingMessages();
+    EXPECT_EQ(V->GetSelected(), nullptr);
+    GetVirtualClock()->Advance(1);
+    ProcessPendingMessages();
+    EXPECT_EQ(V->GetSelected(), V->GetItems()->GetItem(3));
 }
 
 TEST_F(ListViewTest, FindsItemsByCaptionDataAndPlace) {
