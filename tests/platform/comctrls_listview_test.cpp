@@ -280,12 +280,14 @@ TEST_F(ListViewTest, ChangesTellTheirKindAndMayBeRefused) {
     EXPECT_TRUE(Item->GetSelected());
 }
 
-// Whether any pixel of R in the screen has the colour C.
-bool HasColour(TRect R, TColor C) {
+// Whether any pixel of R in the screen is clearly red (text is blended, so not pure red).
+bool HasRed(TRect R) {
     const TSurface* Screen = ComposeScreen();
     for (Integer Y = R.Top; Y < R.Bottom; ++Y)
-        for (Integer X = R.Left; X < R.Right; ++X)
-            if (SurfacePixel(Screen, X, Y) == static_cast<TColorRef>(ColorToRGB(C))) return true;
+        for (Integer X = R.Left; X < R.Right; ++X) {
+            const TColorRef P = SurfacePixel(Screen, X, Y);
+            if ((P & 0xFF) > 160 && ((P >> 8) & 0xFF) < 120 && ((P >> 16) & 0xFF) < 120) return true;
+        }
     return false;
 }
 
@@ -307,7 +309,7 @@ TEST_F(ListViewTest, CustomDrawingIsAskedForTheViewEachItemAndEachSubItem) {
     EXPECT_EQ(Log.Joined(), "view a* a.1 /a.1 /a* b /b /view") << "item b left to the handler: no sub-items drawn";
     const TRect B = V->GetItems()->GetItem(1)->DisplayRect(drLabel);
     const TPoint At = V->ClientToScreen({0, 0});
-    EXPECT_FALSE(HasColour(OffsetRect(B, At.X, At.Y), clRed)) << "nothing drawn for b";
+    EXPECT_FALSE(HasRed(OffsetRect(B, At.X, At.Y))) << "nothing drawn for b";
     // Owner drawing hands each row to OnDrawItem instead.
     V->SetOnAdvancedCustomDrawItem(TLVAdvancedCustomDrawItemEvent());
     V->SetOnAdvancedCustomDrawSubItem(TLVAdvancedCustomDrawSubItemEvent());
