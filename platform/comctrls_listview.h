@@ -522,6 +522,7 @@ protected:
     void WMSize(TMessage& Message);
     void WMTimer(TMessage& Message);
     void WMGetDlgCode(TMessage& Message);
+    void WMSetCursor(TMessage& Message);
     void CMFontChanged(TMessage& Message);
 
     // The library's steps, each firing its event.

@@ -121,6 +121,7 @@ void TCustomListView::Publish(TClassBuilder<TCustomListView>& c) {
     c.Message<WM_SIZE, &TCustomListView::WMSize>();
     c.Message<WM_TIMER, &TCustomListView::WMTimer>();
     c.Message<WM_GETDLGCODE, &TCustomListView::WMGetDlgCode>();
+    c.Message<WM_SETCURSOR, &TCustomListView::WMSetCursor>();
     c.Message<CM_FONTCHANGED, &TCustomListView::CMFontChanged>();
 }
 
@@ -1149,6 +1150,23 @@ void TCustomListView::WMSize(TMessage& Message) {
 }
 
 void TCustomListView::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
+
+void TCustomListView::WMSetCursor(TMessage& Message) {
+    // A header divider shows that it sizes; a hot item with htHandPoint shows the hand.
+    if (static_cast<HWND>(Message.WParam) == FHandle && static_cast<SmallInt>(LoWord(Message.LParam)) == HTCLIENT) {
+        const TPoint P = ScreenToClient(GetMessagePos());
+        TCursor Cursor = crDefault;
+        if (P.Y < HeaderHeight() && (FSizingColumn >= 0 || DividerAt(P.X) >= 0)) Cursor = crHSplit;
+        else if (FHotTrack && FHotTrackStyles.Contains(htHandPoint) && P.Y >= HeaderHeight() && ItemAt(P.X, P.Y) >= 0)
+            Cursor = crHandPoint;
+        if (Cursor != crDefault) {
+            ::SetCursor(CursorHandle(Cursor));
+            Message.Result = 1;
+            return;
+        }
+    }
+    TWinControl::WMSetCursor(Message);
+}
 
 TListItem* TCustomListView::GetTopItem() {
     if (IconView() || Count() == 0) return nullptr;

@@ -325,9 +325,11 @@ TEST_F(ListViewTest, HotTrackingSelectsTheItemTheMouseRestsOn) {
     auto* V = AddView(vsList);
     AddFruits(V);
     V->SetHotTrack(true);
+    V->SetHotTrackStyles({htHandPoint});
     V->SetHoverTime(300);
     InputMouseMove(V->GetHandle(), OnLabel(V->GetItems()->GetItem(3)));
     ProcessPendingMessages();
+    EXPECT_EQ(GetCursor(), CursorHandle(crHandPoint));
     GetVirtualClock()->Advance(299);
     ProcessPendingMessages();
     EXPECT_EQ(V->GetSelected(), nullptr);
@@ -395,6 +397,9 @@ TEST_F(ListViewTest, ColumnsAreSizedByDraggingTheirDividersAndClicked) {
     V->SetOnColumnRightClick(TLVColumnRClickEvent::Bind<&TListLog::ColumnRightClick>(&Log));
     V->SetOnColumnDragged(TNotifyEvent::Bind<&TListLog::ColumnDragged>(&Log));
     const Integer Y = V->HeaderHeight() / 2;
+    InputMouseMove(V->GetHandle(), {V->HeaderRect(0).Right - 1, Y});
+    ProcessPendingMessages();
+    EXPECT_EQ(GetCursor(), CursorHandle(crHSplit)) << "a divider shows that it sizes";
     struct TDrag {
         Integer To;
         Integer Width;
