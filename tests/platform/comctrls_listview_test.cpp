@@ -483,6 +483,26 @@ TEST_F(ListViewTest, AVirtualListOfAMillionItemsKeepsNoObjectPerItem) {
     EXPECT_EQ(V->GetSelCount(), 10);
 }
 
+TEST_F(ListViewTest, TheScrollBoxOfAMillionRowsReachesTheLastPage) {
+    auto* V = AddView(vsReport);
+    V->SetOwnerData(true);
+    V->GetColumns()->Add()->SetCaption("Row");
+    V->SetOnData(TLVOwnerDataEvent::Bind<&TListLog::Data>(&Log));
+    V->GetItems()->SetCount(1'000'000);
+    UpdateAllWindows();
+    // The bar stands right of the client area, its arrows as long as it is wide.
+    const Integer Bar = Theme().ScrollBarWidth;
+    const TRect Client = V->GetClientRect();
+    const TPoint Box = V->ClientToScreen({Client.Right + Bar / 2, Bar + 2});
+    InputDrag(Box, V->ClientToScreen({Client.Right + Bar / 2, Client.Bottom + 40}));
+    ProcessPendingMessages();
+    ASSERT_NE(V->GetTopItem(), nullptr);
+    EXPECT_EQ(V->GetTopItem()->GetIndex(), 1'000'000 - V->GetVisibleRowCount()) << "past 16 bits of position";
+    InputClick(V->ClientToScreen({Client.Right + Bar / 2, Bar / 2}));  // the up arrow: a row
+    ProcessPendingMessages();
+    EXPECT_EQ(V->GetTopItem()->GetIndex(), 1'000'000 - V->GetVisibleRowCount() - 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Label editing
 
