@@ -42,6 +42,15 @@ public:
         Events.push_back("right " + Column->GetCaption() + " " + std::to_string(P.X));
     }
     void ColumnDragged(TObject*) { Events.push_back("dragged"); }
+    void InfoTip(TObject*, TListItem* Item, String& Tip) { Tip = "About " + Item->GetCaption(); }
+    // Sorts by the column clicked: the caption, or a sub-item read as a number.
+    static Integer ByColumn(TListItem* A, TListItem* B, Integer Column) {
+        if (Column == 0) return AnsiCompareText(A->GetCaption(), B->GetCaption());
+        return StrToInt(A->GetSubItems()->GetStrings(Column - 1)) - StrToInt(B->GetSubItems()->GetStrings(Column - 1));
+    }
+    void SortByColumn(TObject* Sender, TListColumn* Column) {
+        static_cast<TCustomListView*>(Sender)->CustomSort(&TListLog::ByColumn, Column->GetIndex());
+    }
     void Editing(TObject*, TListItem* Item, bool& Allow) {
         Events.push_back("editing " + Item->GetCaption());
         Allow = AllowEdit;
@@ -326,6 +335,7 @@ TEST_F(ListViewTest, HotTrackingSelectsTheItemTheMouseRestsOn) {
     AddFruits(V);
     V->SetHotTrack(true);
     V->SetHotTrackStyles({htHandPoint});
+    V->SetOnInfoTip(TLVInfoTipEvent::Bind<&TListLog::InfoTip>(&Log));
     V->SetHoverTime(300);
     InputMouseMove(V->GetHandle(), OnLabel(V->GetItems()->GetItem(3)));
     ProcessPendingMessages();
@@ -336,6 +346,7 @@ TEST_F(ListViewTest, HotTrackingSelectsTheItemTheMouseRestsOn) {
     GetVirtualClock()->Advance(1);
     ProcessPendingMessages();
     EXPECT_EQ(V->GetSelected(), V->GetItems()->GetItem(3));
+    EXPECT_EQ(V->GetHint(), "About Date") << "the item's tip is the view's hint";
 }
 
 TEST_F(ListViewTest, FindsItemsByCaptionDataAndPlace) {
@@ -426,6 +437,30 @@ TEST_F(ListViewTest, ColumnsAreSizedByDraggingTheirDividersAndClicked) {
     ProcessPendingMessages();
     EXPECT_EQ(Log.Joined(), "dragged");
     EXPECT_GT(V->HeaderRect(0).Left, V->HeaderRect(2).Left);
+}
+
+TEST_F(ListViewTest, AClickOnAColumnSortsByIt) {
+    auto* V = AddView(vsReport);
+    for (const char* C : {"Name", "Size"}) V->GetColumns()->Add()->SetCaption(C);
+    const char* Rows[][2] = {{"b", "30"}, {"c", "4"}, {"a", "100"}};
+    for (const auto& R : Rows) {
+        TListItem* Item = V->GetItems()->Add();
+        Item->SetCaption(R[0]);
+        Item->GetSubItems()->Add(R[1]);
+    }
+    V->SetOnColumnClick(TLVColumnClickEvent::Bind<&TListLog::SortByColumn>(&Log));
+    auto Order = [V] {
+        String S;
+        for (Integer I = 0; I < V->GetItems()->GetCount(); ++I) S += V->GetItems()->GetItem(I)->GetCaption();
+        return S;
+    };
+    const Integer Y = V->HeaderHeight() / 2;
+    InputClick(V->GetHandle(), {V->HeaderRect(1).Left + 10, Y});
+    ProcessPendingMessages();
+    EXPECT_EQ(Order(), "cba");
+    InputClick(V->GetHandle(), {V->HeaderRect(0).Left + 10, Y});
+    ProcessPendingMessages();
+    EXPECT_EQ(Order(), "abc");
 }
 
 TEST_F(ListViewTest, ColumnWidthsFollowTheirContentsWhenAsked) {
