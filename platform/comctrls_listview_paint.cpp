@@ -57,8 +57,8 @@ void TCustomListView::DrawLabel(const TRect& R, const String& Text, TAlignment A
     else if (!Hot && FHotTrack && FHotTrackStyles.Contains(htUnderlineCold))
         C->GetFont()->SetStyle(C->GetFont()->GetStyle() + TFontStyles{fsUnderline});
     C->GetBrush()->SetStyle(bsClear);
-    TRect Text_ = Rect(R.Left + TextMargin, R.Top, R.Right - TextMargin, R.Bottom);
-    DrawText(C->GetHandle(), Text, Text_, Format);
+    TRect Inside = Rect(R.Left + TextMargin, R.Top, R.Right - TextMargin, R.Bottom);
+    DrawText(C->GetHandle(), Text, Inside, Format);
     C->GetBrush()->SetStyle(bsSolid);
 }
 
@@ -125,8 +125,8 @@ void TCustomListView::PaintReportItem(TListItem* Item, Integer Index, const TRec
                 FSmallImages->Draw(C, Cell.Left + 2, Row.Top + (Row.Height() - FSmallImages->GetHeight()) / 2, Image);
                 Cell.Left += FSmallImages->GetWidth() + 2;
             }
-            const String Text_ = Sub < Item->FSubItems->GetCount() ? Item->FSubItems->GetStrings(Sub) : String();
-            DrawLabel(Cell, Text_, FColumns->GetItems(Column)->FAlignment, FullRow, false, false);
+            const String SubText = Sub < Item->FSubItems->GetCount() ? Item->FSubItems->GetStrings(Sub) : String();
+            DrawLabel(Cell, SubText, FColumns->GetItems(Column)->FAlignment, FullRow, false, false);
         }
         Fire(FOnAdvancedCustomDrawSubItem, this, Item, Column, State, cdPostPaint, DefaultDraw);
     }

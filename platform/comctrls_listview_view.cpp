@@ -970,11 +970,10 @@ THitTests TCustomListView::GetHitTestInfoAt(Integer X, Integer Y) {
     const Integer Index = ItemAt(X, Y);
     if (Index < 0) return {htNowhere};
     const TPoint P{X, Y};
+    Result.Include(htOnItem);
     if (PtInRect(ItemPart(Index, drIcon), P)) Result.Include(htOnIcon);
     else if (PtInRect(ItemPart(Index, drLabel), P)) Result.Include(htOnLabel);
     else if (FViewStyle != vsIcon && X < ItemPart(Index, drIcon).Left) Result.Include(htOnStateIcon);
-    else Result.Include(htOnItem);
-    if (!Result.Contains(htOnItem)) Result.Include(htOnItem);
     return Result;
 }
 
@@ -1452,20 +1451,14 @@ void TCustomListView::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     if (FSizingColumn >= 0) {
         // The new width, within the column's limits (SetWidth applies them).
         FColumns->GetItems(FSizingColumn)->SetWidth(std::max<Integer>(FSizingWidth + X - FSizingStart, 0));
-    } else if (FPressedColumn >= 0 && Shift.Contains(ssLeft) && std::abs(X - FPressAt.X) > 4) {
-        // Dragging a header moves its column; the release puts it down.
-    } else if (FHotTrack) {
+    } else if (FPressedColumn < 0 && (FHotTrack || FOnInfoTip)) {
+        // A header being dragged moves nothing until its release; otherwise the item under the
+        // mouse is the hot one, and resting on it starts the hover time.
         const Integer Hot = Y >= HeaderHeight() ? ItemAt(X, Y) : -1;
         if (Hot != FHotIndex) {
-            InvalidateItem(FHotIndex);
+            if (FHotTrack) InvalidateItem(FHotIndex);
             FHotIndex = Hot;
-            InvalidateItem(Hot);
-            if (Hot >= 0) StartHoverTimer();
-        }
-    } else if (FOnInfoTip && Y >= HeaderHeight()) {
-        const Integer Hot = ItemAt(X, Y);
-        if (Hot != FHotIndex) {
-            FHotIndex = Hot;
+            if (FHotTrack) InvalidateItem(Hot);
             if (Hot >= 0) StartHoverTimer();
         }
     }
