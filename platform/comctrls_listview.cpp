@@ -89,6 +89,9 @@ Integer TListColumn::GetWidth() {
 void TListColumn::SetWidth(TWidth Value) {
     // Below the two sizing values nothing is meant: such a width is taken as 0 pixels.
     FWidthType = Value < ColumnHeaderWidth ? 0 : Value;
+    // Sized to the text once, as it stands now (measuring at every change would cost the items
+    // each time); a stored form measures again once it is read.
+    if (TCustomListView* V = ListView(); V && FWidthType == ColumnTextWidth) FWidth = V->ContentWidth(GetIndex());
     if (FWidthType >= 0) {
         FWidth = FWidthType;
         if (FMinWidth > 0) FWidth = std::max(FWidth, FMinWidth);
@@ -524,6 +527,7 @@ void TListItems::ReadData(TStream* Stream) {
         for (Integer& Image : I.SubImages) Image = R.Int();
     }
     if (FOwner && FOwner->FOwnerData) return;  // a virtual list keeps no items
+    if (FOwner) FOwner->FWidestCaption = -1;
     BeginUpdate();
     try {
         Clear();

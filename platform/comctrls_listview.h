@@ -118,7 +118,8 @@ public:
     // The width in pixels; ColumnTextWidth or ColumnHeaderWidth size the column to its contents.
     Integer GetWidth();
     void SetWidth(TWidth Value);
-    // The width as it was set: pixels, or one of the two sizing values.
+    // The width as it was set: pixels, or one of the two sizing values. ColumnTextWidth measures
+    // the column's texts when it is set (and when a stored form has been read).
     TWidth GetWidthType() const noexcept { return FWidthType; }
 
 private:
@@ -630,7 +631,7 @@ private:
     TControlCanvas* FCanvas;
     std::unique_ptr<TBitmap> FMeasure;
     Integer FTextHeight = 0;   // the font's, 0 until measured
-    Integer FCellWidth = 0;    // the list and small icon views' cell width, 0 until measured
+    Integer FWidestCaption = -1;  // in pixels, for the cells of the list and small icon views; -1 until measured
     std::unique_ptr<TChangeLink> FLargeLink, FSmallLink, FStateLink;
     TCustomImageList* FLargeImages = nullptr;
     TCustomImageList* FSmallImages = nullptr;

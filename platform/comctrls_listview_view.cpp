@@ -194,6 +194,9 @@ void TCustomListView::CreateWnd() {
 
 void TCustomListView::Loaded() {
     TWinControl::Loaded();
+    // Columns sized to their text measure the items read with them.
+    for (Integer I = 0; I < ColumnCount(); ++I)
+        if (TListColumn* Col = FColumns->GetItems(I); Col->FWidthType == ColumnTextWidth) Col->FWidth = ContentWidth(I);
     ItemsChanged();
 }
 
@@ -233,10 +236,7 @@ void TCustomListView::SetStateImages(TCustomImageList* Value) {
     SwapImages(this, FStateImages, Value, FStateLink.get());
     ImagesChanged(nullptr);
 }
-void TCustomListView::ImagesChanged(TObject*) {
-    FCellWidth = 0;
-    ItemsChanged();
-}
+void TCustomListView::ImagesChanged(TObject*) { ItemsChanged(); }
 
 void TCustomListView::SetBorderStyle(TBorderStyle Value) {
     if (Value == FBorderStyle) return;
@@ -297,7 +297,7 @@ void TCustomListView::SetOwnerData(bool Value) {
     FVirtualSelected.Clear();
     FFocusIndex = FAnchor = FDropIndex = FHotIndex = -1;
     FSelCount = 0;
-    FCellWidth = 0;
+    FWidestCaption = -1;
     FItems->FTempItem.reset(Value ? new TListItem(FItems) : nullptr);
     ItemsChanged();
 }
@@ -323,7 +323,6 @@ void TCustomListView::SetViewStyle(TViewStyle Value) {
     EndLabelEdit(true);
     FViewStyle = Value;
     FOrigin = {};
-    FCellWidth = 0;
     if (IconView() && !FOwnerData) Arrange(arDefault);
     ItemsChanged();
 }
@@ -346,7 +345,7 @@ Integer TCustomListView::StringWidth(const String& S) { return Measure()->TextWi
 
 void TCustomListView::CMFontChanged(TMessage& Message) {
     FTextHeight = 0;
-    FCellWidth = 0;
+    FWidestCaption = -1;
     TWinControl::DefaultHandler(Message);
     ItemsChanged();
 }
@@ -532,6 +531,7 @@ void TCustomListView::ItemAdded(TListItem* Item) {
 
 void TCustomListView::ItemRemoving(TListItem* Item) {
     const Integer Index = Item->FIndex;
+    FWidestCaption = -1;
     if (Index == FEditIndex) EndLabelEdit(false);
     Delete(Item);
     if (Item->FStates.Contains(isSelected)) --FSelCount;
@@ -551,7 +551,8 @@ void TCustomListView::ItemsChanged() {
 
 void TCustomListView::ItemChanged(TListItem* Item, TItemChange Kind) {
     if (FOwnerData || !FItems || Destroying()) return;
-    FCellWidth = 0;
+    // The widest caption only grows here; a removal measures afresh.
+    if (Kind == ctText && FWidestCaption >= 0) FWidestCaption = std::max(FWidestCaption, Measure()->TextWidth(Item->FCaption));
     if (FItems->FUpdateCount == 0) InvalidateItem(Item->FIndex);
     if (FViewStyle == vsList || FViewStyle == vsSmallIcon) ItemsChanged();
     Change(Item, Kind);
@@ -704,8 +705,7 @@ void TCustomListView::LayoutColumns() {
             ++AutoCount;
             continue;
         }
-        if (Col->FWidthType == ColumnTextWidth) Col->FWidth = ContentWidth(I);
-        else if (Col->FWidthType == ColumnHeaderWidth)
+        if (Col->FWidthType == ColumnHeaderWidth)
             Col->FWidth = Measure()->TextWidth(Col->FCaption) + 2 * TextMargin + 4;
         Used += Col->FWidth;
     }
@@ -789,20 +789,20 @@ TSize TCustomListView::CellSize() {
         return {std::max<Integer>(IconCellWidth, (FLargeImages ? FLargeImages->GetWidth() : 0) + 8),
                 IconHeight + 8 + 2 * TextHeight()};
     }
-    if (FCellWidth == 0) {
-        // The widest caption decides the cell of the list and small icon views.
-        Integer Width = DefaultCellWidth;
-        if (!FOwnerData && Count() > 0) {
-            Width = 0;
+    // The widest caption decides the cell of the list and small icon views (measured once, then
+    // kept as captions change).
+    Integer Width = DefaultCellWidth;
+    if (!FOwnerData && Count() > 0) {
+        if (FWidestCaption < 0) {
             TCanvas* C = Measure();
-            for (TListItem* Item : FItems->FItems) Width = std::max(Width, C->TextWidth(Item->FCaption));
-            Width += 2 * TextMargin + 8;
+            FWidestCaption = 0;
+            for (TListItem* Item : FItems->FItems) FWidestCaption = std::max(FWidestCaption, C->TextWidth(Item->FCaption));
         }
-        if (FSmallImages) Width += FSmallImages->GetWidth() + 2;
-        if (FCheckboxes) Width += Theme().CheckBoxSize + 4;
-        FCellWidth = std::max<Integer>(Width, 24);
+        Width = FWidestCaption + 2 * TextMargin + 8;
     }
-    return {FCellWidth, RowHeight()};
+    if (FSmallImages) Width += FSmallImages->GetWidth() + 2;
+    if (FCheckboxes) Width += Theme().CheckBoxSize + 4;
+    return {std::max<Integer>(Width, 24), RowHeight()};
 }
 
 Integer TCustomListView::RowsPerColumn() { return std::max<Integer>(1, ListRect().Height() / std::max<Integer>(RowHeight(), 1)); }
