@@ -433,7 +433,7 @@ void TCustomListView::ClearSelectionExcept(Integer Keep) {
         const std::map<Integer, Integer> Runs = FVirtualSelected.Runs();
         for (const auto& [First, Last] : Runs) {
             const Integer A = First, B = Last;
-            auto Part = [&](Integer From, Integer To) {
+            auto Drop = [&](Integer From, Integer To) {
                 if (From > To) return;
                 if (From == To) {
                     SetItemStates(From, StatesOf(From) - TItemStates{isSelected});
@@ -444,10 +444,10 @@ void TCustomListView::ClearSelectionExcept(Integer Keep) {
                 Invalidate();
             };
             if (Keep >= A && Keep <= B) {
-                Part(A, Keep - 1);
-                Part(Keep + 1, B);
+                Drop(A, Keep - 1);
+                Drop(Keep + 1, B);
             } else {
-                Part(A, B);
+                Drop(A, B);
             }
         }
         return;
