@@ -8,6 +8,7 @@
 #include "adapters/zelcomctrls_statusheader.h"
 #include "adapters/zelcomctrls_ranges.h"
 #include "adapters/zelcomctrls_richedit.h"
+#include "adapters/zelcomctrls_listview.h"
 #include "adapters/zelcomctrls_animate.h"
 #include "adapters/zelcomctrls_toolbar.h"
 #include "adapters/zelcomctrls_calendar.h"
@@ -46,6 +47,15 @@ void zelcomctrls_Initialization() {
         {"THotKey", THotKeyClassInfo::StaticClass()},
         // TListColumn, TListColumns, TListItem, TListItems, TWorkArea, TWorkAreas, TIconOptions,
         // TCustomListView, TListView
+        {"TListColumn", TListColumnClassInfo::StaticClass()},
+        {"TListColumns", TListColumnsClassInfo::StaticClass()},
+        {"TListItem", TListItemClassInfo::StaticClass()},
+        {"TListItems", TListItemsClassInfo::StaticClass()},
+        {"TWorkArea", TWorkAreaClassInfo::StaticClass()},
+        {"TWorkAreas", TWorkAreasClassInfo::StaticClass()},
+        {"TIconOptions", TIconOptionsClassInfo::StaticClass()},
+        {"TCustomListView", TCustomListViewClassInfo::StaticClass()},
+        {"TListView", TListViewClassInfo::StaticClass()},
         // TAnimate
         {"TAnimate", TAnimateClassInfo::StaticClass()},
         // TToolButtonActionLink, TToolButton, TToolBar, TToolBarDockObject

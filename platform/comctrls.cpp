@@ -32,6 +32,8 @@ const std::vector<TClass>& UnitClasses() {
         TCustomHotKey::StaticClass(),
         THotKey::StaticClass(),
         // list views
+        TCustomListView::StaticClass(),
+        TListView::StaticClass(),
         // animations
         TAnimate::StaticClass(),
         // tool bars

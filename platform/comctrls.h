@@ -13,7 +13,7 @@
 #include "platform/comctrls_richedit.h"
 #include "platform/comctrls_updown.h"
 #include "platform/comctrls_hotkey.h"
-// list views
+#include "platform/comctrls_listview.h"
 #include "platform/comctrls_animate.h"
 #include "platform/comctrls_toolbar.h"
 #include "platform/comctrls_coolbar.h"

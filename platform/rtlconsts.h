@@ -362,4 +362,11 @@ inline constexpr std::string_view SNotExceptionClassAddress = "$%s is not the ad
 inline constexpr std::string_view SNoExceptionClass = "CalExceptionClass of %s must be an exception class, not nil";
 inline constexpr std::string_view SNotCalendarDate = "%s is not a date of the calendar";
 inline constexpr std::string_view SNotTimeOfDay = "%s:%s:%s.%s is not a time of day";
+
+// ComCtrls: list views
+inline constexpr std::string_view SListViewCountNotVirtual = "The item count of %s can only be set when it is a virtual list (OwnerData)";
+inline constexpr std::string_view SListViewCountRange = "Item count %s of %s is outside 0 .. %s";
+inline constexpr std::string_view SListViewNotVirtual = "%s of %s is not there in a virtual list (OwnerData)";
+inline constexpr std::string_view SListViewItemData = "The items of %s cannot be read: %s";
+inline constexpr std::string_view SListViewSubItemIndex = "Sub-item index %s of an item with %s sub-items";
 }  // namespace rtl
