@@ -31,6 +31,39 @@ inline TWinControl* MakeSite(TComponent* Owner, HWND Window) {
     return site;
 }
 
+// The host window of the running test (made by HostedUnit), which destroys it at its end: the
+// parent window of the controls the walk cases make.
+inline HWND CurrentHost = 0;
+
+// The fixture of an adapter unit whose controls live in a showing host window: the package
+// loaded, the host window, a site in it, and the controls of a test owned by Owner.
+class HostedUnit : public unit_walk::AdapterUnit {
+public:
+    void SetUp() override {
+        unit_walk::AdapterUnit::SetUp();
+        CurrentHost = Window = MakeHostWindow();
+        Site = MakeSite(&Owner, Window);
+    }
+    void TearDown() override {
+        Owner.DestroyComponents();
+        if (IsWindow(Window)) DestroyWindow(Window);
+        CurrentHost = 0;
+        unit_walk::AdapterUnit::TearDown();
+    }
+    // A control of class T on the site.
+    template <class T>
+    T* Child(Integer Left = 10, Integer Top = 10, Integer Width = 80, Integer Height = 24) {
+        auto* c = new T(&Owner);
+        c->SetParent(Site);
+        c->SetBounds(Left, Top, Width, Height);
+        return c;
+    }
+
+    TComponent Owner{nullptr};
+    HWND Window = 0;
+    TWinControl* Site = nullptr;
+};
+
 inline void FireControlEvents(TSubject& s, TControl* c) {
     auto* other = new TControl(&s.Owner);
     s.Fire["OnCanResize"] = s.Fire["OnConstrainedResize"] = [c] { c->SetBounds(1, 2, c->GetWidth() + 5, 7); };

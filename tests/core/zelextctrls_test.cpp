@@ -20,8 +20,7 @@ using unit_walk::TEar;
 using unit_walk::TSubject;
 using unit_walk::TWalkCase;
 
-// The host window of the running test, which destroys it at its end.
-HWND CurrentHost = 0;
+using control_walk::CurrentHost;
 
 // The library's protected steps that fire the unit's own events.
 struct THeaderAccess : THeader {
@@ -159,30 +158,7 @@ const TWalkCase WalkCases[] = {
     {"TControlBar", "TCustomControlBarClassInfo", {0, 0, 0, 0}, MakeControlBar<TControlBar>},
 };
 
-class ExtCtrlsUnit : public unit_walk::AdapterUnit {
-public:
-    void SetUp() override {
-        unit_walk::AdapterUnit::SetUp();
-        CurrentHost = Window = control_walk::MakeHostWindow();
-        Site = control_walk::MakeSite(&Owner, Window);
-    }
-    void TearDown() override {
-        Owner.DestroyComponents();
-        if (IsWindow(Window)) DestroyWindow(Window);
-        unit_walk::AdapterUnit::TearDown();
-    }
-    template <class T>
-    T* Child(Integer Left, Integer Top, Integer Width, Integer Height) {
-        auto* c = new T(&Owner);
-        c->SetParent(Site);
-        c->SetBounds(Left, Top, Width, Height);
-        return c;
-    }
-
-    TComponent Owner{nullptr};
-    HWND Window = 0;
-    TWinControl* Site = nullptr;
-};
+class ExtCtrlsUnit : public control_walk::HostedUnit {};
 class ExtCtrlsWalk : public ExtCtrlsUnit, public testing::WithParamInterface<TWalkCase> {};
 
 TEST_F(ExtCtrlsUnit, RegistersItsAdaptersInTheUnitsOrderAfterTheFormsUnit) {

@@ -13,7 +13,7 @@ namespace {
 using unit_walk::TSubject;
 using unit_walk::TWalkCase;
 
-HWND CurrentHost = 0;
+using control_walk::CurrentHost;
 
 template <class T>
 void MakeMaskEdit(TSubject& s) {
@@ -38,24 +38,12 @@ const TWalkCase MasksCases[] = {
     {"TMask", "TObjectClassInfo", {0, 1, 1, 0}, MakeMask},
 };
 
-class MaskUnit : public unit_walk::AdapterUnit {
+class MaskUnit : public control_walk::HostedUnit {
 public:
     void SetUp() override {
-        unit_walk::AdapterUnit::SetUp();
-        CurrentHost = Window = control_walk::MakeHostWindow();
-        Site = control_walk::MakeSite(&Owner, Window);
-        Edit = new TMaskEdit(&Owner);
-        Edit->SetParent(Site);
-        Edit->SetBounds(10, 10, 80, 24);
+        control_walk::HostedUnit::SetUp();
+        Edit = Child<TMaskEdit>();
     }
-    void TearDown() override {
-        Owner.DestroyComponents();
-        if (IsWindow(Window)) DestroyWindow(Window);
-        unit_walk::AdapterUnit::TearDown();
-    }
-    TComponent Owner{nullptr};
-    HWND Window = 0;
-    TWinControl* Site = nullptr;
     TMaskEdit* Edit = nullptr;
 };
 class MaskWalk : public MaskUnit, public testing::WithParamInterface<TWalkCase> {};

@@ -20,8 +20,7 @@ using unit_walk::TEar;
 using unit_walk::TSubject;
 using unit_walk::TWalkCase;
 
-// The host window of the running test, which destroys it at its end.
-HWND CurrentHost = 0;
+using control_walk::CurrentHost;
 
 // ---------------------------------------------------------------------------------------------
 // The walk
@@ -122,30 +121,7 @@ const TWalkCase WalkCases[] = {
     {"TStaticText", "TCustomStaticTextClassInfo", {0, 0, 0, 0}, MakeWindowed<TStaticText>},
 };
 
-class StdCtrlsUnit : public unit_walk::AdapterUnit {
-public:
-    void SetUp() override {
-        unit_walk::AdapterUnit::SetUp();
-        CurrentHost = Window = control_walk::MakeHostWindow();
-        Site = control_walk::MakeSite(&Owner, Window);
-    }
-    void TearDown() override {
-        Owner.DestroyComponents();
-        if (IsWindow(Window)) DestroyWindow(Window);
-        unit_walk::AdapterUnit::TearDown();
-    }
-    template <class T>
-    T* Child(Integer Left = 10, Integer Top = 10, Integer Width = 80, Integer Height = 24) {
-        auto* c = new T(&Owner);
-        c->SetParent(Site);
-        c->SetBounds(Left, Top, Width, Height);
-        return c;
-    }
-
-    TComponent Owner{nullptr};
-    HWND Window = 0;
-    TWinControl* Site = nullptr;
-};
+class StdCtrlsUnit : public control_walk::HostedUnit {};
 class StdCtrlsWalk : public StdCtrlsUnit, public testing::WithParamInterface<TWalkCase> {};
 
 TEST_F(StdCtrlsUnit, RegistersItsAdaptersInTheUnitsOrderAfterTheControlsUnit) {
