@@ -4,6 +4,7 @@
 
 #include "core/zelregistry.h"
 // The families' adapter headers:
+#include "adapters/zelcomctrls_treeview.h"
 
 void zelcomctrls_Initialization() {
     const std::pair<const char*, TClass> Adapters[] = {
@@ -11,6 +12,10 @@ void zelcomctrls_Initialization() {
         // TStatusPanel, TStatusPanels, TStatusBar
         // THeaderSection, THeaderSections, THeaderControl
         // TTreeNode, TTreeNodes, TCustomTreeView, TTreeView
+        {"TTreeNode", TTreeNodeClassInfo::StaticClass()},
+        {"TTreeNodes", TTreeNodesClassInfo::StaticClass()},
+        {"TCustomTreeView", TCustomTreeViewClassInfo::StaticClass()},
+        {"TTreeView", TTreeViewClassInfo::StaticClass()},
         // TTrackBar
         // TProgressBar
         // TTextAttributes, TParaAttributes, TConversion, TCustomRichEdit, TRichEdit

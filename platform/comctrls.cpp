@@ -12,6 +12,8 @@ const std::vector<TClass>& UnitClasses() {
         // status bars
         // header controls
         // tree views
+        TCustomTreeView::StaticClass(),
+        TTreeView::StaticClass(),
         // track bars
         // progress bars
         // rich edits

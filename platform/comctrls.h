@@ -7,7 +7,7 @@
 // tab controls and page controls
 // status bars
 // header controls
-// tree views
+#include "platform/comctrls_treeview.h"
 // track bars
 // progress bars
 // rich edits

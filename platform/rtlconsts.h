@@ -311,4 +311,14 @@ inline constexpr std::string_view SDefaultPage = "Default";
 // Masks and Mask
 inline constexpr std::string_view SInvalidMask = "'%s' is an invalid mask at (%s)";
 inline constexpr std::string_view SMaskEditErr = "Invalid input value.  Use escape key to abandon changes";
+
+// ComCtrls: tree views
+inline constexpr std::string_view STreeMoveUnderItself = "Cannot move node '%s' under itself or one of its own descendants";
+inline constexpr std::string_view STreeOtherTree = "Node '%s' belongs to another tree view";
+inline constexpr std::string_view STreeNodeInTree = "Node '%s' stands in a tree already";
+inline constexpr std::string_view STreeTextControlChar = "Line %s of the tree's text holds the control character #%s";
+inline constexpr std::string_view STreeDataEnds = "The stored nodes end early: %s bytes where %s are needed";
+inline constexpr std::string_view STreeDataNodeSize = "The stored node at byte %s has a bad size (%s)";
+inline constexpr std::string_view STreeDataCount = "The stored nodes give a bad number of nodes (%s)";
+inline constexpr std::string_view STreeDataExtra = "The stored nodes end at byte %s, before the data does (%s bytes)";
 }  // namespace rtl
