@@ -844,10 +844,19 @@ void TCustomTreeView::TreeKey(Word Key, TShiftState) {
             if (!FSelected->FExpanded) FSelected->Expand(false);
             else if (FSelected->FFirstChild) SelectByUser(FSelected->FFirstChild);
             return;
+        case VK_ADD:
+            if (FSelected) FSelected->Expand(false);
+            return;
+        case VK_SUBTRACT:
+            if (FSelected) FSelected->Collapse(false);
+            return;
+        case VK_MULTIPLY:
+            if (FSelected) FSelected->Expand(true);
+            return;
         case VK_F2:
             if (FSelected) StartEdit(FSelected);
             return;
-        default: return;  // +, - and * come as their characters
+        default: return;
     }
     if (Current < 0) Target = Key == VK_END ? Count - 1 : 0;
     Target = std::clamp(Target, 0, Count - 1);

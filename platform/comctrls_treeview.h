@@ -341,8 +341,11 @@ public:
     TCustomTreeView* GetOwner() override { return FOwner; }
 
 protected:
-    // The nodes are stored as the binary property "Data".
+    // The nodes are stored as the binary property "Data"; bad data raises ETreeViewError and
+    // leaves the nodes as they were.
     void DefineProperties(TFiler* Filer) override;
+    void ReadData(TStream* Stream);
+    void WriteData(TStream* Stream);
 
 private:
     friend class TTreeNode;
@@ -354,8 +357,6 @@ private:
         Integer Count;  // its children, which follow it
         String Text;
     };
-    void ReadData(TStream* Stream);
-    void WriteData(TStream* Stream);
     void CheckRelative(TTreeNode* Relative) const;
     TTreeNode* AddNew(TTreeNode* Relative, const String& S, void* Ptr, TNodeAttachMode Mode);
     void Link(TTreeNode* Node, TTreeNode* Relative, TNodeAttachMode Mode);

@@ -527,7 +527,6 @@ namespace {
 
 // A node's record after its size: six integers and the length byte, then the text.
 constexpr Integer StoredFixedSize = 6 * 4 + 1;
-constexpr std::size_t StoredNodeMin = 4 + StoredFixedSize;
 
 void PutInt32(std::string& Out, Integer Value) {
     const auto U = static_cast<Cardinal>(Value);
@@ -573,18 +572,18 @@ void TTreeNodes::ReadData(TStream* Stream) {
         if (At + Count > In.size())
             throw ETreeViewError(Fmt(rtl::STreeDataEnds, {IntToStr(static_cast<Int64>(In.size())), IntToStr(static_cast<Int64>(At + Count))}));
     };
-    // Everything is read and checked before the tree changes.
+    // Everything is read and checked before the tree changes. Each node takes bytes of its own,
+    // so a count too large for the data ends early rather than running on.
     std::vector<TStoredNode> Stored;
     std::size_t At = 0;
     Need(At, 4);
     Integer Pending = GetInt32(In, At);  // nodes still to come
     At += 4;
-    if (Pending < 0 || static_cast<std::size_t>(Pending) > In.size() / StoredNodeMin)
-        throw ETreeViewError(Fmt(rtl::STreeDataCount, {IntToStr(Pending)}));
+    if (Pending < 0) throw ETreeViewError(Fmt(rtl::STreeDataCount, {IntToStr(Pending)}));
     while (Pending > 0) {
         Need(At, 4);
         const Integer NodeSize = GetInt32(In, At);
-        if (NodeSize < StoredFixedSize || static_cast<std::size_t>(NodeSize) > In.size() - At - 4)
+        if (NodeSize < StoredFixedSize)
             throw ETreeViewError(Fmt(rtl::STreeDataNodeSize, {IntToStr(static_cast<Int64>(At)), IntToStr(NodeSize)}));
         Need(At + 4, static_cast<std::size_t>(NodeSize));
         TStoredNode S;
@@ -596,12 +595,11 @@ void TTreeNodes::ReadData(TStream* Stream) {
         S.Count = GetInt32(In, At + 24);
         const auto TextLength = static_cast<std::size_t>(NodeSize - StoredFixedSize);
         const auto LengthByte = static_cast<Byte>(In[At + 28]);
-        if (S.Count < 0 || LengthByte != std::min<std::size_t>(TextLength, 255))
+        if (S.Count < 0) throw ETreeViewError(Fmt(rtl::STreeDataCount, {IntToStr(S.Count)}));
+        if (LengthByte != std::min<std::size_t>(TextLength, 255))
             throw ETreeViewError(Fmt(rtl::STreeDataNodeSize, {IntToStr(static_cast<Int64>(At)), IntToStr(NodeSize)}));
         S.Text = In.substr(At + 29, TextLength);
         At += 4 + static_cast<std::size_t>(NodeSize);
-        if (static_cast<std::size_t>(S.Count) > (In.size() - At) / StoredNodeMin)
-            throw ETreeViewError(Fmt(rtl::STreeDataCount, {IntToStr(S.Count)}));
         Pending += S.Count - 1;
         Stored.push_back(std::move(S));
     }
