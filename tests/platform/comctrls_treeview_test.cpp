@@ -660,3 +660,54 @@ TEST_F(TreeViewTest, ASlowSecondClickOnTheSelectedLabelEditsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TreeViewTest, ATallOrWideTreeGetsScrollBarsAndScrollsToWhatIsMadeVisible) {
+    const Integer FullWidth = Tree->GetClientWidth();
+    const Integer FullHeight = Tree->GetClientHeight();
+    Items()->BeginUpdate();
+    for (int I = 0; I < 40; ++I) Items()->Add(nullptr, "Node " + IntToStr(I));
+    Items()->EndUpdate();
+    EXPECT_LT(Tree->GetClientWidth(), FullWidth);  // the vertical bar took its room
+    EXPECT_EQ(Tree->GetClientHeight(), FullHeight);
+    TTreeNode* Last = Items()->GetItem(39);
+    EXPECT_TRUE(IsRectEmpty(Last->DisplayRect(false)) || Last->DisplayRect(false).Top >= Tree->GetClientHeight());
+    Last->MakeVisible();
+    EXPECT_LE(Last->DisplayRect(false).Bottom, Tree->GetClientHeight());
+    EXPECT_NE(Tree->GetTopItem(), Items()->GetFirstNode());
+    Tree->SetTopItem(Items()->GetItem(2));
+    EXPECT_EQ(Tree->GetTopItem(), Items()->GetItem(2));
+    InputWheel(Tree->ClientToScreen({20, 20}), -WHEEL_DELTA);
+    ProcessPendingMessages();
+    EXPECT_EQ(Tree->GetTopItem(), Items()->GetItem(5));  // three rows a notch
+    // A label wider than the client area brings the horizontal bar.
+    Items()->Clear();
+    EXPECT_EQ(Tree->GetClientWidth(), FullWidth);
+    Items()->Add(nullptr, String(80, 'W'));
+    EXPECT_LT(Tree->GetClientHeight(), FullHeight);
+}
+
+TEST_F(TreeViewTest, DropTargetFocusedSelectedAndCutStates) {
+    LoadText(Tree, "A\nB\n");
+    TTreeNode *A = Node("A"), *B = Node("B");
+    B->SetDropTarget(true);
+    EXPECT_EQ(Tree->GetDropTarget(), B);
+    A->SetDropTarget(true);
+    EXPECT_FALSE(B->GetDropTarget());
+    A->SetFocused(true);
+    EXPECT_TRUE(A->GetSelected());
+    EXPECT_EQ(Tree->GetSelected(), A);
+    B->SetCut(true);
+    EXPECT_TRUE(B->GetCut());
+    B->SetSelected(true);
+    A->SetSelected(false);  // not the selected one: nothing changes
+    EXPECT_EQ(Tree->GetSelected(), B);
+    // Deleting the drop target clears it.
+    A->Delete();
+    EXPECT_EQ(Tree->GetDropTarget(), nullptr);
+    EXPECT_THROW(Tree->SetIndent(0), EInvalidOperation);
+    EXPECT_EQ(Tree->GetIndent(), 19);
+}
+
+}  // namespace
