@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/input.h"
 #include "platform/streams.h"
 #include "platform/textform.h"
+#include "platform/typinfo.h"
 #include "platform/visualunits.h"
 
 namespace {
@@ -234,6 +237,13 @@ TEST_F(TreeViewTest, OperationsChangeTheTreeAndFireTheirEventsInOrder) {
              T.Tree->AlphaSort();
          },
          "B A(A2 A1)", {}},
+        {"CustomSort in the order of its own compare",
+         [&](TreeViewTest& T) {
+             T.Tree->CustomSort([](TTreeNode* X, TTreeNode* Y, Integer Data) {
+                 return Data * AnsiCompareText(X->GetText(), Y->GetText());
+             }, -1);
+         },
+         "B A(A2 A1)", {}},
         {"SortType stText places added and renamed nodes",
          [&](TreeViewTest& T) {
              T.Tree->SetSortType(stText);
@@ -387,6 +397,10 @@ TEST_F(TreeViewTest, TextFileStreamAndFormFileReadBackAsWritten) {
     Nodes->GetItem(2)->SetStateIndex(1);
     Nodes->GetItem(3)->SetData(reinterpret_cast<void*>(0x2A));
     Nodes->GetItem(5)->SetText(String(300, 'x'));  // longer than a length byte tells
+    Stored->SetShowLines(false);
+    Stored->SetIndent(25);
+    Stored->SetReadOnly(true);
+    Stored->SetChangeDelay(50);
     const String FormText = WriteComponentToText(&Form);
     EXPECT_NE(FormText.find("Items.Data = {"), String::npos) << FormText;
     TTreeForm Read(nullptr);
@@ -401,6 +415,10 @@ TEST_F(TreeViewTest, TextFileStreamAndFormFileReadBackAsWritten) {
     EXPECT_EQ(Owl->GetStateIndex(), 1);
     EXPECT_EQ(ReadTree->GetItems()->GetItem(3)->GetData(), reinterpret_cast<void*>(0x2A));
     EXPECT_EQ(ReadTree->GetItems()->GetItem(5)->GetText(), String(300, 'x'));
+    EXPECT_FALSE(ReadTree->GetShowLines());
+    EXPECT_EQ(ReadTree->GetIndent(), 25);
+    EXPECT_TRUE(ReadTree->GetReadOnly());
+    EXPECT_EQ(ReadTree->GetChangeDelay(), 50);
 }
 
 TEST_F(TreeViewTest, BadTextIsRefusedAndLevelJumpsAreTakenInStride) {
@@ -557,6 +575,22 @@ TEST_F(TreeViewTest, TheKeysWalkTheRowsAndOpenAndCloseNodes) {
     }
 }
 
+TEST_F(TreeViewTest, AutoExpandOpensTheSelectedNodeAndClosesTheOneLeft) {
+    LoadText(Tree, "A\n\tA1\nB\n\tB1\n");
+    Tree->SetAutoExpand(true);
+    Tree->SetFocus();
+    InputKeyPress(VK_DOWN);
+    ProcessPendingMessages();
+    EXPECT_EQ(Shape(), "A*(A1) B(B1)");
+    InputKeyPress(VK_END);
+    ProcessPendingMessages();
+    EXPECT_EQ(Tree->GetSelected(), Node("B"));
+    EXPECT_EQ(Shape(), "A(A1) B*(B1)");
+    InputKeyPress(VK_DOWN);  // into the child: its parent stays open
+    ProcessPendingMessages();
+    EXPECT_EQ(Shape(), "A(A1) B*(B1)");
+}
+
 TEST_F(TreeViewTest, ChangeDelayTellsTheLastSelectionOnceTheDelayIsOver) {
     LoadText(Tree, "A\nB\nC\n");
     Tree->SetChangeDelay(100);
@@ -708,6 +742,30 @@ TEST_F(TreeViewTest, DropTargetFocusedSelectedAndCutStates) {
     EXPECT_EQ(Tree->GetDropTarget(), nullptr);
     EXPECT_THROW(Tree->SetIndent(0), EInvalidOperation);
     EXPECT_EQ(Tree->GetIndent(), 19);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TreeViewPublish, TheReadyTreePublishesWhatTheLibraryPublishesForIt) {
+    auto Published = [](TClass Class) {
+        std::set<std::string> Names;
+        for (const TPropInfo* P : GetPropInfos(Class)) Names.insert(P->Name);
+        return Names;
+    };
+    std::set<std::string> Expected = Published(TWinControl::StaticClass());
+    std::istringstream In(
+        "Align Anchors AutoExpand BiDiMode BorderStyle BorderWidth ChangeDelay Color Ctl3D Constraints DragKind "
+        "DragCursor DragMode Enabled Font HideSelection HotTrack Images Indent ParentBiDiMode ParentColor ParentCtl3D "
+        "ParentFont ParentShowHint PopupMenu ReadOnly RightClickSelect RowSelect ShowButtons ShowHint ShowLines "
+        "ShowRoot SortType StateImages TabOrder TabStop ToolTips Visible Items OnAdvancedCustomDraw "
+        "OnAdvancedCustomDrawItem OnChange OnChanging OnClick OnCollapsed OnCollapsing OnCompare OnContextPopup "
+        "OnCustomDraw OnCustomDrawItem OnDblClick OnDeletion OnDragDrop OnDragOver OnEdited OnEditing OnEndDock "
+        "OnEndDrag OnEnter OnExit OnExpanding OnExpanded OnGetImageIndex OnGetSelectedIndex OnKeyDown OnKeyPress "
+        "OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDock OnStartDrag");
+    for (std::string W; In >> W;) Expected.insert(W);
+    EXPECT_EQ(Published(TTreeView::StaticClass()), Expected);
 }
 
 }  // namespace
