@@ -246,6 +246,7 @@ void TCustomTreeView::SetSelected(TTreeNode* Value) {
 }
 
 TTreeNode* TCustomTreeView::GetTopItem() {
+    Layout();
     const auto& R = Rows();
     return FTopRow < static_cast<Integer>(R.size()) ? R[static_cast<std::size_t>(FTopRow)] : nullptr;
 }
@@ -388,20 +389,29 @@ Integer TCustomTreeView::RowOf(const TTreeNode* Node) {
     return Node->FRow;
 }
 
+// A change marks the rows stale and asks for a paint; the rows are laid out again, the top row
+// clamped and the scroll bars set once, before the rows are next used (Layout), so adding nodes
+// one by one costs no walk of the tree each.
 void TCustomTreeView::RowsChanged() {
     FRowsValid = false;
     FWidest = -1;
+    FLayoutPending = true;
     if (FTreeNodes == nullptr || FTreeNodes->Updating() || Destroying()) return;
-    SetTopRow(FTopRow);
-    UpdateScrollBars();
     Invalidate();
 }
 
 void TCustomTreeView::NodeChanged(TTreeNode*) {
     FWidest = -1;
+    FLayoutPending = true;
     if (FTreeNodes->Updating() || Destroying()) return;
-    UpdateScrollBars();
     Invalidate();
+}
+
+void TCustomTreeView::Layout() {
+    if (!FLayoutPending || !FTreeNodes || FTreeNodes->Updating() || Destroying()) return;
+    FLayoutPending = false;
+    SetTopRow(FTopRow);
+    UpdateScrollBars();
 }
 
 void TCustomTreeView::UpdateEnded() {
@@ -410,6 +420,7 @@ void TCustomTreeView::UpdateEnded() {
         SortChildren(FTreeNodes->FRoot, nullptr, 0, true);
     }
     RowsChanged();
+    Layout();
 }
 
 Integer TCustomTreeView::ItemHeight() {
@@ -421,7 +432,10 @@ Integer TCustomTreeView::ItemHeight() {
     return H;
 }
 
-Integer TCustomTreeView::VisibleRows() { return std::max<Integer>(GetClientRect().Height() / ItemHeight(), 1); }
+Integer TCustomTreeView::VisibleRows() {
+    Layout();
+    return std::max<Integer>(GetClientRect().Height() / ItemHeight(), 1);
+}
 
 Integer TCustomTreeView::LastTopRow() {
     return std::max<Integer>(static_cast<Integer>(Rows().size()) - VisibleRows(), 0);
@@ -470,6 +484,7 @@ Integer TCustomTreeView::TreeWidth() {
 }
 
 TRect TCustomTreeView::NodeRect(TTreeNode* Node, bool TextOnly) {
+    Layout();
     const Integer Row = RowOf(Node);
     if (Row < 0) return {};
     const Integer Top = (Row - FTopRow) * ItemHeight();
@@ -591,6 +606,7 @@ void TCustomTreeView::CMFontChanged(TMessage& Message) {
 // Hit testing
 
 THitTests TCustomTreeView::GetHitTestInfoAt(Integer X, Integer Y) {
+    Layout();
     const TRect R = GetClientRect();
     THitTests Result;
     if (X < R.Left) Result.Include(htToLeft);
@@ -626,6 +642,7 @@ TTreeNode* TCustomTreeView::GetNodeAt(Integer X, Integer Y) {
 
 // The node of the row at Y, wherever on the row; nil below the last row or outside.
 TTreeNode* TCustomTreeView::RowNodeAt(Integer Y) {
+    Layout();
     if (Y < 0 || Y >= GetClientRect().Height()) return nullptr;
     const auto& Shown = Rows();
     const Integer Row = FTopRow + Y / ItemHeight();
@@ -906,6 +923,7 @@ void TCustomTreeView::PaintWindow(HDC DC) {
     FCanvas->FreeHandle();
     FCanvas->SetHandle(DC);
     try {
+        Layout();
         const TRect R = GetClientRect();
         FCanvas->GetBrush()->SetStyle(bsSolid);
         FCanvas->GetBrush()->SetColor(IsEnabledInParents() ? FColor : clBtnFace);

@@ -198,6 +198,7 @@ private:
     void RowsChanged();  // the shown rows changed: lay out, scroll bars, repaint
     void NodeChanged(TTreeNode* Node);  // its text or images: repaint
     void UpdateEnded();
+    void Layout();  // what the changes since the last layout need, once
     TRect NodeRect(TTreeNode* Node, bool TextOnly);
     TTreeNode* RowNodeAt(Integer Y);
     Integer RowOf(const TTreeNode* Node);  // -1 while not shown
@@ -253,6 +254,7 @@ private:
     bool FRowsValid = false;
     bool FNeedsSort = false;  // added while updating: sorted at the end
     bool FClearing = false;
+    bool FLayoutPending = false;
     Integer FItemHeight = 0;  // 0: to be measured again
     Integer FWidest = -1;     // the widest row; -1: to be measured again
     Integer FTopRow = 0;

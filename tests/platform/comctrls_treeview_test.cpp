@@ -719,6 +719,7 @@ TEST_F(TreeViewTest, ATallOrWideTreeGetsScrollBarsAndScrollsToWhatIsMadeVisible)
     Items()->Clear();
     EXPECT_EQ(Tree->GetClientWidth(), FullWidth);
     Items()->Add(nullptr, String(80, 'W'));
+    ProcessPendingMessages();  // by the next paint
     EXPECT_LT(Tree->GetClientHeight(), FullHeight);
 }
 
