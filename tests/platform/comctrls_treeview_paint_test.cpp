@@ -8,6 +8,7 @@
 #include "golden.h"
 #include "platform/comctrls.h"
 #include "platform/imglist.h"
+#include "platform/input.h"
 
 namespace {
 
@@ -123,6 +124,29 @@ TEST_F(TreeViewPaintTest, CustomDrawingSeesEachRowAndCanChangeOrSkipIt) {
     EXPECT_EQ(Log.Items[Last - 1], (std::pair<String, Word>{"B", 0}));
     Log.SkipB = true;
     EXPECT_EQ(RedPixels(), 0);  // B left to the handler, which drew nothing
+}
+
+TEST_F(TreeViewPaintTest, HotTrackMarksTheNodeUnderTheMouse) {
+    Tree->SetOnCustomDrawItem(TTVCustomDrawItemEvent::Bind<&TDrawLog::Item>(&Log));
+    TTreeNode* Music = Tree->GetItems()->GetItem(8);
+    const TRect Label = Music->DisplayRect(true);
+    auto HotWhenDrawn = [&](const String& Text) {
+        Log.Items.clear();
+        Tree->Invalidate();
+        UpdateAllWindows();
+        for (const auto& [Drawn, Bits] : Log.Items)
+            if (Drawn == Text) return TCustomDrawState::FromBits(Bits).Contains(cdsHot);
+        ADD_FAILURE() << Text << " not drawn";
+        return false;
+    };
+    InputMouseMove(Tree->GetHandle(), {(Label.Left + Label.Right) / 2, (Label.Top + Label.Bottom) / 2});
+    ProcessPendingMessages();
+    EXPECT_FALSE(HotWhenDrawn("Music"));  // without HotTrack
+    Tree->SetHotTrack(true);
+    InputMouseMove(Tree->GetHandle(), {(Label.Left + Label.Right) / 2 + 1, (Label.Top + Label.Bottom) / 2});
+    ProcessPendingMessages();
+    EXPECT_TRUE(HotWhenDrawn("Music"));
+    EXPECT_FALSE(HotWhenDrawn("Pictures"));
 }
 
 }  // namespace

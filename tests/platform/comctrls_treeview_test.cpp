@@ -531,6 +531,18 @@ TEST_F(TreeViewTest, TheMouseSelectsExpandsAndCollapses) {
     EXPECT_TRUE(Tree->GetHitTestInfoAt(Label.Right + 5, Row.Top + 2).Contains(htOnRight));
     EXPECT_EQ(Tree->GetHitTestInfoAt(5, 150), THitTests{htNowhere});
     EXPECT_EQ(Tree->GetHitTestInfoAt(-1, 5), THitTests{htToLeft});
+    // Right of a label a click selects only with RowSelect.
+    const TPoint RightOfB{B->DisplayRect(true).Right + 30, LabelOf(B).Y};
+    InputClick(Wnd, RightOfB);
+    ProcessPendingMessages();
+    EXPECT_EQ(Tree->GetSelected(), A);
+    Tree->SetRowSelect(true);
+    Pass(1000);
+    InputClick(Wnd, RightOfB);
+    ProcessPendingMessages();
+    EXPECT_EQ(Tree->GetSelected(), B);
+    Tree->SetRowSelect(false);
+    Tree->SetSelected(A);
     // A right click selects only with RightClickSelect.
     InputClick(Wnd, LabelOf(B), TInputButton::Right);
     ProcessPendingMessages();
