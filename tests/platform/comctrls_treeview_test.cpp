@@ -12,6 +12,7 @@
 
 #include "platform/classreg.h"
 #include "platform/comctrls.h"
+#include "platform/imglist.h"
 #include "platform/input.h"
 #include "platform/streams.h"
 #include "platform/textform.h"
@@ -779,6 +780,38 @@ TEST(TreeViewPublish, TheReadyTreePublishesWhatTheLibraryPublishesForIt) {
         "OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDock OnStartDrag");
     for (std::string W; In >> W;) Expected.insert(W);
     EXPECT_EQ(Published(TTreeView::StaticClass()), Expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreeViewTest, LabelsStandAnIndentPerLevelAfterTheRootColumnAndTheImages) {
+    LoadText(Tree, "A\n\tA1\n");
+    Node("A")->Expand(false);
+    auto Left = [&](const char* N) { return Node(N)->DisplayRect(true).Left; };
+    const Integer Top = Left("A");
+    EXPECT_EQ(Left("A1") - Top, 19);
+    Tree->SetIndent(30);
+    EXPECT_EQ(Left("A1") - Left("A"), 30);
+    EXPECT_EQ(Left("A") - Top, 11);  // the root column is an indent wide too
+    Tree->SetShowRoot(false);
+    EXPECT_EQ(Left("A") - Top, -19);  // no column for the top level
+    EXPECT_EQ(Tree->GetHitTestInfoAt(Left("A") - 2, Node("A")->DisplayRect(false).Top + 2), THitTests{htOnIndent});
+    Tree->SetShowRoot(true);
+    Tree->SetShowLines(false);
+    Tree->SetShowButtons(false);
+    EXPECT_EQ(Left("A") - Top, -19);  // nothing to show in a root column
+    // The images stand before the label, the state images before them.
+    TCustomImageList Images(nullptr, 16, 16), States(nullptr, 12, 12);
+    Tree->SetImages(&Images);
+    const Integer WithImages = Left("A");
+    EXPECT_GT(WithImages, Top - 19 + 16);
+    Tree->SetStateImages(&States);
+    EXPECT_EQ(Left("A") - WithImages, 12);
+    Tree->SetImages(nullptr);
+    Tree->SetStateImages(nullptr);
+    EXPECT_EQ(Left("A"), Top - 19);
 }
 
 }  // namespace
