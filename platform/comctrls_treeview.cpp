@@ -17,6 +17,7 @@ namespace {
 // The timers of the tree's window.
 constexpr std::uintptr_t ChangeTimer = 1;  // OnChange after ChangeDelay
 constexpr std::uintptr_t EditTimer = 2;    // a slow second click on the selected label edits it
+constexpr std::uintptr_t TipTimer = 3;     // the mouse rests on a label the client area cuts
 constexpr Integer TextPadding = 2;        // room left and right of a label's text
 constexpr Integer ButtonSize = 9;         // the +/- square
 constexpr Integer WheelRows = 3;
@@ -64,6 +65,9 @@ TCustomTreeView::TCustomTreeView(TComponent* AOwner) : TWinControl(AOwner) {
 
 TCustomTreeView::~TCustomTreeView() {
     Destroying();
+    HideToolTip();
+    delete FTipWindow;
+    FTipWindow = nullptr;
     FEditNode = nullptr;
     FLabelEditor.reset();  // silently: the tree is going
     FTreeNodes->BeginUpdate();
@@ -336,6 +340,7 @@ bool TCustomTreeView::NodeGoing(TTreeNode* Node) {
         FLabelEditor->End(true);
     }
     if (Inside(FHotNode)) FHotNode = nullptr;
+    if (Inside(FTipNode)) HideToolTip();
     if (Inside(FDropTarget)) FDropTarget = nullptr;
     if (Inside(FClickNode)) {
         FClickNode = nullptr;
@@ -744,6 +749,7 @@ void TCustomTreeView::Resort(TTreeNode* Node) {
 // The mouse and the keys
 
 void TCustomTreeView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    HideToolTip();
     const bool HadFocus = Focused();
     if ((Button == mbLeft || Button == mbRight) && CanFocus() && !HadFocus) SetFocus();
     const THitTests Hit = GetHitTestInfoAt(X, Y);
@@ -769,6 +775,17 @@ void TCustomTreeView::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
 }
 
 void TCustomTreeView::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+    if (FToolTips) {
+        TTreeNode* Node = GetNodeAt(X, Y);
+        if (Node != FTipNode) {
+            HideToolTip();
+            const TRect Label = Node ? NodeRect(Node, true) : TRect{};
+            if (Node && HandleAllocated() && (Label.Right > GetClientRect().Right || Label.Left < 0)) {
+                FTipNode = Node;
+                SetTimer(FHandle, TipTimer, GetDoubleClickTime());
+            }
+        }
+    }
     if (FHotTrack) {
         TTreeNode* Hot = GetNodeAt(X, Y);
         if (Hot != FHotNode) {
@@ -790,6 +807,7 @@ void TCustomTreeView::MouseUp(TMouseButton Button, TShiftState Shift, Integer X,
 
 void TCustomTreeView::CMMouseLeave(TMessage& Message) {
     TWinControl::DefaultHandler(Message);
+    HideToolTip();
     if (FHotNode) {
         FHotNode = nullptr;
         Invalidate();
@@ -799,6 +817,9 @@ void TCustomTreeView::CMMouseLeave(TMessage& Message) {
 void TCustomTreeView::WMTimer(TMessage& Message) {
     if (Message.WParam == ChangeTimer) {
         ChangeTimerFired();
+    } else if (Message.WParam == TipTimer) {
+        KillTimer(FHandle, TipTimer);
+        ShowToolTip();
     } else if (Message.WParam == EditTimer) {
         KillTimer(FHandle, EditTimer);
         TTreeNode* Node = std::exchange(FClickNode, nullptr);
@@ -838,6 +859,7 @@ void TCustomTreeView::DefaultHandler(TMessage& Message) {
 }
 
 void TCustomTreeView::TreeKey(Word Key, TShiftState) {
+    HideToolTip();
     const auto& Shown = Rows();
     if (Shown.empty()) return;
     const auto Count = static_cast<Integer>(Shown.size());
@@ -891,11 +913,29 @@ void TCustomTreeView::DoExit() {
     TWinControl::DoExit();
 }
 
+// The whole label of a node the client area cuts, laid over it in a hint window (ToolTips).
+void TCustomTreeView::ShowToolTip() {
+    if (!FTipNode || !GetShowing() || IsEditing()) return;
+    if (!FTipWindow) FTipWindow = new THintWindow(nullptr);
+    const TRect Label = NodeRect(FTipNode, true);
+    const TPoint At = ClientToScreen({Label.Left, Label.Top});
+    TRect R = FTipWindow->CalcHintRect(GetScreenSize().cx, FTipNode->FText, nullptr);
+    R = OffsetRect(R, At.X, At.Y);
+    FTipWindow->ActivateHint(R, FTipNode->FText);
+}
+
+void TCustomTreeView::HideToolTip() {
+    FTipNode = nullptr;
+    if (HandleAllocated()) KillTimer(FHandle, TipTimer);
+    if (FTipWindow) FTipWindow->ReleaseHandle();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Label editing
 
 void TCustomTreeView::StartEdit(TTreeNode* Node) {
     if (!Node || FReadOnly || Node == FEditNode) return;
+    HideToolTip();
     const HTREEITEM Id = Node->FItemId;
     if (!CanEdit(Node) || FTreeNodes->GetNode(Id) != Node) return;
     MakeNodeVisible(Node);

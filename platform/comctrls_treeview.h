@@ -122,6 +122,7 @@ public:
     void SetSortType(TSortType Value);
     TCustomImageList* GetStateImages() const noexcept { return FStateImages; }
     void SetStateImages(TCustomImageList* Value);
+    // A label the client area cuts shows whole in a hint window while the mouse rests on it.
     bool GetToolTips() const noexcept { return FToolTips; }
     void SetToolTips(bool Value) noexcept { FToolTips = Value; }
 
@@ -229,6 +230,8 @@ private:
     void EndEditing(bool Cancel);
     void EditDone(bool Accepted, const String& Text);
     void ImagesChanged(TObject* Sender);
+    void ShowToolTip();
+    void HideToolTip();
     void DrawNode(TTreeNode* Node, Integer Row, const TRect& Client, bool Focus);
     void DrawLinesAndButton(TTreeNode* Node, const TNodeLayout& L, Integer Top, Integer Height);
     Integer CompareNodes(TTreeNode* A, TTreeNode* B, TTVCompare SortProc, Integer Data);
@@ -250,6 +253,8 @@ private:
     TTreeNode* FEditNode = nullptr;
     TTreeNode* FHotNode = nullptr;
     TTreeNode* FClickNode = nullptr;  // pressed on the label of the node already selected
+    TTreeNode* FTipNode = nullptr;    // the cut label the mouse rests on
+    THintWindow* FTipWindow = nullptr;
     std::vector<TTreeNode*> FRows;
     bool FRowsValid = false;
     bool FNeedsSort = false;  // added while updating: sorted at the end

@@ -9,6 +9,7 @@
 #include "platform/comctrls.h"
 #include "platform/imglist.h"
 #include "platform/input.h"
+#include "platform/theme.h"
 
 namespace {
 
@@ -147,6 +148,38 @@ TEST_F(TreeViewPaintTest, HotTrackMarksTheNodeUnderTheMouse) {
     ProcessPendingMessages();
     EXPECT_TRUE(HotWhenDrawn("Music"));
     EXPECT_FALSE(HotWhenDrawn("Pictures"));
+}
+
+TEST_F(TreeViewPaintTest, ALabelTheTreeCutsShowsWholeInATipWhileTheMouseRestsOnIt) {
+    Tree->SetBounds(10, 10, 90, 180);
+    TTreeNode* Long = Tree->GetItems()->Add(nullptr, "A label far too long for the tree");
+    const TRect Label = Long->DisplayRect(true);
+    const TPoint OnLabel = Tree->ClientToScreen({Label.Left + 10, (Label.Top + Label.Bottom) / 2});
+    const TPoint PastTheTree{Tree->ClientToScreen({Tree->GetClientWidth(), 0}).X + 20, OnLabel.Y};
+    // The tip's colour beside the tree, on the label's row.
+    auto TipShown = [&] {
+        UpdateAllWindows();
+        const TSurface* Screen = ComposeScreen();
+        Integer Count = 0;
+        for (Integer Y = PastTheTree.Y - 4; Y <= PastTheTree.Y + 4; ++Y)
+            for (Integer X = PastTheTree.X; X < PastTheTree.X + 30; ++X)
+                Count += SurfacePixel(Screen, X, Y) == GetSysColor(COLOR_INFOBK);
+        return Count > 30;
+    };
+    InputMouseMove(OnLabel);
+    ProcessPendingMessages();
+    EXPECT_FALSE(TipShown());
+    GetVirtualClock()->Advance(GetDoubleClickTime());
+    ProcessPendingMessages();
+    EXPECT_TRUE(TipShown());
+    InputMouseMove(Tree->ClientToScreen({Label.Left + 10, Tree->GetItems()->GetItem(0)->DisplayRect(true).Top + 2}));
+    ProcessPendingMessages();
+    EXPECT_FALSE(TipShown());  // another node, whose label fits
+    Tree->SetToolTips(false);
+    InputMouseMove(OnLabel);
+    GetVirtualClock()->Advance(GetDoubleClickTime());
+    ProcessPendingMessages();
+    EXPECT_FALSE(TipShown());
 }
 
 }  // namespace
