@@ -237,15 +237,21 @@ void TCustomTreeView::ImagesChanged(TObject*) {
     RowsChanged();
 }
 
+// A node of another tree (or none) is refused: it could only come from a mistake.
+void TCustomTreeView::CheckOwnNode(TTreeNode* Node) const {
+    if (Node && (Node->FOwner != FTreeNodes || !Node->FInTree))
+        throw ETreeViewError(Fmt(rtl::STreeOtherTree, {Node->FText}));
+}
+
 void TCustomTreeView::SetDropTarget(TTreeNode* Value) {
-    if (Value && Value->FOwner != FTreeNodes) return;
+    CheckOwnNode(Value);
     if (Value == FDropTarget) return;
     FDropTarget = Value;
     Invalidate();
 }
 
 void TCustomTreeView::SetSelected(TTreeNode* Value) {
-    if (Value && (Value->FOwner != FTreeNodes || !Value->FInTree)) return;
+    CheckOwnNode(Value);
     Select(Value);
 }
 
@@ -256,7 +262,8 @@ TTreeNode* TCustomTreeView::GetTopItem() {
 }
 
 void TCustomTreeView::SetTopItem(TTreeNode* Value) {
-    if (!Value || Value->FOwner != FTreeNodes) return;
+    CheckOwnNode(Value);
+    if (!Value) return;
     if (const Integer Row = RowOf(Value); Row >= 0) SetTopRow(Row);
 }
 

@@ -83,7 +83,8 @@ public:
     TCanvas* GetCanvas() const noexcept;
     TTreeNode* GetDropTarget() const noexcept { return FDropTarget; }
     void SetDropTarget(TTreeNode* Value);
-    // Selecting by code asks OnChanging and tells OnChange, as a selection by the user does.
+    // Selecting by code asks OnChanging and tells OnChange, as a selection by the user does. A node
+    // of another tree is refused (ETreeViewError) here, by DropTarget and by TopItem.
     TTreeNode* GetSelected() const noexcept { return FSelected; }
     void SetSelected(TTreeNode* Value);
     TTreeNode* GetTopItem();
@@ -218,6 +219,7 @@ private:
     TNodeLayout LayoutOf(TTreeNode* Node);
     Integer TreeWidth();  // the widest row
     void MakeNodeVisible(TTreeNode* Node);
+    void CheckOwnNode(TTreeNode* Node) const;
     void Select(TTreeNode* Node);  // asks and tells (CanChange, Change)
     void SelectByUser(TTreeNode* Node);
     void SelectionMoved();  // OnChange, now or after ChangeDelay

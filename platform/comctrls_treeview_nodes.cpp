@@ -300,8 +300,8 @@ void TTreeNode::MakeVisible() {
 }
 
 void TTreeNode::MoveTo(TTreeNode* Destination, TNodeAttachMode Mode) {
-    if (!FInTree) throw ETreeViewError(Fmt(rtl::STreeNodeInTree, {FText}));
-    if (Destination && Destination->FOwner != FOwner) throw ETreeViewError(Fmt(rtl::STreeOtherTree, {Destination->FText}));
+    if (!FInTree) throw ETreeViewError(Fmt(rtl::STreeNodeNoTree, {FText}));
+    if (Destination && (Destination->FOwner != FOwner || !Destination->FInTree)) throw ETreeViewError(Fmt(rtl::STreeOtherTree, {Destination->FText}));
     if (Destination == this && Mode != naAdd && Mode != naAddFirst && Mode != naInsert)
         throw ETreeViewError(Fmt(rtl::STreeMoveUnderItself, {FText}));
     if (Destination == this) return;  // beside itself: where it is

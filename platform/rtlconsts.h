@@ -316,6 +316,7 @@ inline constexpr std::string_view SMaskEditErr = "Invalid input value.  Use esca
 inline constexpr std::string_view STreeMoveUnderItself = "Cannot move node '%s' under itself or one of its own descendants";
 inline constexpr std::string_view STreeOtherTree = "Node '%s' belongs to another tree view";
 inline constexpr std::string_view STreeNodeInTree = "Node '%s' stands in a tree already";
+inline constexpr std::string_view STreeNodeNoTree = "Node '%s' stands in no tree";
 inline constexpr std::string_view STreeTextControlChar = "Line %s of the tree's text holds the control character #%s";
 inline constexpr std::string_view STreeDataEnds = "The stored nodes end early: %s bytes where %s are needed";
 inline constexpr std::string_view STreeDataNodeSize = "The stored node at byte %s has a bad size (%s)";

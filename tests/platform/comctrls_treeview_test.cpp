@@ -310,6 +310,17 @@ TEST_F(TreeViewTest, RefusedMovesRaiseAndLeaveTheTreeAsItWas) {
         EXPECT_EQ(Shape(), "A(A1(A11)) B");
     }
     EXPECT_THROW(Items()->AddChild(Foreign, "X"), ETreeViewError);
+    EXPECT_THROW(Tree->SetSelected(Foreign), ETreeViewError);
+    EXPECT_THROW(Tree->SetDropTarget(Foreign), ETreeViewError);
+    EXPECT_THROW(Tree->SetTopItem(Foreign), ETreeViewError);
+    EXPECT_EQ(Tree->GetSelected(), nullptr);
+    TTreeNode Loose(Items());
+    try {
+        Loose.MoveTo(Node("A"), naAdd);
+        ADD_FAILURE() << "moved";
+    } catch (const ETreeViewError& E) {
+        EXPECT_EQ(E.Message(), "Node '' stands in no tree");
+    }
     EXPECT_EQ(Items()->GetCount(), 4);
 }
 
