@@ -456,6 +456,7 @@ Integer TCustomTreeView::LastTopRow() {
 void TCustomTreeView::SetTopRow(Integer Value) {
     Value = std::clamp(Value, 0, LastTopRow());
     if (Value == FTopRow) return;
+    if (IsEditing()) FLabelEditor->End(false);  // the label it lay over moves away
     FTopRow = Value;
     UpdateScrollBars();
     Invalidate();
@@ -464,6 +465,7 @@ void TCustomTreeView::SetTopRow(Integer Value) {
 void TCustomTreeView::SetScrollX(Integer Value) {
     Value = std::clamp(Value, 0, std::max(TreeWidth() - GetClientRect().Width(), 0));
     if (Value == FScrollX) return;
+    if (IsEditing()) FLabelEditor->End(false);
     FScrollX = Value;
     UpdateScrollBars();
     Invalidate();
@@ -855,14 +857,32 @@ void TCustomTreeView::DefaultHandler(TMessage& Message) {
     }
     if (Message.Msg == WM_CHAR) {
         const char C = static_cast<char>(Message.WParam & 0xFF);
-        if (FSelected && (C == '+' || C == '-' || C == '*')) {
+        if (C == '+' || C == '-' || C == '*') {
+            if (!FSelected) return;
             if (C == '+') FSelected->Expand(false);
             else if (C == '-') FSelected->Collapse(false);
             else FSelected->Expand(true);
+        } else if (static_cast<unsigned char>(C) > ' ') {
+            SelectByInitial(C);
         }
         return;
     }
     TWinControl::DefaultHandler(Message);
+}
+
+// A typed character selects the next row shown whose text starts with it, round to the top.
+void TCustomTreeView::SelectByInitial(char C) {
+    const auto& Shown = Rows();
+    const auto Count = static_cast<Integer>(Shown.size());
+    const Integer From = RowOf(FSelected);
+    const char Initial[2] = {C, 0};
+    for (Integer Step = 1; Step <= Count; ++Step) {
+        TTreeNode* Node = Shown[static_cast<std::size_t>((From + Step + Count) % Count)];
+        if (!Node->FText.empty() && AnsiCompareText(Node->FText.substr(0, 1), Initial) == 0) {
+            if (Node != FSelected) SelectByUser(Node);
+            return;
+        }
+    }
 }
 
 void TCustomTreeView::TreeKey(Word Key, TShiftState) {

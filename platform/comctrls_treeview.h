@@ -228,6 +228,7 @@ private:
     void Collapsed(TTreeNode* Node);
     void ToggleByUser(TTreeNode* Node);
     void TreeKey(Word Key, TShiftState Shift);
+    void SelectByInitial(char C);
     void StartEdit(TTreeNode* Node);
     void EndEditing(bool Cancel);
     void EditDone(bool Accepted, const String& Text);

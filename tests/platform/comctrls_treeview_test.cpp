@@ -588,6 +588,9 @@ TEST_F(TreeViewTest, TheKeysWalkTheRowsAndOpenAndCloseNodes) {
         {VK_NEXT, "C", "A*(A1*(A11) A2) B C"},
         {VK_UP, "B", "A*(A1*(A11) A2) B C"},
         {VK_PRIOR, "A", "A*(A1*(A11) A2) B C"},
+        {'C', "C", "A*(A1*(A11) A2) B C"},  // a letter: the next row starting with it
+        {'A', "A", "A*(A1*(A11) A2) B C"},  // round to the top
+        {'A', "A1", "A*(A1*(A11) A2) B C"},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(IntToStr(C.Key));
@@ -736,9 +739,11 @@ TEST_F(TreeViewTest, ATallOrWideTreeGetsScrollBarsAndScrollsToWhatIsMadeVisible)
     EXPECT_NE(Tree->GetTopItem(), Items()->GetFirstNode());
     Tree->SetTopItem(Items()->GetItem(2));
     EXPECT_EQ(Tree->GetTopItem(), Items()->GetItem(2));
+    ASSERT_TRUE(Items()->GetItem(3)->EditText());
     InputWheel(Tree->ClientToScreen({20, 20}), -WHEEL_DELTA);
     ProcessPendingMessages();
     EXPECT_EQ(Tree->GetTopItem(), Items()->GetItem(5));  // three rows a notch
+    EXPECT_FALSE(Tree->IsEditing());                      // scrolling ends an edit (accepting it)
     // A label wider than the client area brings the horizontal bar.
     Items()->Clear();
     EXPECT_EQ(Tree->GetClientWidth(), FullWidth);
