@@ -6,6 +6,7 @@
 // The families' adapter headers, in the unit's order:
 #include "adapters/zelcomctrls_tabs.h"
 #include "adapters/zelcomctrls_statusheader.h"
+#include "adapters/zelcomctrls_treeview.h"
 #include "adapters/zelcomctrls_ranges.h"
 #include "adapters/zelcomctrls_richedit.h"
 #include "adapters/zelcomctrls_listview.h"
@@ -29,6 +30,10 @@ void zelcomctrls_Initialization() {
         {"THeaderSections", THeaderSectionsClassInfo::StaticClass()},
         {"THeaderControl", THeaderControlClassInfo::StaticClass()},
         // TTreeNode, TTreeNodes, TCustomTreeView, TTreeView
+        {"TTreeNode", TTreeNodeClassInfo::StaticClass()},
+        {"TTreeNodes", TTreeNodesClassInfo::StaticClass()},
+        {"TCustomTreeView", TCustomTreeViewClassInfo::StaticClass()},
+        {"TTreeView", TTreeViewClassInfo::StaticClass()},
         // TTrackBar
         {"TTrackBar", TTrackBarClassInfo::StaticClass()},
         // TProgressBar
@@ -74,10 +79,8 @@ void zelcomctrls_Initialization() {
         {"TDateTimePicker", TDateTimePickerClassInfo::StaticClass()},
         // TPageScroller
         {"TPageScroller", TPageScrollerClassInfo::StaticClass()},
-        {nullptr, nullptr},  // ends the list until every family is in; removed then
     };
-    for (const auto& [Name, Adapter] : Adapters)
-        if (Name) TzelClassRegistry::RegisterClass(Name, Adapter);
+    for (const auto& [Name, Adapter] : Adapters) TzelClassRegistry::RegisterClass(Name, Adapter);
 }
 
 // The descriptor strings are made once per adapter class and live with the process.

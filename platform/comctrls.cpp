@@ -18,6 +18,8 @@ const std::vector<TClass>& UnitClasses() {
         // header controls
         THeaderControl::StaticClass(),
         // tree views
+        TCustomTreeView::StaticClass(),
+        TTreeView::StaticClass(),
         // track bars
         TTrackBar::StaticClass(),
         // progress bars

@@ -7,7 +7,7 @@
 #include "platform/comctrls_tabs.h"
 #include "platform/comctrls_statusbar.h"
 #include "platform/comctrls_header.h"
-// tree views
+#include "platform/comctrls_treeview.h"
 #include "platform/comctrls_trackbar.h"
 #include "platform/comctrls_progressbar.h"
 #include "platform/comctrls_richedit.h"

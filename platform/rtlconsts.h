@@ -369,4 +369,15 @@ inline constexpr std::string_view SListViewCountRange = "Item count %s of %s is 
 inline constexpr std::string_view SListViewNotVirtual = "%s of %s is not there in a virtual list (OwnerData)";
 inline constexpr std::string_view SListViewItemData = "The items of %s cannot be read: %s";
 inline constexpr std::string_view SListViewSubItemIndex = "Sub-item index %s of an item with %s sub-items";
+
+// ComCtrls: tree views
+inline constexpr std::string_view STreeMoveUnderItself = "Cannot move node '%s' under itself or one of its own descendants";
+inline constexpr std::string_view STreeOtherTree = "Node '%s' belongs to another tree view";
+inline constexpr std::string_view STreeNodeInTree = "Node '%s' stands in a tree already";
+inline constexpr std::string_view STreeNodeNoTree = "Node '%s' stands in no tree";
+inline constexpr std::string_view STreeTextControlChar = "Line %s of the tree's text holds the control character #%s";
+inline constexpr std::string_view STreeDataEnds = "The stored nodes end early: %s bytes where %s are needed";
+inline constexpr std::string_view STreeDataNodeSize = "The stored node at byte %s has a bad size (%s)";
+inline constexpr std::string_view STreeDataCount = "The stored nodes give a bad number of nodes (%s)";
+inline constexpr std::string_view STreeDataExtra = "The stored nodes end at byte %s, before the data does (%s bytes)";
 }  // namespace rtl
