@@ -1,5 +1,6 @@
 // zel describe, classes, convert and the help texts.
 #include <map>
+#include <set>
 
 #include "adapters/zelclasses.h"
 #include "core/zelregistry.h"
@@ -90,6 +91,32 @@ TEST(Classes, ListsTheRegisteredNamesInRegistrationOrder) {
     EXPECT_LT(at("TStringList"), at("TzelVariable"));
     EXPECT_LT(at("TzelVariable"), static_cast<std::ptrdiff_t>(names.size()));
     for (const std::string& n : names) EXPECT_NE(TzelClassRegistry::FindClassInfo(n), nullptr) << n;
+}
+
+// Every adapter of the package, the common controls' forty-seven in their unit's place among them.
+TEST(Classes, ListsEveryAdapterOfThePackageOnce) {
+    const TRun run = Zel({"classes"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    std::istringstream lines(run.Out);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);) names.push_back(line);
+    EXPECT_EQ(names.size(), 176u);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "a name listed twice";
+    const std::vector<std::string> ComCtrls = {
+        "TCustomTabControl", "TTabControl", "TTabSheet", "TPageControl", "TStatusPanel", "TStatusPanels",
+        "TStatusBar", "THeaderSection", "THeaderSections", "THeaderControl", "TTreeNode", "TTreeNodes",
+        "TCustomTreeView", "TTreeView", "TTrackBar", "TProgressBar", "TTextAttributes", "TParaAttributes",
+        "TConversion", "TCustomRichEdit", "TRichEdit", "TCustomUpDown", "TUpDown", "TCustomHotKey", "THotKey",
+        "TListColumn", "TListColumns", "TListItem", "TListItems", "TWorkArea", "TWorkAreas", "TIconOptions",
+        "TCustomListView", "TListView", "TAnimate", "TToolButtonActionLink", "TToolButton", "TToolBar",
+        "TToolBarDockObject", "TCoolBand", "TCoolBands", "TCoolBar", "TMonthCalColors", "TCommonCalendar",
+        "TMonthCalendar", "TDateTimePicker", "TPageScroller"};
+    const auto first = std::find(names.begin(), names.end(), ComCtrls.front());
+    ASSERT_NE(first, names.end());
+    ASSERT_GE(names.end() - first, static_cast<std::ptrdiff_t>(ComCtrls.size()) + 1);
+    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(ComCtrls.size())), ComCtrls);
+    EXPECT_EQ(*(first - 1), "TControlBar") << "after the ExtCtrls adapters";
+    EXPECT_EQ(*(first + static_cast<std::ptrdiff_t>(ComCtrls.size())), "TToolWindow") << "before the ToolWin adapters";
 }
 
 TEST(Convert, TextAndBinaryFormsConvertBothWays) {
