@@ -572,6 +572,7 @@ private:
     void ItemChanged(TListItem* Item, TItemChange Change);
     void SortItems(TLVCompare SortProc, Integer Data, bool UseEvent);
     Integer CompareItems(TListItem* A, TListItem* B, TLVCompare SortProc, Integer Data, bool UseEvent);
+    Integer DefaultCompare(TListItem* A, TListItem* B) const;  // by SortType, without the event
     Integer SortedIndex(TListItem* Item);
 
     // The layout

@@ -565,11 +565,14 @@ void TCustomListView::ItemChanged(TListItem* Item, TItemChange Kind) {
 
 Integer TCustomListView::CompareItems(TListItem* A, TListItem* B, TLVCompare SortProc, Integer Data, bool UseEvent) {
     if (SortProc) return SortProc(A, B, Data);
-    if (UseEvent && FOnCompare) {
-        Integer Compare = 0;
-        Fire(FOnCompare, this, A, B, Data, Compare);
-        return Compare;
-    }
+    // The handler starts from the default order, so one that leaves Compare alone (an adapter's
+    // interceptor that nobody listens to, say) sorts as if there were none.
+    Integer Compare = DefaultCompare(A, B);
+    if (UseEvent && FOnCompare) Fire(FOnCompare, this, A, B, Data, Compare);
+    return Compare;
+}
+
+Integer TCustomListView::DefaultCompare(TListItem* A, TListItem* B) const {
     switch (FSortType) {
         case stData:
             return A->FData < B->FData ? -1 : A->FData > B->FData ? 1 : 0;

@@ -690,12 +690,11 @@ void TCustomTreeView::ToggleByUser(TTreeNode* Node) {
 
 Integer TCustomTreeView::CompareNodes(TTreeNode* A, TTreeNode* B, TTVCompare SortProc, Integer Data) {
     if (SortProc) return SortProc(A, B, Data);
-    if (FOnCompare) {
-        Integer Result = 0;
-        Fire(FOnCompare, this, A, B, Data, Result);
-        return Result;
-    }
-    return AnsiCompareText(A->FText, B->FText);
+    // The handler starts from the default order, so one that leaves Compare alone (an adapter's
+    // interceptor that nobody listens to, say) sorts as if there were none.
+    Integer Result = AnsiCompareText(A->FText, B->FText);
+    if (FOnCompare) Fire(FOnCompare, this, A, B, Data, Result);
+    return Result;
 }
 
 void TCustomTreeView::SortChildren(TTreeNode* Holder, TTVCompare SortProc, Integer Data, bool Recurse) {

@@ -1,6 +1,9 @@
 // An event-to-method connection from a tool button's OnClick to a memo's Clear: a click on the
 // button through the mouse clears the memo after the author's handler; a click on the arrow of a
-// drop-down button, on a disabled button or on a separator clears nothing.
+// drop-down button, on a disabled button or on a separator clears nothing; and one to a list
+// view's AlphaSort, which sorts its items by caption although the list view's adapter has hooked
+// its OnCompare.
+#include "adapters/zelcomctrls_listview.h"
 #include "adapters/zelcomctrls_toolbar.h"
 #include "adapters/zelstdctrls.h"
 #include "e2x_test_support.h"
@@ -100,6 +103,24 @@ TEST_F(ToolButtonConnectionTest, AClickOnTheButtonClearsTheMemoAfterTheAuthorsHa
     ClickAt(Clear, {10, 10});
     EXPECT_EQ(Memo->GetLines()->GetCount(), 3);
     EXPECT_EQ(Author.LinesSeen, std::vector<Integer>{3});
+}
+
+TEST_F(ToolButtonConnectionTest, AClickOnTheButtonSortsAListView) {
+    auto* View = Make<TListView>("ListView1");
+    View->SetParentWindow(Window);
+    View->SetBounds(210, 40, 180, 200);
+    for (const char* Caption : {"pear", "apple", "fig"}) View->GetItems()->Add()->SetCaption(Caption);
+    auto Captions = [View] {
+        std::vector<String> Result;
+        for (Integer i = 0; i < View->GetItems()->GetCount(); ++i) Result.push_back(View->GetItems()->GetItem(i)->GetCaption());
+        return Result;
+    };
+    TToolButton* Sort = Button("SortButton", tbsButton);
+    ASSERT_TRUE(E2M("E2M1", Sort, "OnClick", View, "AlphaSort")->Connect());
+    EXPECT_EQ(Captions(), (std::vector<String>{"pear", "apple", "fig"})) << "nothing sorts before the click";
+    ClickAt(Sort, {10, 10});
+    EXPECT_EQ(Captions(), (std::vector<String>{"apple", "fig", "pear"}));
+    EXPECT_EQ(Author.LinesSeen.size(), 1u) << "the author's handler ran too";
 }
 
 }  // namespace
