@@ -214,10 +214,6 @@ TzelEventInfo* TzelE2MConnection::GetSourceEventInfo() {
     return FSourceEvent.Event(GetSourceInfo());
 }
 
-TzelMethodInfo* TzelE2MConnection::GetTargetMethodInfo() {
-    return FTargetMethod.Method(GetTargetInfo());
-}
-
 void TzelE2MConnection::Notification(TComponent* AComponent, TOperation Operation) {
     inherited::Notification(AComponent, Operation);
     if (Operation != opRemove || !AComponent || !FTargetMethodParameters) return;
@@ -290,8 +286,12 @@ TzelParameterInfo* CheckedArgument(const TzelE2MConnection* Connection, TzelPara
     return Argument;
 }
 
-TzelParameterInfo* ArgumentOf(const TzelE2MConnection* Connection, TzelParameterConnection* Binding) {
-    return CheckedArgument(Connection, Binding, Binding->GetParameterInfo());
+// The same, as GetParameterInfo finds it afresh (the call may have changed the Target or its
+// methods), for a binding of Connection.
+TzelParameterInfo* ArgumentOf(TzelE2MConnection* Connection, TzelParameterConnection* Binding) {
+    TzelClassInfo* target = Connection->GetTargetInfo();
+    TzelMethodInfo* method = target ? Connection->FindTargetMethod(target) : nullptr;
+    return CheckedArgument(Connection, Binding, method ? Binding->GetParameterInfo(target, method) : nullptr);
 }
 
 // The component's adapter and property description, both resolved.
@@ -334,7 +334,7 @@ TzelParameterInfo* EventParameterOf(TzelE2MConnection* Connection, TzelParameter
 
 void TzelE2MConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
     TzelClassInfo* target = GetTargetInfo();
-    TzelMethodInfo* method = target ? GetTargetMethodInfo() : nullptr;
+    TzelMethodInfo* method = FindTargetMethod(target);
     if (!method) NoTargetMethod(this);
     TFiringScope firing(*this);
     TzelParameterConnections& bindings = *FTargetMethodParameters;

@@ -124,7 +124,9 @@ public:
     TzelParameterConnections* GetTargetMethodParameters() const noexcept { return FTargetMethodParameters; }
 
     TzelEventInfo* GetSourceEventInfo();
-    TzelMethodInfo* GetTargetMethodInfo();
+    TzelMethodInfo* GetTargetMethodInfo() { return FTargetMethod.Method(GetTargetInfo()); }
+    // The same on the Target's adapter already found (null for none).
+    TzelMethodInfo* FindTargetMethod(TzelClassInfo* Target) { return FTargetMethod.Method(Target); }
 
     bool Connect() override;
     void Unconnect() override;

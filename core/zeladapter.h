@@ -607,7 +607,7 @@ decltype(auto) ReadIndexed(W& w, TzelPropertyInfo* info, Use&& use, std::index_s
     constexpr Integer needed = sizeof...(Idx);
     if constexpr (needed > 0)
         if (info->GetIndexCount() < needed) ThrowMissingIndex(info->GetName(), needed, info->GetIndexCount());
-    std::tuple<ArgHolder<Idx>...> idx{ArgHolder<Idx>(info->GetIndexes(static_cast<Integer>(I))->GetValue())...};
+    std::tuple<ArgHolder<Idx>...> idx{info->GetIndexes(static_cast<Integer>(I))->GetValue()...};  // made in place
     return use(CallOn<Getter>(w, std::get<I>(idx).Get()...));
 }
 
@@ -626,7 +626,7 @@ void WriteIndexed(W& w, TzelPropertyInfo* info, const Source& value, std::index_
     constexpr Integer needed = sizeof...(Idx);
     if constexpr (needed > 0)
         if (info->GetIndexCount() < needed) ThrowMissingIndex(info->GetName(), needed, info->GetIndexCount());
-    std::tuple<ArgHolder<Idx>...> idx{ArgHolder<Idx>(info->GetIndexes(static_cast<Integer>(I))->GetValue())...};
+    std::tuple<ArgHolder<Idx>...> idx{info->GetIndexes(static_cast<Integer>(I))->GetValue()...};  // made in place
     Holder v(value);
     CallOn<Setter>(w, std::get<I>(idx).Get()..., v.Get());
 }
@@ -764,7 +764,8 @@ template <class W, auto F, class R, class... A, std::size_t... I>
 void InvokeWith(W& w, TzelMethodInfo* info, Byte* slot, std::index_sequence<I...>) {
     constexpr Integer needed = sizeof...(A);
     if (info->GetArgCount() < needed) ThrowMissingArgument(info->GetName(), needed, info->GetArgCount());
-    std::tuple<ArgHolder<A>...> args{ArgHolder<A>(info->GetArgs(static_cast<Integer>(I))->GetValue())...};
+    // Each holder is made in place: a converted string is not moved once more.
+    std::tuple<ArgHolder<A>...> args{info->GetArgs(static_cast<Integer>(I))->GetValue()...};
     if constexpr (std::is_void_v<R>) {
         CallOn<F>(w, std::get<I>(args).Get()...);
         (WriteBackArgument<I>(std::get<I>(args), info), ...);
