@@ -19,6 +19,7 @@ public:
     void SetParameterName(const String& Value) {
         FParameterName = Value;
         FArgumentFound = {};
+        zel_detail::TzelChangeClock::Tick();  // a firing finds the argument again
     }
     TComponent* GetComponent() const noexcept { return FComponent; }
     // Refuses a component without an adapter class. Replacing a component empties
@@ -74,6 +75,14 @@ private:
         std::uint64_t Changes = 0;
         TzelParameterInfo* Argument = nullptr;
     } FArgumentFound;
+    // What a firing found for this binding, and the change clock then: while the clock stays the
+    // same, it is what the lookups would find again (see TzelE2MConnection::Found).
+    struct TFound {
+        std::uint64_t Changes = 0;
+        TzelParameterInfo* Argument = nullptr;  // null: nothing found yet
+        TzelClassInfo* ComponentInfo = nullptr;
+        TzelPropertyInfo* ComponentProperty = nullptr;
+    } FFound;
     TComponent* FComponent = nullptr;
     TzelAdapterRef FComponentInfo;
     TzelMemberName FComponentProperty;
@@ -147,6 +156,10 @@ private:
         bool Destroyed = false;
     };
     class TFiringScope;
+    // What Binding's argument, component adapter and property are now: what it found last while
+    // that is current, else found afresh (raising for a missing argument).
+    const TzelParameterConnection::TFound& Found(TzelParameterConnection* Binding);
+    [[gnu::noinline]] const TzelParameterConnection::TFound& FindAgain(TzelParameterConnection* Binding);
 
     TzelMemberName FSourceEvent;
     TzelMemberName FTargetMethod;

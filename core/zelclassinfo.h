@@ -39,6 +39,19 @@ private:
 
 namespace zel_detail {
 
+// The change numbers of this thread: every counted list's change, and every other change that
+// draws one (Tick), takes the next. While Last() stays the same, nothing that draws a number has
+// changed on this thread, so whatever was found meanwhile is still what a lookup would find.
+class TzelChangeClock {
+public:
+    static std::uint64_t Last() noexcept { return FLast; }
+    // A new number, for a change that no counted list sees (a member name of a connection).
+    static std::uint64_t Tick() noexcept;
+
+private:
+    static constinit inline thread_local std::uint64_t FLast = 0;
+};
+
 // A TList that numbers its changes, so that an index over it can tell when it is stale, also when
 // code changes the list directly (any change TList makes, reordering included). The numbers are drawn from one sequence for
 // all lists, so a change count names one state of one list: a cache that remembers it needs no

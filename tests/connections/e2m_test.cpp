@@ -457,6 +457,50 @@ TEST_F(E2XTest, TheCalledMethodChangesTheConnection) {
     EXPECT_EQ(List->GetConnectionCount(), 0);
 }
 
+// What the method changes is seen by the write-back: the binding's component, its property and
+// its name, and the component's descriptions rebuilt (a freed description is never written through).
+TEST_F(E2XTest, TheWriteBackFindsWhatTheMethodChanged) {
+    struct Hook {
+        std::function<void()> Run;
+        void Called(TObject*) { Run(); }
+    } hook;
+    Calc1->FOnCalled = TNotifyEvent::Bind<&Hook::Called>(&hook);
+    struct Case {
+        const char* What;
+        std::function<void(TzelParameterConnection*)> Change;
+        const char* Message;  // empty: written back
+        const char* Edit;     // Edit2's text afterwards
+    } const cases[] = {
+        {"nothing", [](TzelParameterConnection*) {}, "", "eded"},
+        {"descriptions rebuilt", [&](TzelParameterConnection*) { TzelClassRegistry::GetClassInfo(Edit2)->InitMetaData(); },
+         "", "eded"},
+        {"component property", [](TzelParameterConnection* b) { b->SetComponentProperty("Secret"); },
+         "Property Secret not found!", "ed"},
+        {"component", [&](TzelParameterConnection* b) { b->SetComponent(Edit1); },
+         "Cannot fire connection E2M1, binding Text: the Component Edit1 (TTestEdit) has no property ''", "ed"},
+        {"parameter name", [](TzelParameterConnection* b) { b->SetParameterName("Other"); },
+         "Cannot fire connection E2M1, binding Other: the method 'Twice' has no argument 'Other'", "ed"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        Edit2->SetText("ed");
+        TzelE2MConnection* c = E2M("E2M1", Asker1, "OnQuery", Calc1, "Twice");
+        BindProperty(Binding(c, 0), Edit2, "Text");
+        ASSERT_TRUE(c->Connect());
+        hook.Run = [] {};
+        Asker1->Ask(0, "x");  // a firing before, whose findings the next one may reuse
+        Edit2->SetText("ed");
+        hook.Run = [&] { k.Change(Binding(c, 0)); };
+        if (*k.Message)
+            EXPECT_EQ(MessageOf<Exception>([&] { Asker1->Ask(0, "x"); }), k.Message);
+        else
+            Asker1->Ask(0, "x");
+        EXPECT_EQ(Edit2->GetText(), k.Edit);
+        hook.Run = [] {};
+        c->Free();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Stored with the form
 
