@@ -326,7 +326,8 @@ inline const TzelParameterConnection::TFound& TzelE2MConnection::Found(TzelParam
     // Whatever could change what these lookups find moves the clock: a member list, a name, an
     // adapter's owner, the Target or a binding's component.
     const TzelParameterConnection::TFound& found = Binding->FFound;
-    if (found.Argument && found.Changes == zel_detail::TzelChangeClock::Last()) return found;
+    if (found.Argument && found.Changes == zel_detail::TzelChangeClock::Last() && found.Connection == this)
+        return found;
     return FindAgain(Binding);
 }
 
@@ -339,7 +340,7 @@ const TzelParameterConnection::TFound& TzelE2MConnection::FindAgain(TzelParamete
     TzelClassInfo* componentInfo = Binding->GetComponentInfo();
     TzelPropertyInfo* property = Binding->GetComponentPropertyInfo(componentInfo);
     // The clock is read after the lookups, which may have made descriptions.
-    Binding->FFound = {zel_detail::TzelChangeClock::Last(), argument, componentInfo, property};
+    Binding->FFound = {zel_detail::TzelChangeClock::Last(), this, argument, componentInfo, property};
     return Binding->FFound;
 }
 

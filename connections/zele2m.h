@@ -75,10 +75,11 @@ private:
         std::uint64_t Changes = 0;
         TzelParameterInfo* Argument = nullptr;
     } FArgumentFound;
-    // What a firing found for this binding, and the change clock then: while the clock stays the
-    // same, it is what the lookups would find again (see TzelE2MConnection::Found).
+    // What a firing of Connection found for this binding, and the change clock then: while the
+    // clock stays the same, it is what the lookups would find again (see TzelE2MConnection::Found).
     struct TFound {
         std::uint64_t Changes = 0;
+        const TzelE2MConnection* Connection = nullptr;  // a binding may be moved to another collection
         TzelParameterInfo* Argument = nullptr;  // null: nothing found yet
         TzelClassInfo* ComponentInfo = nullptr;
         TzelPropertyInfo* ComponentProperty = nullptr;

@@ -77,21 +77,17 @@ struct TzelNameHash {
     std::size_t operator()(std::string_view s) const noexcept { return HashName(s); }
 };
 
-// Remembers which state of a list an index was built for: its change count and its count.
+// Remembers which state of a list an index was built for: its change number, which every change
+// of the list (its count too) replaces by a new one.
 class TzelListStamp {
 public:
-    bool Matches(const TzelCountedList& List) const noexcept {
-        return FChanges == List.GetChangeCount() && FCount == List.GetCount();
-    }
-    void Take(const TzelCountedList& List) noexcept {
-        FChanges = List.GetChangeCount();
-        FCount = List.GetCount();
-    }
-    void Invalidate() noexcept { FCount = -1; }
+    bool Matches(const TzelCountedList& List) const noexcept { return FChanges == List.GetChangeCount(); }
+    void Take(const TzelCountedList& List) noexcept { FChanges = List.GetChangeCount(); }
+    void Invalidate() noexcept { FChanges = Never; }
 
 private:
-    std::uint64_t FChanges = 0;
-    Integer FCount = -1;
+    static constexpr std::uint64_t Never = ~std::uint64_t{0};  // no list's number
+    std::uint64_t FChanges = Never;
 };
 
 // Name -> position of the first description of that name in a member list: one flat table per
