@@ -100,6 +100,8 @@ void TzelMemberName::SetName(const String& Value) {
     FInfo = nullptr;
     FAdapter.Reset();
     FStamp.Invalidate();
+    // What a firing found under the old name is found again.
+    zel_detail::TzelChangeClock::Tick();
 }
 
 // The list's state is taken after the lookup, which may make the description (or the list).
@@ -232,6 +234,7 @@ TzelClassInfo* TzelConnection::AskAdapter(TComponent* Component, TzelAdapterRef&
 
 void TzelConnection::SetSource(TComponent* Value) {
     CheckAdapterClass(Value);
+    zel_detail::TzelChangeClock::Tick();  // what a firing found on the old side is found again
     if (FSource) {
         FSource = nullptr;
         FSourceInfo.Reset();
@@ -243,6 +246,7 @@ void TzelConnection::SetSource(TComponent* Value) {
 
 void TzelConnection::SetTarget(TComponent* Value) {
     CheckAdapterClass(Value);
+    zel_detail::TzelChangeClock::Tick();  // what a firing found on the old side is found again
     if (FTarget) {
         FTarget = nullptr;
         FTargetInfo.Reset();
@@ -268,7 +272,9 @@ void TzelConnection::Notification(TComponent* AComponent, TOperation Operation) 
     }
     // The subscriptions know whether their adapters still exist: one discarded with the
     // component is forgotten, one still alive is left properly.
-    if (lost) Unconnect();
+    if (!lost) return;
+    zel_detail::TzelChangeClock::Tick();
+    Unconnect();
 }
 
 Integer TzelConnection::GetIndex() const {

@@ -42,6 +42,7 @@ void TzelParameterConnection::SetComponent(TComponent* Value) {
     if (replaced) FComponentProperty.SetName(String());
     FComponent = Value;
     FComponentInfo.Reset();
+    zel_detail::TzelChangeClock::Tick();  // a firing finds the component again
     // The connection, not the binding, hears of the component's destruction.
     if (Value && connection) Value->FreeNotification(connection);
     // Last, because unconnecting may rebuild the bindings, this one included.
@@ -214,10 +215,6 @@ TzelEventInfo* TzelE2MConnection::GetSourceEventInfo() {
     return FSourceEvent.Event(GetSourceInfo());
 }
 
-TzelMethodInfo* TzelE2MConnection::GetTargetMethodInfo() {
-    return FTargetMethod.Method(GetTargetInfo());
-}
-
 void TzelE2MConnection::Notification(TComponent* AComponent, TOperation Operation) {
     inherited::Notification(AComponent, Operation);
     if (Operation != opRemove || !AComponent || !FTargetMethodParameters) return;
@@ -226,6 +223,7 @@ void TzelE2MConnection::Notification(TComponent* AComponent, TOperation Operatio
         if (binding->FComponent != AComponent) continue;
         binding->FComponent = nullptr;
         binding->FComponentInfo.Reset();
+        zel_detail::TzelChangeClock::Tick();
         binding->SetComponentProperty(String());
     }
 }
@@ -247,7 +245,8 @@ void TzelE2MConnection::Unconnect() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Firing. Every member a binding needs is resolved afresh in each pass; one that cannot be is
+// Firing. Every member a binding needs is resolved in each pass, through what the binding found
+// last while nothing has changed since (the change clock, the adapters); one that cannot be is
 // reported with the connection and the binding, before the method is called in the first pass.
 
 namespace {
@@ -290,10 +289,6 @@ TzelParameterInfo* CheckedArgument(const TzelE2MConnection* Connection, TzelPara
     return Argument;
 }
 
-TzelParameterInfo* ArgumentOf(const TzelE2MConnection* Connection, TzelParameterConnection* Binding) {
-    return CheckedArgument(Connection, Binding, Binding->GetParameterInfo());
-}
-
 // The component's adapter and property description, both resolved.
 struct TComponentProperty {
     TzelClassInfo* Adapter;
@@ -305,11 +300,6 @@ TComponentProperty CheckedComponentProperty(const TzelE2MConnection* Connection,
                                             TComponentProperty Found) {
     if (!Found.Adapter || !Found.Property) NoComponentProperty(Connection, Binding);
     return Found;
-}
-
-TComponentProperty ComponentPropertyOf(const TzelE2MConnection* Connection, TzelParameterConnection* Binding) {
-    TzelClassInfo* adapter = Binding->GetComponentInfo();
-    return CheckedComponentProperty(Connection, Binding, {adapter, Binding->GetComponentPropertyInfo(adapter)});
 }
 
 TzelParameterInfo* EventParameterOf(TzelE2MConnection* Connection, TzelParameterConnection* Binding) {
@@ -332,28 +322,56 @@ TzelParameterInfo* EventParameterOf(TzelE2MConnection* Connection, TzelParameter
 
 }  // namespace
 
-void TzelE2MConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
+inline const TzelParameterConnection::TFound& TzelE2MConnection::Found(TzelParameterConnection* Binding) {
+    // Whatever could change what these lookups find moves the clock: a member list, a name, an
+    // adapter's owner, the Target or a binding's component.
+    const TzelParameterConnection::TFound& found = Binding->FFound;
+    if (found.Argument && found.Changes == zel_detail::TzelChangeClock::Last() && found.Connection == this)
+        return found;
+    return FindAgain(Binding);
+}
+
+const TzelParameterConnection::TFound& TzelE2MConnection::FindAgain(TzelParameterConnection* Binding) {
+    // As GetParameterInfo and GetComponentPropertyInfo find them.
     TzelClassInfo* target = GetTargetInfo();
-    TzelMethodInfo* method = target ? GetTargetMethodInfo() : nullptr;
+    TzelMethodInfo* method = target ? FindTargetMethod(target) : nullptr;
+    TzelParameterInfo* argument =
+        CheckedArgument(this, Binding, method ? Binding->GetParameterInfo(target, method) : nullptr);
+    TzelClassInfo* componentInfo = Binding->GetComponentInfo();
+    TzelPropertyInfo* property = Binding->GetComponentPropertyInfo(componentInfo);
+    // The clock is read after the lookups, which may have made descriptions.
+    Binding->FFound = {zel_detail::TzelChangeClock::Last(), this, argument, componentInfo, property};
+    return Binding->FFound;
+}
+
+void TzelE2MConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
+    using zel_detail::TzelChangeClock;
+    TzelClassInfo* target = GetTargetInfo();
+    TzelMethodInfo* method = FindTargetMethod(target);
     if (!method) NoTargetMethod(this);
+    std::uint64_t methodFound = TzelChangeClock::Last();
     TFiringScope firing(*this);
     TzelParameterConnections& bindings = *FTargetMethodParameters;
 
     for (Integer i = 0; i < bindings.GetCount(); ++i) {
         TzelParameterConnection* binding = bindings.GetItem(i);
-        // The method was found on this Target just now.
-        TzelParameterInfo* argument = CheckedArgument(this, binding, binding->GetParameterInfo(target, method));
-        TzelClassInfo* component = binding->GetComponentInfo();
-        TzelPropertyInfo* componentProperty = binding->GetComponentPropertyInfo(component);
-        zelLoadIndexes(binding->FComponentPropertyIndex, componentProperty);
+        const TzelParameterConnection::TFound& found = Found(binding);
+        TzelParameterInfo* argument = found.Argument;
+        zelLoadIndexes(binding->FComponentPropertyIndex, found.ComponentProperty);
         switch (binding->FOptions) {
             case voConstant:
                 argument->SetValue(Variant(binding->FConstant));
                 break;
             case voComponentProperty: {
-                const auto [adapter, property] = CheckedComponentProperty(this, binding, {component, componentProperty});
+                const auto [adapter, property] =
+                    CheckedComponentProperty(this, binding, {found.ComponentInfo, found.ComponentProperty});
+                const std::uint64_t before = TzelChangeClock::Last();
                 Variant value = adapter->GetProperty(property);
                 if (firing.Destroyed()) return;
+                // The getter may have changed what the argument was found in; a binding still at
+                // its place finds it again.
+                if (TzelChangeClock::Last() != before && i < bindings.GetCount() && bindings.GetItem(i) == binding)
+                    argument = Found(binding).Argument;
                 argument->SetValue(std::move(value));
                 break;
             }
@@ -365,25 +383,40 @@ void TzelE2MConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
         }
     }
 
+    // The getters may have changed the Target or its methods.
+    if (TzelChangeClock::Last() != methodFound) {
+        target = GetTargetInfo();
+        method = FindTargetMethod(target);
+        if (!method) NoTargetMethod(this);
+    }
     target->InvokeMethod(method);
     if (firing.Destroyed()) return;
 
-    // The index parameters are not loaded again: a description shared by several bindings holds
-    // the indexes the last of them loaded.
+    // Each argument as found now (the method may have changed the Target, its methods or the
+    // bindings); what the first pass found serves while nothing changed. The index parameters are
+    // not loaded again: a description shared by several bindings holds the indexes the last of
+    // them loaded.
     for (Integer i = 0; i < bindings.GetCount(); ++i) {
         TzelParameterConnection* binding = bindings.GetItem(i);
         switch (binding->FOptions) {
             case voConstant:
                 break;
             case voComponentProperty: {
-                const Variant value = ArgumentOf(this, binding)->GetValue();
-                const auto [adapter, property] = ComponentPropertyOf(this, binding);
-                adapter->SetProperty(property, value);
+                const TzelParameterConnection::TFound& found = Found(binding);
+                const auto [adapter, property] =
+                    CheckedComponentProperty(this, binding, {found.ComponentInfo, found.ComponentProperty});
+                const Variant& argument = found.Argument->GetValue();
+                // A table adapter converts the value before its setter runs; any other one gets a
+                // copy, which a firing inside the setter cannot change.
+                if (adapter->DispatchesByTable())
+                    adapter->SetProperty(property, argument);
+                else
+                    adapter->SetProperty(property, Variant(argument));
                 if (firing.Destroyed()) return;
                 break;
             }
             case voEventProperty: {
-                const Variant value = ArgumentOf(this, binding)->GetValue();
+                const Variant value = Found(binding).Argument->GetValue();
                 EventParameterOf(this, binding)->SetValue(value);
                 break;
             }

@@ -19,6 +19,7 @@ public:
     void SetParameterName(const String& Value) {
         FParameterName = Value;
         FArgumentFound = {};
+        zel_detail::TzelChangeClock::Tick();  // a firing finds the argument again
     }
     TComponent* GetComponent() const noexcept { return FComponent; }
     // Refuses a component without an adapter class. Replacing a component empties
@@ -74,6 +75,15 @@ private:
         std::uint64_t Changes = 0;
         TzelParameterInfo* Argument = nullptr;
     } FArgumentFound;
+    // What a firing of Connection found for this binding, and the change clock then: while the
+    // clock stays the same, it is what the lookups would find again (see TzelE2MConnection::Found).
+    struct TFound {
+        std::uint64_t Changes = 0;
+        const TzelE2MConnection* Connection = nullptr;  // a binding may be moved to another collection
+        TzelParameterInfo* Argument = nullptr;  // null: nothing found yet
+        TzelClassInfo* ComponentInfo = nullptr;
+        TzelPropertyInfo* ComponentProperty = nullptr;
+    } FFound;
     TComponent* FComponent = nullptr;
     TzelAdapterRef FComponentInfo;
     TzelMemberName FComponentProperty;
@@ -124,7 +134,9 @@ public:
     TzelParameterConnections* GetTargetMethodParameters() const noexcept { return FTargetMethodParameters; }
 
     TzelEventInfo* GetSourceEventInfo();
-    TzelMethodInfo* GetTargetMethodInfo();
+    TzelMethodInfo* GetTargetMethodInfo() { return FTargetMethod.Method(GetTargetInfo()); }
+    // The same on the Target's adapter already found (null for none).
+    TzelMethodInfo* FindTargetMethod(TzelClassInfo* Target) { return FTargetMethod.Method(Target); }
 
     bool Connect() override;
     void Unconnect() override;
@@ -145,6 +157,10 @@ private:
         bool Destroyed = false;
     };
     class TFiringScope;
+    // What Binding's argument, component adapter and property are now: what it found last while
+    // that is current, else found afresh (raising for a missing argument).
+    const TzelParameterConnection::TFound& Found(TzelParameterConnection* Binding);
+    [[gnu::noinline]] const TzelParameterConnection::TFound& FindAgain(TzelParameterConnection* Binding);
 
     TzelMemberName FSourceEvent;
     TzelMemberName FTargetMethod;

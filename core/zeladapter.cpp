@@ -717,7 +717,7 @@ TzelEventInfo* TzelAdapterBase::LookUpInterceptedEvent(TEventLookup& found, cons
             if (items[i] == result) position = i;
         if (position < 0) return result;
     }
-    found = {GetEventListVersion(), result, GetEventCount(), position};
+    found = {GetEventListVersion(), result, position};
     return result;
 }
 

@@ -379,14 +379,14 @@ public:
 
     // What an interceptor found for its event on this adapter, kept in the adapter's storage
     // beside the saved handler. It stays the answer while the event list has the same change
-    // number (a rebuilt FindEvent index and a changed level start give it a new one) and count,
-    // and the description is still at the position it was found at; anything else looks the
+    // number (a rebuilt FindEvent index and a changed level start give it a new one, and so does
+    // any change of its count), and the description is still at the position it was found at
+    // (bytes written into the list's array pass no change number); anything else looks the
     // event up again. Zeroed storage, as an adapter starts, stands for an event list that never
     // held anything, in which nothing is found.
     struct TEventLookup {
         std::uint64_t Changes;
         TzelEventInfo* Event;
-        Integer Count;
         Integer Position;
     };
     // One intercepted event of an adapter class: where its storage is, and how it is looked up.
@@ -398,7 +398,7 @@ public:
     };
     // The description of an intercepted event, as the interceptor's own class defined it.
     TzelEventInfo* InterceptedEvent(TEventLookup& found, const TInterceptedEvent& which) {
-        if (found.Changes == GetEventListVersion() && found.Count == GetEventCount() &&
+        if (found.Changes == GetEventListVersion() &&
             (!found.Event || GetEventList()->GetList()[found.Position] == found.Event))
             return found.Event;
         return LookUpInterceptedEvent(found, which);
@@ -607,7 +607,7 @@ decltype(auto) ReadIndexed(W& w, TzelPropertyInfo* info, Use&& use, std::index_s
     constexpr Integer needed = sizeof...(Idx);
     if constexpr (needed > 0)
         if (info->GetIndexCount() < needed) ThrowMissingIndex(info->GetName(), needed, info->GetIndexCount());
-    std::tuple<ArgHolder<Idx>...> idx{ArgHolder<Idx>(info->GetIndexes(static_cast<Integer>(I))->GetValue())...};
+    std::tuple<ArgHolder<Idx>...> idx{info->GetIndexes(static_cast<Integer>(I))->GetValue()...};  // made in place
     return use(CallOn<Getter>(w, std::get<I>(idx).Get()...));
 }
 
@@ -626,7 +626,7 @@ void WriteIndexed(W& w, TzelPropertyInfo* info, const Source& value, std::index_
     constexpr Integer needed = sizeof...(Idx);
     if constexpr (needed > 0)
         if (info->GetIndexCount() < needed) ThrowMissingIndex(info->GetName(), needed, info->GetIndexCount());
-    std::tuple<ArgHolder<Idx>...> idx{ArgHolder<Idx>(info->GetIndexes(static_cast<Integer>(I))->GetValue())...};
+    std::tuple<ArgHolder<Idx>...> idx{info->GetIndexes(static_cast<Integer>(I))->GetValue()...};  // made in place
     Holder v(value);
     CallOn<Setter>(w, std::get<I>(idx).Get()..., v.Get());
 }
@@ -764,7 +764,8 @@ template <class W, auto F, class R, class... A, std::size_t... I>
 void InvokeWith(W& w, TzelMethodInfo* info, Byte* slot, std::index_sequence<I...>) {
     constexpr Integer needed = sizeof...(A);
     if (info->GetArgCount() < needed) ThrowMissingArgument(info->GetName(), needed, info->GetArgCount());
-    std::tuple<ArgHolder<A>...> args{ArgHolder<A>(info->GetArgs(static_cast<Integer>(I))->GetValue())...};
+    // Each holder is made in place: a converted string is not moved once more.
+    std::tuple<ArgHolder<A>...> args{info->GetArgs(static_cast<Integer>(I))->GetValue()...};
     if constexpr (std::is_void_v<R>) {
         CallOn<F>(w, std::get<I>(args).Get()...);
         (WriteBackArgument<I>(std::get<I>(args), info), ...);
@@ -937,15 +938,23 @@ struct Interceptor {
         [[maybe_unused]] Blocks blocks;
         Fill(event, blocks, seq, args...);
         const Closure saved = Saved(slot);
-        // Without a handler and a listener nothing runs that could change the adapter: step 5 only.
-        if (!saved.Assigned() && adapter->GetListenerList()->GetCount() == 0) {
-            if (event) WriteBack(event, seq, args...);
+        if (!saved.Assigned()) {
+            // Without a handler nothing runs before the broadcast (steps 4 and 5), which tells
+            // whether the adapter outlived the listeners; without a listener there is none either.
+            if (event && (adapter->GetListenerList()->GetCount() == 0 || Broadcasts(adapter, event)))
+                WriteBack(event, seq, args...);
             if constexpr (!std::is_void_v<R>)
                 return R{};
             else
                 return;
         }
         return Run(adapter, saved, event, blocks, seq, args...);
+    }
+
+    // Step 4: false when the broadcast destroyed the adapter or changed its events.
+    static bool Broadcasts(TzelAdapterBase* adapter, TzelEventInfo* event) {
+        const std::uint64_t version = adapter->GetEventListVersion();
+        return adapter->Broadcast(event) && adapter->GetEventListVersion() == version;
     }
 
     // Steps 3 to 5, out of line, so that an event nobody handles stays a short call.

@@ -10,16 +10,20 @@ namespace {
 // costs no atomic operation.
 std::atomic<std::uint64_t> GListChangeBlocks{0};
 constexpr std::uint64_t ListChangeBlock = std::uint64_t{1} << 16;
+constinit thread_local std::uint64_t GBlockEnd = 0;
 
 std::uint64_t NextListChange() noexcept {
-    thread_local std::uint64_t Next = 0, End = 0;
-    if (Next == End) {
-        Next = GListChangeBlocks.fetch_add(ListChangeBlock, std::memory_order_relaxed);
-        End = Next + ListChangeBlock;
-    }
-    return ++Next;  // never 0: a list that never changed keeps that number
+    return TzelChangeClock::Tick();
 }
 }  // namespace
+
+std::uint64_t TzelChangeClock::Tick() noexcept {
+    if (FLast == GBlockEnd) {
+        FLast = GListChangeBlocks.fetch_add(ListChangeBlock, std::memory_order_relaxed);
+        GBlockEnd = FLast + ListChangeBlock;
+    }
+    return ++FLast;  // never 0: a list that never changed keeps that number
+}
 
 void TzelCountedList::Changed() {
     FChanges = NextListChange();
@@ -281,6 +285,8 @@ void TzelClassInfo::MakeCalls() const {
 }
 
 void TzelClassInfo::SetOwner(TObject* AOwner) {
+    // Whoever found this adapter for an object asks again.
+    zel_detail::TzelChangeClock::Tick();
     if (FOwner) UnConnectEventHandlers();
     OwnerChanging();
     FOwner = AOwner;

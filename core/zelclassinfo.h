@@ -39,6 +39,19 @@ private:
 
 namespace zel_detail {
 
+// The change numbers of this thread: every counted list's change, and every other change that
+// draws one (Tick), takes the next. While Last() stays the same, nothing that draws a number has
+// changed on this thread, so whatever was found meanwhile is still what a lookup would find.
+class TzelChangeClock {
+public:
+    static std::uint64_t Last() noexcept { return FLast; }
+    // A new number, for a change that no counted list sees (a member name of a connection).
+    static std::uint64_t Tick() noexcept;
+
+private:
+    static constinit inline thread_local std::uint64_t FLast = 0;
+};
+
 // A TList that numbers its changes, so that an index over it can tell when it is stale, also when
 // code changes the list directly (any change TList makes, reordering included). The numbers are drawn from one sequence for
 // all lists, so a change count names one state of one list: a cache that remembers it needs no
@@ -64,21 +77,17 @@ struct TzelNameHash {
     std::size_t operator()(std::string_view s) const noexcept { return HashName(s); }
 };
 
-// Remembers which state of a list an index was built for: its change count and its count.
+// Remembers which state of a list an index was built for: its change number, which every change
+// of the list (its count too) replaces by a new one.
 class TzelListStamp {
 public:
-    bool Matches(const TzelCountedList& List) const noexcept {
-        return FChanges == List.GetChangeCount() && FCount == List.GetCount();
-    }
-    void Take(const TzelCountedList& List) noexcept {
-        FChanges = List.GetChangeCount();
-        FCount = List.GetCount();
-    }
-    void Invalidate() noexcept { FCount = -1; }
+    bool Matches(const TzelCountedList& List) const noexcept { return FChanges == List.GetChangeCount(); }
+    void Take(const TzelCountedList& List) noexcept { FChanges = List.GetChangeCount(); }
+    void Invalidate() noexcept { FChanges = Never; }
 
 private:
-    std::uint64_t FChanges = 0;
-    Integer FCount = -1;
+    static constexpr std::uint64_t Never = ~std::uint64_t{0};  // no list's number
+    std::uint64_t FChanges = Never;
 };
 
 // Name -> position of the first description of that name in a member list: one flat table per

@@ -457,6 +457,53 @@ TEST_F(E2XTest, TheCalledMethodChangesTheConnection) {
     EXPECT_EQ(List->GetConnectionCount(), 0);
 }
 
+// What the method changes is seen by the write-back: the binding's component, its property and
+// its name, the component's descriptions rebuilt (a freed description is never written through),
+// and the Target replaced, which removes the bindings (none is touched afterwards).
+TEST_F(E2XTest, TheWriteBackFindsWhatTheMethodChanged) {
+    struct Hook {
+        std::function<void()> Run;
+        void Called(TObject*) { Run(); }
+    } hook;
+    Calc1->FOnCalled = TNotifyEvent::Bind<&Hook::Called>(&hook);
+    TTestCalc* calc2 = Make<TTestCalc>("Calc2");
+    struct Case {
+        const char* What;
+        std::function<void(TzelE2MConnection*)> Change;
+        const char* Message;  // empty: written back
+        const char* Edit;     // Edit2's text afterwards
+    } const cases[] = {
+        {"nothing", [](TzelE2MConnection*) {}, "", "eded"},
+        {"descriptions rebuilt", [&](TzelE2MConnection*) { TzelClassRegistry::GetClassInfo(Edit2)->InitMetaData(); },
+         "", "eded"},
+        {"component property", [](TzelE2MConnection* c) { Binding(c, 0)->SetComponentProperty("Secret"); },
+         "Property Secret not found!", "ed"},
+        {"component", [&](TzelE2MConnection* c) { Binding(c, 0)->SetComponent(Edit1); },
+         "Cannot fire connection E2M1, binding Text: the Component Edit1 (TTestEdit) has no property ''", "ed"},
+        {"parameter name", [](TzelE2MConnection* c) { Binding(c, 0)->SetParameterName("Other"); },
+         "Cannot fire connection E2M1, binding Other: the method 'Twice' has no argument 'Other'", "ed"},
+        {"target replaced, its bindings gone", [&](TzelE2MConnection* c) { c->SetTarget(calc2); }, "", "ed"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        Edit2->SetText("ed");
+        TzelE2MConnection* c = E2M("E2M1", Asker1, "OnQuery", Calc1, "Twice");
+        BindProperty(Binding(c, 0), Edit2, "Text");
+        ASSERT_TRUE(c->Connect());
+        hook.Run = [] {};
+        Asker1->Ask(0, "x");  // a firing before, whose findings the next one may reuse
+        Edit2->SetText("ed");
+        hook.Run = [&] { k.Change(c); };
+        if (*k.Message)
+            EXPECT_EQ(MessageOf<Exception>([&] { Asker1->Ask(0, "x"); }), k.Message);
+        else
+            Asker1->Ask(0, "x");
+        EXPECT_EQ(Edit2->GetText(), k.Edit);
+        hook.Run = [] {};
+        c->Free();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Stored with the form
 
