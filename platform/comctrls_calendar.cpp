@@ -1,8 +1,8 @@
-// Calendars: the date functions, exception classes as values, the calendar colours and the base
-// every calendar shares (its date, range and limits, each checked before anything changes).
+// Calendars: today on the window system's clock, exception classes as values, the calendar
+// colours and the base every calendar shares (its date, range and limits, each checked before
+// anything changes).
 #include "platform/comctrls_calendar.h"
 
-#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <mutex>
@@ -13,171 +13,18 @@
 #include "platform/winsys.h"
 
 // ---------------------------------------------------------------------------------------------
-// Dates
+// Today
 
 namespace {
-
-constexpr Int64 MsPerDay = 86400000;
-
-// Days from 1899-12-30 to a civil date of the proleptic Gregorian calendar, and back.
-Int64 DaysFromCivil(Int64 Y, unsigned M, unsigned D) {
-    Y -= M <= 2;
-    const Int64 Era = (Y >= 0 ? Y : Y - 399) / 400;
-    const auto YearOfEra = static_cast<unsigned>(Y - Era * 400);
-    const unsigned DayOfYear = (153 * (M > 2 ? M - 3 : M + 9) + 2) / 5 + D - 1;
-    const unsigned DayOfEra = YearOfEra * 365 + YearOfEra / 4 - YearOfEra / 100 + DayOfYear;
-    return Era * 146097 + static_cast<Int64>(DayOfEra) - 693899;
-}
-
-void CivilFromDays(Int64 Z, Int64& Y, unsigned& M, unsigned& D) {
-    Z += 693899;
-    const Int64 Era = (Z >= 0 ? Z : Z - 146096) / 146097;
-    const auto DayOfEra = static_cast<unsigned>(Z - Era * 146097);
-    const unsigned YearOfEra = (DayOfEra - DayOfEra / 1460 + DayOfEra / 36524 - DayOfEra / 146096) / 365;
-    const unsigned DayOfYear = DayOfEra - (365 * YearOfEra + YearOfEra / 4 - YearOfEra / 100);
-    const unsigned MP = (5 * DayOfYear + 2) / 153;
-    D = DayOfYear - (153 * MP + 2) / 5 + 1;
-    M = MP < 10 ? MP + 3 : MP - 9;
-    Y = static_cast<Int64>(YearOfEra) + Era * 400 + (M <= 2);
-}
-
-String Padded(Integer Value, std::size_t Width) {
-    String S = IntToStr(Value);
-    if (S.size() < Width) S.insert(0, Width - S.size(), '0');
-    return S;
-}
 
 TDateTime VirtualClockDate = 36526.0;  // 2000-01-01 until a test names its day
 
 }  // namespace
 
-bool IsLeapYear(Word Year) noexcept { return (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0; }
-
-Word DaysInAMonth(Word Year, Word Month) noexcept {
-    static constexpr Word Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (Month < 1 || Month > 12) return 0;
-    return Month == 2 && IsLeapYear(Year) ? 29 : Days[Month - 1];
-}
-
-bool TryEncodeDate(Word Year, Word Month, Word Day, TDateTime& Date) noexcept {
-    if (Year < 1 || Year > 9999 || Day < 1 || Day > DaysInAMonth(Year, Month)) return false;
-    Date = static_cast<TDateTime>(DaysFromCivil(Year, Month, Day));
-    return true;
-}
-
-TDateTime EncodeDate(Word Year, Word Month, Word Day) {
-    TDateTime D = 0;
-    if (!TryEncodeDate(Year, Month, Day, D))
-        throw EConvertError(Fmt(rtl::SNotCalendarDate, {Padded(Year, 4) + "-" + Padded(Month, 2) + "-" + Padded(Day, 2)}));
-    return D;
-}
-
-bool TryEncodeTime(Word Hour, Word Min, Word Sec, Word MSec, TDateTime& Time) noexcept {
-    if (Hour > 23 || Min > 59 || Sec > 59 || MSec > 999) return false;
-    Time = static_cast<double>(((Hour * 60 + Min) * 60 + Sec) * 1000 + MSec) / static_cast<double>(MsPerDay);
-    return true;
-}
-
-TDateTime EncodeTime(Word Hour, Word Min, Word Sec, Word MSec) {
-    TDateTime T = 0;
-    if (!TryEncodeTime(Hour, Min, Sec, MSec, T))
-        throw EConvertError(Fmt(rtl::SNotTimeOfDay, {IntToStr(Hour), IntToStr(Min), IntToStr(Sec), IntToStr(MSec)}));
-    return T;
-}
-
-bool IsCalendarDate(TDateTime Value) noexcept {
-    // By its day: the first day's evening lies below MinDateTime, as negative dates count away from 0.
-    const TDateTime Day = std::trunc(Value);
-    return Day >= MinDateTime && Day < MaxDateTime;
-}
-
-TDateTime DateOf(TDateTime Value) noexcept { return std::trunc(Value); }
-
-TDateTime TimeOf(TDateTime Value) noexcept { return std::fabs(Value - std::trunc(Value)); }
-
-TDateTime CombineDateTime(TDateTime Date, TDateTime Time) noexcept {
-    const TDateTime Day = std::trunc(Date), Fraction = std::fabs(Time - std::trunc(Time));
-    return Day < 0 ? Day - Fraction : Day + Fraction;
-}
-
-void DecodeDate(TDateTime Date, Word& Year, Word& Month, Word& Day) {
-    if (!IsCalendarDate(Date)) throw EConvertError(Fmt(rtl::SNotCalendarDate, {FloatToStr(Date)}));
-    Int64 Y = 0;
-    unsigned M = 0, D = 0;
-    CivilFromDays(static_cast<Int64>(std::trunc(Date)), Y, M, D);
-    Year = static_cast<Word>(Y);
-    Month = static_cast<Word>(M);
-    Day = static_cast<Word>(D);
-}
-
-void DecodeTime(TDateTime Time, Word& Hour, Word& Min, Word& Sec, Word& MSec) {
-    // Rounded to the millisecond, never to the next day.
-    const Int64 Ms = std::min<Int64>(std::llround(TimeOf(Time) * static_cast<double>(MsPerDay)), MsPerDay - 1);
-    Hour = static_cast<Word>(Ms / 3600000);
-    Min = static_cast<Word>(Ms / 60000 % 60);
-    Sec = static_cast<Word>(Ms / 1000 % 60);
-    MSec = static_cast<Word>(Ms % 1000);
-}
-
-Integer DayOfWeek(TDateTime Date) {
-    if (!IsCalendarDate(Date)) throw EConvertError(Fmt(rtl::SNotCalendarDate, {FloatToStr(Date)}));
-    // 1899-12-30 was a Saturday.
-    const auto Day = static_cast<Int64>(std::trunc(Date));
-    return static_cast<Integer>(((Day - 1) % 7 + 7) % 7) + 1;
-}
-
-std::vector<TDateTextPiece> FormatDateTimePieces(const String& Format, TDateTime Value) {
-    Word Y = 0, M = 0, D = 0, H = 0, N = 0, S = 0, Ms = 0;
-    DecodeDate(Value, Y, M, D);
-    DecodeTime(Value, H, N, S, Ms);
-    std::vector<TDateTextPiece> Pieces;
-    auto Literal = [&](const String& Text) {
-        if (!Pieces.empty() && Pieces.back().Field == TDateField::None) Pieces.back().Text += Text;
-        else Pieces.push_back({Text, TDateField::None});
-    };
-    for (std::size_t I = 0; I < Format.size();) {
-        const char C = Format[I];
-        if (C == '"' || C == '\'') {
-            const std::size_t End = Format.find(C, I + 1);
-            Literal(Format.substr(I + 1, (End == String::npos ? Format.size() : End) - I - 1));
-            I = End == String::npos ? Format.size() : End + 1;
-            continue;
-        }
-        const char L = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-        std::size_t Run = 1;
-        while (I + Run < Format.size() && std::tolower(static_cast<unsigned char>(Format[I + Run])) == L) ++Run;
-        switch (L) {
-            case 'd':
-                if (Run <= 2) Pieces.push_back({Padded(D, Run), TDateField::Day});
-                else Pieces.push_back({(Run == 3 ? ShortDayNames : LongDayNames)[DayOfWeek(Value) - 1], TDateField::DayName});
-                break;
-            case 'm':
-                if (Run <= 2) Pieces.push_back({Padded(M, Run), TDateField::Month});
-                else Pieces.push_back({(Run == 3 ? ShortMonthNames : LongMonthNames)[M - 1], TDateField::Month});
-                break;
-            case 'y': Pieces.push_back({Run <= 2 ? Padded(Y % 100, 2) : Padded(Y, 4), TDateField::Year}); break;
-            case 'h': Pieces.push_back({Padded(H, std::min<std::size_t>(Run, 2)), TDateField::Hour}); break;
-            case 'n': Pieces.push_back({Padded(N, std::min<std::size_t>(Run, 2)), TDateField::Minute}); break;
-            case 's': Pieces.push_back({Padded(S, std::min<std::size_t>(Run, 2)), TDateField::Second}); break;
-            default: Literal(Format.substr(I, Run)); break;
-        }
-        I += Run;
-    }
-    return Pieces;
-}
-
-String FormatDateTime(const String& Format, TDateTime Value) {
-    String Text;
-    for (const TDateTextPiece& P : FormatDateTimePieces(Format, Value)) Text += P.Text;
-    return Text;
-}
-
-String DateToStr(TDateTime Value) { return FormatDateTime(ShortDateFormat, Value); }
-
 TDateTime WindowSystemNow() {
     const TClock& Clock = GetClock();
     if (Clock.IsVirtual())
-        return VirtualClockDate + static_cast<double>(Clock.Now()) / static_cast<double>(MsPerDay);
+        return VirtualClockDate + static_cast<double>(Clock.Now()) / static_cast<double>(MSecsPerDay);
     const std::time_t Now = std::time(nullptr);
     std::tm Local{};
     localtime_r(&Now, &Local);

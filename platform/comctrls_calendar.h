@@ -1,8 +1,7 @@
 // Calendars of the ComCtrls unit: the calendar colours, the base every calendar shares (a date or
 // a range of dates kept within limits, the first day of the week, bold days asked of the
 // application) and the month calendar, which shows as many months as fit and is chosen in by the
-// mouse and the keys. The date functions the calendars need (encoding, decoding, the day of the
-// week, formatting with the short and long formats) are here too, on the library's TDateTime.
+// mouse and the keys. "Today" comes from the window system's clock.
 #pragma once
 
 #include <cstdint>
@@ -12,56 +11,6 @@
 class TCommonCalendar;
 
 // ---------------------------------------------------------------------------------------------
-// Dates: days since 1899-12-30, the fraction the time of day (a negative date counts its
-// fraction away from zero as well, as the library's dates do). Years 1 to 9999 are the calendar.
-
-inline constexpr TDateTime MinDateTime = -693593.0;  // 0001-01-01
-inline constexpr TDateTime MaxDateTime = 2958466.0;  // 10000-01-01, just past the calendar
-
-bool IsLeapYear(Word Year) noexcept;
-// 0 for a month outside 1..12.
-Word DaysInAMonth(Word Year, Word Month) noexcept;
-bool TryEncodeDate(Word Year, Word Month, Word Day, TDateTime& Date) noexcept;
-// EConvertError for a date the calendar does not have.
-TDateTime EncodeDate(Word Year, Word Month, Word Day);
-bool TryEncodeTime(Word Hour, Word Min, Word Sec, Word MSec, TDateTime& Time) noexcept;
-TDateTime EncodeTime(Word Hour, Word Min, Word Sec, Word MSec);
-// The date part of a value of the calendar (EConvertError for one outside it, NaN included).
-void DecodeDate(TDateTime Date, Word& Year, Word& Month, Word& Day);
-void DecodeTime(TDateTime Time, Word& Hour, Word& Min, Word& Sec, Word& MSec);
-// 1 for Sunday to 7 for Saturday.
-Integer DayOfWeek(TDateTime Date);
-// The whole day and the time of day of a value, and the two put together again.
-TDateTime DateOf(TDateTime Value) noexcept;
-TDateTime TimeOf(TDateTime Value) noexcept;
-TDateTime CombineDateTime(TDateTime Date, TDateTime Time) noexcept;
-// Whether the value is a date of the calendar (finite, years 1 to 9999).
-bool IsCalendarDate(TDateTime Value) noexcept;
-
-// The formats of this system's locale (English, United States, with a 24-hour clock).
-inline String ShortDateFormat = "m/d/yyyy";
-inline String LongDateFormat = "dddd, mmmm d, yyyy";
-inline String LongTimeFormat = "hh:nn:ss";
-inline const char* const ShortMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-inline const char* const LongMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                               "July",    "August",   "September", "October", "November", "December"};
-inline const char* const ShortDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-inline const char* const LongDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-
-// What a piece of formatted date text shows.
-enum class TDateField : Byte { None, Day, Month, Year, Hour, Minute, Second, DayName };
-struct TDateTextPiece {
-    String Text;
-    TDateField Field = TDateField::None;
-};
-// The text of a value in a format, in pieces: d dd ddd dddd (day, day name), m mm mmm mmmm
-// (month), yy yyyy, h hh, n nn, s ss, text in quotes as it is; other characters stand for
-// themselves. EConvertError for a value outside the calendar.
-std::vector<TDateTextPiece> FormatDateTimePieces(const String& Format, TDateTime Value);
-String FormatDateTime(const String& Format, TDateTime Value);
-String DateToStr(TDateTime Value);  // ShortDateFormat
-
 // "Today" and "now" on the window system's clock: on the virtual clock, the date it was set to
 // (SetVirtualClockDate) and the time that passed on it since; on the real clock, the machine's
 // local date and time. So no test ever sees the real date.

@@ -186,3 +186,60 @@ bool MoveVectorItem(std::vector<T>& Items, Integer From, Integer To) {
         std::rotate(to, from, from + 1);
     return true;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Dates and times on TDateTime: days since 1899-12-30, the fraction the time of day (a negative
+// date counts its fraction away from zero as well). Years 1 to 9999 of the proleptic Gregorian
+// calendar are the calendar; Variants, the calendars and the date-time picker all convert here.
+
+inline constexpr Int64 MSecsPerDay = 86400000;
+inline constexpr TDateTime MinDateTime = -693593.0;  // 0001-01-01
+inline constexpr TDateTime MaxDateTime = 2958466.0;  // 10000-01-01, just past the calendar
+
+// The civil date of a day number (days since 1899-12-30) of any year, the calendar's or not.
+void DecodeDayNumber(Int64 DayNumber, Int64& Year, Word& Month, Word& Day) noexcept;
+
+bool IsLeapYear(Word Year) noexcept;
+// 0 for a month outside 1..12.
+Word DaysInAMonth(Word Year, Word Month) noexcept;
+bool TryEncodeDate(Word Year, Word Month, Word Day, TDateTime& Date) noexcept;
+// EConvertError for a date the calendar does not have.
+TDateTime EncodeDate(Word Year, Word Month, Word Day);
+bool TryEncodeTime(Word Hour, Word Min, Word Sec, Word MSec, TDateTime& Time) noexcept;
+TDateTime EncodeTime(Word Hour, Word Min, Word Sec, Word MSec);
+// The date part of a value of the calendar (EConvertError for one outside it, NaN included).
+void DecodeDate(TDateTime Date, Word& Year, Word& Month, Word& Day);
+// The time of day rounded to the millisecond, never to the next day.
+void DecodeTime(TDateTime Time, Word& Hour, Word& Min, Word& Sec, Word& MSec);
+// 1 for Sunday to 7 for Saturday.
+Integer DayOfWeek(TDateTime Date);
+// The whole day and the time of day of a value, and the two put together again.
+TDateTime DateOf(TDateTime Value) noexcept;
+TDateTime TimeOf(TDateTime Value) noexcept;
+TDateTime CombineDateTime(TDateTime Date, TDateTime Time) noexcept;
+// Whether the value is a date of the calendar (finite, years 1 to 9999), judged by its day.
+bool IsCalendarDate(TDateTime Value) noexcept;
+
+// The formats of this system's locale (English, United States, with a 24-hour clock).
+inline String ShortDateFormat = "m/d/yyyy";
+inline String LongDateFormat = "dddd, mmmm d, yyyy";
+inline String LongTimeFormat = "hh:nn:ss";
+inline const char* const ShortMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+inline const char* const LongMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                               "July",    "August",   "September", "October", "November", "December"};
+inline const char* const ShortDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+inline const char* const LongDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+// What a piece of formatted date text shows.
+enum class TDateField : Byte { None, Day, Month, Year, Hour, Minute, Second, DayName };
+struct TDateTextPiece {
+    String Text;
+    TDateField Field = TDateField::None;
+};
+// The text of a value in a format, in pieces: d dd ddd dddd (day, day name), m mm mmm mmmm
+// (month), yy yyyy, h hh, n nn, s ss, text in quotes as it is; other characters stand for
+// themselves. EConvertError for a value outside the calendar.
+std::vector<TDateTextPiece> FormatDateTimePieces(const String& Format, TDateTime Value);
+String FormatDateTime(const String& Format, TDateTime Value);
+String DateToStr(TDateTime Value);  // ShortDateFormat

@@ -45,10 +45,6 @@ static_assert(sizeof(void*) <= Variant::RawSize - kPayload);
 
 constexpr Integer kMaxArrayElements = 1 << 27;
 constexpr double kTwoPow63 = 9223372036854775808.0;
-constexpr Int64 kMsPerDay = 86400000;
-constexpr Int64 kUnixEpochDay = 25569;  // 1970-01-01 counted from 1899-12-30
-constexpr double kMinDate = -693593.0;  // 0001-01-01
-constexpr double kMaxDate = 2958466.0;  // 10000-01-01, exclusive
 
 // Every heap block starts with its reference count.
 struct Block {
@@ -209,35 +205,7 @@ ParseResult ParseCurrencyText(std::string_view s, Int64& scaled) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Dates: civil-calendar conversions on the proleptic Gregorian calendar.
-
-Int64 DaysFromCivil(Int64 y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const Int64 era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<Int64>(doe) - 719468;
-}
-
-void CivilFromDays(Int64 z, Int64& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const Int64 era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = static_cast<Int64>(yoe) + era * 400 + (m <= 2);
-}
-
-bool IsLeapYear(Int64 y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-unsigned DaysInMonth(Int64 y, unsigned m) {
-    static constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
-}
+// Dates: the text of a date Variant, and back.
 
 void AppendPadded(String& out, Int64 value, int width) {
     String digits = std::to_string(value);
@@ -249,18 +217,19 @@ void AppendPadded(String& out, Int64 value, int width) {
 // the years 1..9999 (and NaN, infinities) have no calendar form and are written as numbers,
 // which the date conversion reads back as well.
 String DateToString(double value) {
-    if (!(value >= kMinDate && value < kMaxDate)) return FloatToStr(value);
+    if (!(value >= MinDateTime && value < MaxDateTime)) return FloatToStr(value);
     auto day = static_cast<Int64>(std::trunc(value));
-    Int64 ms = std::llround(std::fabs(value - static_cast<double>(day)) * static_cast<double>(kMsPerDay));
-    if (ms >= kMsPerDay) {
+    Int64 ms = std::llround(std::fabs(value - static_cast<double>(day)) * static_cast<double>(MSecsPerDay));
+    if (ms >= MSecsPerDay) {
         ms = 0;
         day += value < 0 ? -1 : 1;
     }
     String r;
     if (day != 0 || ms == 0) {
+        // The rounding may carry the last day of the calendar to 10000-01-01.
         Int64 y = 0;
-        unsigned m = 0, d = 0;
-        CivilFromDays(day - kUnixEpochDay, y, m, d);
+        Word m = 0, d = 0;
+        DecodeDayNumber(day, y, m, d);
         AppendPadded(r, y, 4);
         r += '-';
         AppendPadded(r, m, 2);
@@ -324,21 +293,20 @@ bool ParseDateText(std::string_view s, double& value) {
         if (!ReadNumber(s, i, 1, 2, m) || i >= s.size() || s[i] != '-') return false;
         ++i;
         if (!ReadNumber(s, i, 1, 2, d)) return false;
-        if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, static_cast<unsigned>(m))) return false;
+        double days = 0;
+        if (!TryEncodeDate(static_cast<Word>(y), static_cast<Word>(m), static_cast<Word>(d), days)) return false;
         if (i < s.size()) {
             if (s[i] != ' ' && s[i] != 'T') return false;
             ++i;
             if (!ParseTime(s, i, ms)) return false;
         }
         if (i != s.size()) return false;
-        const auto days = static_cast<double>(
-            DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) + kUnixEpochDay);
-        const double time = static_cast<double>(ms) / static_cast<double>(kMsPerDay);
+        const double time = static_cast<double>(ms) / static_cast<double>(MSecsPerDay);
         value = days >= 0 ? days + time : days - time;
         return true;
     }
     if (!ParseTime(s, i, ms) || i != s.size()) return false;
-    value = static_cast<double>(ms) / static_cast<double>(kMsPerDay);
+    value = static_cast<double>(ms) / static_cast<double>(MSecsPerDay);
     return true;
 }
 

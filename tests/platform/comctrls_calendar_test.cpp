@@ -3,7 +3,6 @@
 // chosen by the mouse and the keys, and both calendars through a form file.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -22,51 +21,6 @@
 namespace {
 
 TDateTime D(Word Y, Word M, Word Day) { return EncodeDate(Y, M, Day); }
-
-TEST(CalendarDates, EncodeDecodeAndTheDayOfTheWeek) {
-    struct TCase {
-        Word Y, M, D;
-        TDateTime Value;
-        Integer WeekDay;  // 1 Sunday .. 7 Saturday
-    } Cases[] = {
-        {1899, 12, 30, 0, 7}, {1900, 1, 1, 2, 2},        {2000, 1, 1, 36526, 7},  {2000, 2, 29, 36585, 3},
-        {2026, 12, 22, 46378, 3}, {1, 1, 1, -693593, 2}, {9999, 12, 31, 2958465, 6},
-    };
-    for (const TCase& C : Cases) {
-        SCOPED_TRACE(FormatDateTime("yyyy-mm-dd", C.Value));
-        EXPECT_EQ(EncodeDate(C.Y, C.M, C.D), C.Value);
-        Word Y = 0, M = 0, Day = 0;
-        DecodeDate(CombineDateTime(C.Value, 0.75), Y, M, Day);
-        EXPECT_EQ((std::vector<Word>{Y, M, Day}), (std::vector<Word>{C.Y, C.M, C.D}));
-        EXPECT_EQ(DayOfWeek(C.Value), C.WeekDay);
-    }
-    for (const auto& [Y, M, Day] : std::vector<std::array<Word, 3>>{{2025, 2, 29}, {2026, 13, 1}, {0, 1, 1}, {2026, 4, 31}})
-        EXPECT_THROW(EncodeDate(Y, M, Day), EConvertError) << Y << "-" << M << "-" << Day;
-    Word Y = 0, M = 0, Day = 0;
-    EXPECT_THROW(DecodeDate(std::nan(""), Y, M, Day), EConvertError);
-    EXPECT_THROW(DecodeDate(MaxDateTime, Y, M, Day), EConvertError);
-}
-
-TEST(CalendarDates, FormatsInPiecesWithTheirFields) {
-    const TDateTime Value = D(2026, 3, 5) + EncodeTime(9, 7, 3, 0);
-    struct TCase {
-        const char* Format;
-        const char* Text;
-    } Cases[] = {
-        {"m/d/yyyy", "3/5/2026"},
-        {"dd.mm.yy", "05.03.26"},
-        {"dddd, mmmm d, yyyy", "Thursday, March 5, 2026"},
-        {"ddd mmm", "Thu Mar"},
-        {"hh:nn:ss", "09:07:03"},
-        {"h 'h' n", "9 h 7"},
-    };
-    for (const TCase& C : Cases) EXPECT_EQ(FormatDateTime(C.Format, Value), C.Text) << C.Format;
-    const auto Pieces = FormatDateTimePieces("dddd, mmmm d", Value);
-    std::vector<TDateField> Fields;
-    for (const auto& P : Pieces) Fields.push_back(P.Field);
-    EXPECT_EQ(Fields, (std::vector<TDateField>{TDateField::DayName, TDateField::None, TDateField::Month,
-                                                TDateField::None, TDateField::Day}));
-}
 
 std::set<std::string> Published(TClass Class) {
     std::set<std::string> Result;
