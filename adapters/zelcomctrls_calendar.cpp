@@ -1,5 +1,12 @@
 #include "adapters/zelcomctrls_calendar.h"
 
+// The picker's OnUserInput hands its DateAndTime (a TDateTime, which is a double) to listeners as
+// a date; what they leave there goes back as a number.
+template <>
+struct zel::EventParamView<TDateTimePickerClassInfo, &TDateTimePicker::GetOnUserInput, 2> {
+    using Type = zel::TzelDate;
+};
+
 namespace {
 // The common calendar's members are protected: the adapter reaches them through this struct.
 struct TCommonCalendarAccess : TCommonCalendar {

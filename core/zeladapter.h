@@ -808,6 +808,14 @@ struct ClosureParts<TClosure<R(A...)>> {
     using Args = std::tuple<A...>;
 };
 
+// The value form in which listeners receive parameter K of an event, when it is not the one its
+// C++ type gives: an adapter specializes it (a TDateTime is a double, so a date parameter names
+// TzelDate). What a listener leaves there is converted back by the parameter's own type.
+template <class Self, auto Getter, std::size_t K>
+struct EventParamView {
+    using Type = void;
+};
+
 template <class T>
 struct EventParam {
     using Plain = std::remove_cvref_t<T>;
@@ -890,8 +898,12 @@ struct Interceptor {
                 if (static_cast<Integer>(K) < count)
                     event->GetArgs(static_cast<Integer>(K))->SetValue(Variant::FromAddress(&arg));
             } else if (static_cast<Integer>(K) < count) {
-                event->GetArgs(static_cast<Integer>(K))
-                    ->SetValue(TzelValue<typename EventParam<T>::Plain>::ToVariant(arg, nullptr));
+                using View = typename EventParamView<Self, Getter, K>::Type;
+                if constexpr (std::is_void_v<View>)
+                    event->GetArgs(static_cast<Integer>(K))
+                        ->SetValue(TzelValue<typename EventParam<T>::Plain>::ToVariant(arg, nullptr));
+                else
+                    event->GetArgs(static_cast<Integer>(K))->SetValue(TzelValue<View>::ToVariant(View{arg}, nullptr));
             }
         };
         (fill.template operator()<I>(args), ...);

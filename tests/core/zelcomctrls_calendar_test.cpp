@@ -185,6 +185,7 @@ TEST_F(CalendarUnit, OnUserInputHandsTheListenersDateAndAllowChangeToThePicker) 
     String heard;
     TEar ear(p, "OnUserInput", [&](TzelEventInfo* e) {
         heard = e->GetArgs(1)->GetValue().AsString();
+        EXPECT_EQ(e->GetArgs(2)->GetValue().VType(), varDate) << "DateAndTime reaches listeners as a date";
         EXPECT_EQ(DateOf(e->GetArgs(2)->GetValue().AsDouble()), EncodeDate(2026, 12, 22)) << "the picker's own";
         e->GetArgs(2)->SetValue(Variant::FromDate(answer));
         if (!allow) e->GetArgs(3)->SetValue(Variant(false));
