@@ -216,8 +216,13 @@ public:
     explicit TRichEditStrings(TCustomRichEdit* AEdit) : FEdit(AEdit) {}
     Integer GetCount() override { return Plain()->GetCount(); }
     void Clear() override { Plain()->Clear(); }
-    void Delete(Integer Index) override { Plain()->Delete(Index); }
-    void Insert(Integer Index, const String& S) override { Plain()->Insert(Index, S); }
+    // A line changes as a selection replaced: the range, then the caret after it, told once.
+    void Delete(Integer Index) override {
+        FEdit->WithSelectionHeld([&] { Plain()->Delete(Index); });
+    }
+    void Insert(Integer Index, const String& S) override {
+        FEdit->WithSelectionHeld([&] { Plain()->Insert(Index, S); });
+    }
     void Assign(TPersistent* Source) override {
         if (auto* Other = dynamic_cast<TRichEditStrings*>(Source)) {
             FEdit->SetDocument(Other->FEdit->GetDocument());
@@ -243,7 +248,9 @@ public:
 
 protected:
     String Get(Integer Index) override { return Plain()->GetStrings(Index); }
-    void Put(Integer Index, const String& S) override { Plain()->SetStrings(Index, S); }
+    void Put(Integer Index, const String& S) override {
+        FEdit->WithSelectionHeld([&] { Plain()->SetStrings(Index, S); });
+    }
     void AssignLines(const std::vector<String>& Lines) override {
         String Text;
         for (const String& Line : Lines) Text += Line + "\r\n";
@@ -449,25 +456,28 @@ TRichDocument TCustomRichEdit::GetSelDocument() const {
 }
 
 void TCustomRichEdit::InsertDocument(const TRichDocument& Value) {
-    const Integer Start = GetSelStart();
-    const auto Before = static_cast<Integer>(FModelText.size()) - GetSelLength();
-    ReplaceSelection(Value.Text, true);
-    const Integer Inserted = static_cast<Integer>(FModelText.size()) - Before;
-    if (Inserted <= 0) return;
-    // The inserted text in its own formats: runs clipped to what went in, then its paragraphs.
-    for (std::size_t I = 0; I < Value.Runs.size(); ++I) {
-        const Integer From = Start + std::clamp(Value.Runs[I].Start, 0, Inserted);
-        const Integer To = Start + (I + 1 < Value.Runs.size() ? std::clamp(Value.Runs[I + 1].Start, 0, Inserted) : Inserted);
-        if (From >= To) continue;
-        SplitAt(From);
-        SplitAt(To);
-        for (std::size_t R = RunIndex(From); R < FRuns.size() && FRuns[R].Start < To; ++R) FRuns[R].Format = Value.Runs[I].Format;
-    }
-    MergeRuns();
-    const Integer First = ParagraphOf(Start), Last = ParagraphOf(Start + Inserted);
-    for (Integer P = First + 1; P <= Last && static_cast<std::size_t>(P - First) < Value.Paragraphs.size(); ++P)
-        FParas[static_cast<std::size_t>(P)] = Value.Paragraphs[static_cast<std::size_t>(P - First)];
-    FormatChanged();
+    // The selection after the paste is told with the pasted formats in place.
+    WithSelectionHeld([&] {
+        const Integer Start = GetSelStart();
+        const auto Before = static_cast<Integer>(FModelText.size()) - GetSelLength();
+        ReplaceSelection(Value.Text, true);
+        const Integer Inserted = static_cast<Integer>(FModelText.size()) - Before;
+        if (Inserted <= 0) return;
+        // The inserted text in its own formats: runs clipped to what went in, then its paragraphs.
+        for (std::size_t I = 0; I < Value.Runs.size(); ++I) {
+            const Integer From = Start + std::clamp(Value.Runs[I].Start, 0, Inserted);
+            const Integer To = Start + (I + 1 < Value.Runs.size() ? std::clamp(Value.Runs[I + 1].Start, 0, Inserted) : Inserted);
+            if (From >= To) continue;
+            SplitAt(From);
+            SplitAt(To);
+            for (std::size_t R = RunIndex(From); R < FRuns.size() && FRuns[R].Start < To; ++R) FRuns[R].Format = Value.Runs[I].Format;
+        }
+        MergeRuns();
+        const Integer First = ParagraphOf(Start), Last = ParagraphOf(Start + Inserted);
+        for (Integer P = First + 1; P <= Last && static_cast<std::size_t>(P - First) < Value.Paragraphs.size(); ++P)
+            FParas[static_cast<std::size_t>(P)] = Value.Paragraphs[static_cast<std::size_t>(P - First)];
+        FormatChanged();
+    });
 }
 
 namespace {
@@ -590,14 +600,32 @@ void TCustomRichEdit::CMFontChanged(TMessage& Message) {
 // ---------------------------------------------------------------------------------------------
 // Selection, protection and the keys
 
-void TCustomRichEdit::CheckSelection() {
-    const Integer Start = GetSelStart(), Length = GetSelLength();
-    if (Start == FLastSelStart && Length == FLastSelLength) return;
-    FLastSelStart = Start;
-    FLastSelLength = Length;
-    if (Length > 0 || Start != FTypingAt) FTyping.reset();
+void TCustomRichEdit::SelectionChanged() {
+    if (Destroying()) return;
+    if (FSelectionHeld > 0) {
+        FSelectionMoved = true;
+        return;
+    }
+    if (GetSelLength() > 0 || GetSelStart() != FTypingAt) FTyping.reset();
     ScrollIntoView();
+    PlaceRichCaret();
     SelectionChange();
+}
+
+void TCustomRichEdit::WithSelectionHeld(const std::function<void()>& Step) {
+    auto Release = [this] {
+        if (--FSelectionHeld > 0 || !FSelectionMoved) return;
+        FSelectionMoved = false;
+        SelectionChanged();
+    };
+    ++FSelectionHeld;
+    try {
+        Step();
+    } catch (...) {
+        Release();  // what moved before the failure is still told
+        throw;
+    }
+    Release();
 }
 
 void TCustomRichEdit::SelectionChange() { Fire(FOnSelectionChange, this); }
@@ -704,8 +732,8 @@ void TCustomRichEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     TWinControl::MouseMove(Shift, X, Y);
 }
 
-// After every message the formats follow the text, the selection is compared with the last one
-// seen (OnSelectionChange), and the caret stands where these lines put it.
+// After every message the formats follow the text (a WM_SETTEXT sent straight to the window
+// too) and the caret stands where these lines put it, wherever the edit placed its own.
 void TCustomRichEdit::WndProc(TMessage& Message) {
     TCustomMemo::WndProc(Message);
     if (Destroying()) return;
@@ -717,7 +745,6 @@ void TCustomRichEdit::WndProc(TMessage& Message) {
     // already stands after text not yet put in.
     if (Message.Msg == WM_PAINT || Message.Msg == WM_NCPAINT || Message.Msg == WM_GETTEXT || Message.Msg == WM_GETTEXTLENGTH)
         return;
-    CheckSelection();
     PlaceRichCaret();
 }
 

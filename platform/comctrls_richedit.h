@@ -192,6 +192,7 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void WndProc(TMessage& Message) override;
+    void SelectionChanged() override;  // OnSelectionChange, the caret where these lines put it
     void PaintWindow(HDC DC) override;
     void Resize() override;
     void DoEnter() override;
@@ -225,7 +226,9 @@ private:
     void FormatChanged();
     bool RangeProtected(Integer Start, Integer End) const;
     bool MayChange(Integer Start, Integer End);  // asks OnProtectChange when protected
-    void CheckSelection();                       // fires OnSelectionChange when it moved
+    // Runs Step, which may move the selection more than once (a range chosen, then replaced),
+    // and tells of the move once, after it, with the formats in place.
+    void WithSelectionHeld(const std::function<void()>& Step);
 
     // Layout and painting.
     const TRichLayout& Layout();
@@ -244,7 +247,8 @@ private:
     std::optional<TRichCharFormat> FTyping;  // set for an empty selection by SelAttributes,
     Integer FTypingAt = 0;                   // where it stood: typing there takes it
     std::optional<TRichDocument> FIncoming;  // the document SetDocument is putting in place
-    Integer FLastSelStart = 0, FLastSelLength = 0;
+    Integer FSelectionHeld = 0;    // WithSelectionHeld is running
+    bool FSelectionMoved = false;  // and the selection moved meanwhile
     Integer FTopY = 0;  // pixels of the text scrolled off the top
     TRichLayout* FLayout = nullptr;
     Integer FCaretHeight = 0;

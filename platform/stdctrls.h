@@ -324,6 +324,9 @@ protected:
     void WMGetDlgCode(TMessage& Message);
     // Selects from Anchor to Caret (each kept inside the text) and scrolls the caret into view.
     void Select(Integer Anchor, Integer Caret);
+    // The selection's start or length has just changed, by code or by the user (once per change,
+    // after the repaint was asked for; a text set by code counts when it moves the caret).
+    virtual void SelectionChanged() {}
     // Puts Value in place of the selection as typing would (MaxLength, ReadOnly, CharCase apply
     // when Typed); the caret ends after it.
     void ReplaceSelection(const String& Value, bool Typed);
@@ -372,7 +375,10 @@ private:
     String Cased(const String& Value) const;
     String Shown() const;  // the text as painted (masked by PasswordChar)
     void PlaceCaret();
+    void EraseTo(Integer To);  // Delete and Backspace: from the caret to To
+    void NoteSelection();  // calls SelectionChanged when the selection differs from the last noted
     Integer FAnchor = 0, FCaret = 0;  // the selection runs between them; the caret moves
+    Integer FNotedStart = 0, FNotedLength = 0;  // the selection SelectionChanged last told of
     bool FCanUndo = false;
     String FUndoText;
     Integer FUndoAnchor = 0, FUndoCaret = 0;

@@ -64,6 +64,23 @@ void TCustomEdit::Select(Integer Anchor, Integer Caret) {
     ScrollToCaret();
     PlaceCaret();
     Invalidate();
+    NoteSelection();
+}
+
+void TCustomEdit::EraseTo(Integer To) {
+    // The characters to erase are chosen without telling of it: the caret's move is one change.
+    FAnchor = FCaret;
+    FCaret = std::clamp(To, 0, static_cast<Integer>(FText.size()));
+    ReplaceSelection("", true);
+    NoteSelection();
+}
+
+void TCustomEdit::NoteSelection() {
+    const Integer Start = GetSelStart(), Length = GetSelLength();
+    if (Start == FNotedStart && Length == FNotedLength) return;
+    FNotedStart = Start;
+    FNotedLength = Length;
+    SelectionChanged();
 }
 
 void TCustomEdit::SetSelStart(Integer Value) {
@@ -165,6 +182,7 @@ void TCustomEdit::CMTextChanged(TMessage&) {
     PlaceCaret();
     Invalidate();
     Change();
+    NoteSelection();  // typed, pasted or undone text moved the caret; text set by code put it at 0
 }
 
 void TCustomEdit::CMFontChanged(TMessage&) {
@@ -205,6 +223,7 @@ void TCustomEdit::Loaded() {
     FModified = false;
     FCanUndo = false;
     LayoutChanged();
+    NoteSelection();
 }
 
 void TCustomEdit::LayoutChanged() {
@@ -605,8 +624,8 @@ void TCustomEdit::EditKey(Word Key, TShiftState Shift) {
             break;
         case VK_DELETE:
             if (FReadOnly) break;
-            if (GetSelLength() == 0) Select(FCaret, Ctrl ? WordRight(FCaret) : NextChar(FCaret));
-            ReplaceSelection("", true);
+            if (GetSelLength() == 0) EraseTo(Ctrl ? WordRight(FCaret) : NextChar(FCaret));
+            else ReplaceSelection("", true);
             break;
         default: break;
     }
@@ -621,8 +640,8 @@ void TCustomEdit::EditChar(char Key) {
         case 26: if (!FReadOnly) Undo(); return;      // Ctrl+Z
         case VK_BACK:
             if (FReadOnly) return;
-            if (GetSelLength() == 0) Select(FCaret, PrevChar(FCaret));
-            ReplaceSelection("", true);
+            if (GetSelLength() == 0) EraseTo(PrevChar(FCaret));
+            else ReplaceSelection("", true);
             return;
         case '\r':
             if (FMultiLine) ReplaceSelection("\r\n", true);
