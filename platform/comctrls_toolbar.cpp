@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/controls_internal.h"
 #include "platform/extctrls.h"
-#include "platform/menus_internal.h"
 #include "platform/rtlconsts.h"
 #include "platform/stdctrls.h"
 #include "platform/theme.h"
@@ -77,6 +77,10 @@ void TToolButton::Publish(TClassBuilder<TToolButton>& c) {
     c.Property<&TToolButton::GetMenuItem, &TToolButton::SetMenuItem>("MenuItem");
     c.Property<&TToolButton::GetWrap, &TToolButton::SetWrap>("Wrap").Default(false);
     c.Property<&TToolButton::GetStyle, &TToolButton::SetStyle>("Style").Default(tbsButton);
+}
+
+bool TToolButton::GetPressed() const noexcept {
+    return FPressed || (FToolBar && FToolBar->FMenuButton == this);
 }
 
 Integer TToolButton::GetIndex() const {
@@ -219,7 +223,7 @@ TRect TToolButton::DropDownArrowRect() const {
 
 TCustomDrawState TToolButton::DrawState() const {
     TCustomDrawState S;
-    if (FDown || FPressed) S.Include(cdsSelected);
+    if (FDown || GetPressed()) S.Include(cdsSelected);
     if (FDown) S.Include(cdsChecked);
     if (!FEnabled) S.Include(cdsDisabled);
     if (FHot) S.Include(cdsHot);
@@ -364,11 +368,12 @@ TToolBar::~TToolBar() {
     for (TToolButton* B : FButtons) B->FToolBar = nullptr;
     FButtons.clear();
     FHotButton = nullptr;
+    FMenuButton = nullptr;
 }
 
 // A sub-menu the bar opened closes with it: its commands would come back to a window that is gone.
 void TToolBar::BeforeDestruction() {
-    if (FTrackedMenu) MenuDetail::MenuGoing(FTrackedMenu);
+    CloseMenuItemPopup(FMenuShown);
     TToolWindow::BeforeDestruction();
 }
 
@@ -429,6 +434,7 @@ void TToolBar::CMControlListChange(TMessage& Message) {
             B->FToolBar = nullptr;
             B->FHot = false;
             if (FHotButton == B) FHotButton = nullptr;
+            if (FMenuButton == B) FMenuButton = nullptr;
             continue;
         }
         Kept.push_back(B);
@@ -451,6 +457,7 @@ void TToolBar::RemoveButton(TToolButton* Button) {
     if (It != FButtons.end()) FButtons.erase(It);
     Button->FToolBar = nullptr;
     if (FHotButton == Button) FHotButton = nullptr;
+    if (FMenuButton == Button) FMenuButton = nullptr;
     if (!Destroying()) UpdateButtons();
 }
 
@@ -572,22 +579,63 @@ bool TToolBar::TrackMenu(TToolButton* Button) {
 bool TToolBar::OpenMenu(TToolButton* Button, bool HotFirst) {
     if (!Button)
         for (TToolButton* B : FButtons)
-            if (B->FMenuItem && B->FMenuItem->GetCount() > 0 && B->GetVisible() && B->GetEnabled()) {
+            if (OpensSubMenu(B)) {
                 Button = B;
                 break;
             }
-    if (!Button || Button->FToolBar != this || !Button->FMenuItem || Button->FMenuItem->GetCount() == 0) return false;
-    TMenu* Menu = Button->FMenuItem->GetParentMenu();
-    if (!Menu || !Button->GetEnabled()) return false;
+    if (!Button || Button->FToolBar != this || !OpensSubMenu(Button)) return false;
+    // Chosen items come back to the bar as WM_COMMAND, which hands them to their menu. The bar
+    // hears the mouse and Left and Right past the sub-menu, to move along its buttons as a menu bar
+    // moves along its items.
+    const TMenuTracking Tracking{TMenuTrackMouseEvent::Bind<&TToolBar::MenuTrackMouse>(this),
+                                 TMenuTrackStepEvent::Bind<&TToolBar::MenuTrackStep>(this),
+                                 TNotifyEvent::Bind<&TToolBar::MenuTrackClosed>(this)};
     const TPoint At = Button->ClientToScreen({0, Button->GetHeight()});
-    if (Menu != FTrackedMenu) {
-        if (FTrackedMenu) FTrackedMenu->RemoveFreeNotification(this);
-        FTrackedMenu = Menu;
-        Menu->FreeNotification(this);
-    }
-    // Chosen items come back to the bar as WM_COMMAND, which hands them to their menu.
-    MenuDetail::OpenPopup(Menu, Button->FMenuItem, At, GetHandle(), 0, -1, HotFirst);
+    if (!PopupMenuItem(Button->FMenuItem, At, GetHandle(), HotFirst, Tracking)) return false;
+    FMenuShown = Button->FMenuItem;
+    FMenuButton = Button;
+    Button->StateChanged();
     return true;
+}
+
+bool TToolBar::OpensSubMenu(const TToolButton* Button) {
+    return Button->GetVisible() && Button->GetEnabled() && Button->FMenuItem && Button->FMenuItem->GetCount() > 0;
+}
+
+TToolButton* TToolBar::ButtonAt(TPoint ClientPos) const {
+    for (TToolButton* B : FButtons)
+        if (B->GetVisible() && PtInRect(B->GetBoundsRect(), ClientPos)) return B;
+    return nullptr;
+}
+
+// The mouse onto another menu button opens that one's sub-menu; a press on a menu button without
+// one clicks it. A press on the open one is left to the menu, which closes.
+bool TToolBar::MenuTrackMouse(TPoint ScreenPos, bool Press) {
+    TToolButton* B = ButtonAt(ScreenToClient(ScreenPos));
+    if (!B || B == FMenuButton || !B->FMenuItem || !B->GetEnabled()) return false;
+    if (B->FMenuItem->GetCount() > 0) return OpenMenu(B, false);
+    if (!Press) return false;  // moving never clicks
+    CloseMenuItemPopup(FMenuShown);
+    B->Click();
+    return true;
+}
+
+// Left and Right past the levels: the neighbouring button with a sub-menu opens it, its first
+// item highlighted; the buttons wrap round.
+bool TToolBar::MenuTrackStep(Integer Step) {
+    const Integer From = FMenuButton ? FMenuButton->GetIndex() : -1;
+    const Integer Count = GetButtonCount();
+    if (From < 0) return false;
+    for (Integer K = 1; K < Count; ++K) {
+        TToolButton* B = FButtons[static_cast<std::size_t>(((From + Step * K) % Count + Count) % Count)];
+        if (OpensSubMenu(B)) return OpenMenu(B, true);
+    }
+    return false;
+}
+
+void TToolBar::MenuTrackClosed(TObject*) {
+    FMenuShown = nullptr;
+    if (TToolButton* B = std::exchange(FMenuButton, nullptr)) B->StateChanged();
 }
 
 void TToolBar::WMCommand(TMessage& Message) {
@@ -602,7 +650,7 @@ void TToolBar::CMDialogChar(TMessage& Message) {
     if (FShowCaptions && IsEnabledInParents())
         for (TToolButton* B : FButtons) {
             if (!B->GetVisible() || !B->GetEnabled() || B->IsSeparator() || !IsAccel(Key, B->GetCaption())) continue;
-            if (B->FMenuItem && B->FMenuItem->GetCount() > 0)
+            if (OpensSubMenu(B))
                 OpenMenu(B, true);
             else
                 B->Click();
@@ -772,7 +820,6 @@ void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {
     if (AComponent == FImages) SetImages(nullptr);
     if (AComponent == FHotImages) SetHotImages(nullptr);
     if (AComponent == FDisabledImages) SetDisabledImages(nullptr);
-    if (AComponent == FTrackedMenu) FTrackedMenu = nullptr;
     if (AComponent == FMenu) {
         FMenu = nullptr;
         ClearMenuButtons();

@@ -91,9 +91,9 @@ public:
     void SetStyle(TToolButtonStyle Value);
 
     // Whether the mouse is over the button (a flat bar paints it raised), and whether it is
-    // held pressed.
+    // held pressed or its sub-menu shows.
     bool GetHot() const noexcept { return FHot; }
-    bool GetPressed() const noexcept { return FPressed; }
+    bool GetPressed() const noexcept;
     // The arrow part of a drop-down button (client coordinates), empty for the other styles.
     TRect DropDownArrowRect() const;
     bool IsSeparator() const noexcept { return FStyle == tbsSeparator || FStyle == tbsDivider; }
@@ -245,6 +245,12 @@ private:
     void PaintButton(TToolButton* Button, const TRect& R, TTBCustomDrawFlags Flags);
     void ClearMenuButtons();
     bool OpenMenu(TToolButton* Button, bool HotFirst);
+    static bool OpensSubMenu(const TToolButton* Button);
+    TToolButton* ButtonAt(TPoint ClientPos) const;
+    // What the sub-menu the bar opened tells it (TMenuTracking).
+    bool MenuTrackMouse(TPoint ScreenPos, bool Press);
+    bool MenuTrackStep(Integer Step);
+    void MenuTrackClosed(TObject* Sender);
 
     std::vector<TToolButton*> FButtons;
     std::unique_ptr<TControlCanvas> FCanvas;
@@ -254,7 +260,8 @@ private:
     TCustomImageList* FHotImages = nullptr;
     TCustomImageList* FDisabledImages = nullptr;
     TMainMenu* FMenu = nullptr;
-    TMenu* FTrackedMenu = nullptr;  // the menu the bar last opened a sub-menu of
+    TMenuItem* FMenuShown = nullptr;     // the item whose sub-menu the bar opened, while it shows
+    TToolButton* FMenuButton = nullptr;  // that item's button, drawn pressed
     TToolButton* FHotButton = nullptr;
     Integer FButtonWidth = 23;
     Integer FButtonHeight = 22;

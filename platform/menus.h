@@ -459,6 +459,34 @@ private:
 // The one list of pop-up menus (made on first use).
 TPopupList* PopupList();
 
+// What the opener of an item's pop-up (PopupMenuItem) hears while it shows, so that it can act as
+// a bar of menus does. The mouse and step events answer true when the opener took the input (it
+// closed the pop-up, or opened another in its place); false lets the pop-up carry on.
+//   OnMouse: the mouse moved (Press false) or was pressed at a screen point off every level; a
+//            press nobody takes closes the pop-up.
+//   OnStep:  Left (-1) or Right (+1) with no deeper level to close and no sub-menu to open.
+//   OnClose: the pop-up closed, whatever closed it (Sender: the item whose children it showed).
+using TMenuTrackMouseEvent = TClosure<bool(TPoint ScreenPos, bool Press)>;
+using TMenuTrackStepEvent = TClosure<bool(Integer Step)>;
+struct TMenuTracking {
+    TMenuTrackMouseEvent OnMouse;
+    TMenuTrackStepEvent OnStep;
+    TNotifyEvent OnClose;
+};
+
+// Opens the children of Parent, an item of a menu, as a pop-up at a screen point (kept on the
+// screen) in place of any menu open now: their actions update, then it takes the mouse and the
+// keys as any pop-up does. A chosen item closes it and reaches Target as WM_COMMAND with the
+// item's command, for Target to hand to the item's menu (DispatchCommand). HotFirst: the first
+// item highlighted, as when a key opens it. False, and nothing opens, for nil, an item in no
+// menu, or one without visible children. An opener that goes closes its pop-up first.
+bool PopupMenuItem(TMenuItem* Parent, TPoint ScreenPos, HWND Target, bool HotFirst,
+                   const TMenuTracking& Tracking = {});
+// The window showing Parent's children while they pop up (at any level), 0 when they do not.
+HWND MenuItemPopupWindow(const TMenuItem* Parent);
+// Closes the open menu if it shows Parent's children.
+void CloseMenuItemPopup(const TMenuItem* Parent);
+
 // The messages the menus answer.
 inline constexpr Integer MNC_IGNORE = 0;
 inline constexpr Integer MNC_CLOSE = 1;

@@ -24,9 +24,10 @@ bool Selectable(const TMenuItem* Item);
 // The window half: a menu's tree changed or the menu goes; an open pop-up of it closes.
 void MenuGoing(TMenu* Menu);
 // Opens Parent's children in a pop-up at the screen point for Menu; WM_COMMAND goes to Target.
-// BarWnd/BarIndex: the menu bar item it drops down from (0, -1 for a pop-up menu).
+// BarWnd/BarIndex: the menu bar item it drops down from (0, -1 for a pop-up menu); a bar tracks
+// the pop-up itself, other openers through Tracking.
 void OpenPopup(TMenu* Menu, TMenuItem* Parent, TPoint ScreenPos, HWND Target, HWND BarWnd, Integer BarIndex,
-               bool HotFirst);
+               bool HotFirst, const TMenuTracking& Tracking = {});
 // The bar item shown dropped down for the window, -1 none.
 Integer DroppedBarIndex(const TMenu* Menu, HWND BarWnd);
 

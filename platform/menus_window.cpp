@@ -43,6 +43,8 @@ struct TOpenMenu {
     HWND Target = 0;       // gets WM_COMMAND
     HWND BarWnd = 0;       // the bar it drops down from
     Integer BarIndex = -1;
+    TMenuItem* Root = nullptr;  // the item whose children the first level shows
+    TMenuTracking Tracking;     // who hears what happens past the levels
     HWND PreviousFocus = 0;
     std::vector<TLevel> Levels;
     bool Closing = false;
@@ -85,6 +87,8 @@ void CloseLevels(std::size_t Keep) {
     if (Keep > 0) return;
     open->Closing = true;
     const HWND focus = open->PreviousFocus;
+    const TNotifyEvent closed = open->Tracking.OnClose;
+    TMenuItem* root = open->Root;
     std::vector<TLevel> levels = std::move(open->Levels);
     InvalidateBar(*open);
     if (GetCapture() && !levels.empty() && GetCapture() == levels.front().Wnd) ReleaseCapture();
@@ -92,6 +96,7 @@ void CloseLevels(std::size_t Keep) {
         if (IsWindow(it->Wnd)) DestroyWindow(it->Wnd);
     open.reset();
     if (focus && IsWindow(focus) && IsWindowVisible(focus)) SetFocus(focus);
+    if (closed) closed(root);
 }
 
 TPoint KeepOnScreen(TPoint P, TSize Size) {
@@ -186,30 +191,66 @@ bool HitTest(TPoint ScreenPos, std::size_t& LevelIndex, Integer& Item) {
     return false;
 }
 
-// The bar item under a screen point while a menu drops down from a bar, -1 for none.
-Integer BarItemAt(TPoint ScreenPos) {
-    const TOpenMenu& open = *Open();
-    if (!open.BarWnd || !IsWindow(open.BarWnd) || !open.Menu->Is<TMainMenu>()) return -1;
-    return static_cast<TMainMenu*>(open.Menu)->MenuBarHitTest(open.BarWnd, ScreenToClient(open.BarWnd, ScreenPos));
+// A bar tracks the menus it drops down as any opener does: the mouse onto another of its items
+// and a press on it go to the bar, Left and Right past the levels step along its items.
+struct TBarTracking {
+    // The bar item under a screen point, -1 for none.
+    static Integer ItemAt(TPoint ScreenPos) {
+        const TOpenMenu& open = *Open();
+        if (!open.BarWnd || !IsWindow(open.BarWnd) || !open.Menu->Is<TMainMenu>()) return -1;
+        return static_cast<TMainMenu*>(open.Menu)->MenuBarHitTest(open.BarWnd, ScreenToClient(open.BarWnd, ScreenPos));
+    }
+
+    // The bar takes the press (or the move to another of its items) as if the menu were closed.
+    bool Mouse(TPoint ScreenPos, bool Press) {
+        const Integer index = ItemAt(ScreenPos);
+        if (index < 0 || (!Press && index == Open()->BarIndex)) return false;
+        auto* menu = static_cast<TMainMenu*>(Open()->Menu);
+        const HWND bar = Open()->BarWnd;
+        const std::vector<TMenuItem*> items = menu->MenuBarItems();
+        if (!Press && items[static_cast<std::size_t>(index)]->GetCount() == 0) return false;  // moving never clicks
+        menu->MenuBarClick(bar, ScreenToClient(bar, ScreenPos));
+        return true;
+    }
+
+    // The neighbouring item that has a sub-menu drops down.
+    bool Step(Integer Direction) {
+        const TOpenMenu& open = *Open();
+        if (!open.BarWnd || !IsWindow(open.BarWnd) || !open.Menu->Is<TMainMenu>()) return false;
+        auto* menu = static_cast<TMainMenu*>(open.Menu);
+        const std::vector<TMenuItem*> items = menu->MenuBarItems();
+        const auto count = static_cast<Integer>(items.size());
+        for (Integer k = 1; k < count; ++k) {
+            const Integer index = ((open.BarIndex + Direction * k) % count + count) % count;
+            const TMenuItem* item = items[static_cast<std::size_t>(index)];
+            if (item->GetCount() > 0 && item->GetEnabled()) return menu->MenuBarSelect(open.BarWnd, index, true);
+        }
+        return false;
+    }
+
+    static TMenuTracking Of() {
+        static TBarTracking bar;
+        return TMenuTracking{TMenuTrackMouseEvent::Bind<&TBarTracking::Mouse>(&bar),
+                             TMenuTrackStepEvent::Bind<&TBarTracking::Step>(&bar), nullptr};
+    }
+};
+
+// The mouse off every level, or Left and Right past them: the opener's to take.
+bool HandOffMouse(TPoint ScreenPos, bool Press) {
+    const TMenuTrackMouseEvent handler = Open()->Tracking.OnMouse;
+    return handler && handler(ScreenPos, Press);
 }
 
-// The bar takes the press (or the move to another of its items) as if the menu were closed.
-bool HandToBar(TPoint ScreenPos, bool Press) {
-    const Integer index = BarItemAt(ScreenPos);
-    if (index < 0 || (!Press && index == Open()->BarIndex)) return false;
-    auto* menu = static_cast<TMainMenu*>(Open()->Menu);
-    const HWND bar = Open()->BarWnd;
-    const std::vector<TMenuItem*> items = menu->MenuBarItems();
-    if (!Press && items[static_cast<std::size_t>(index)]->GetCount() == 0) return false;  // moving never clicks
-    menu->MenuBarClick(bar, ScreenToClient(bar, ScreenPos));
-    return true;
+bool HandOffStep(Integer Step) {
+    const TMenuTrackStepEvent handler = Open()->Tracking.OnStep;
+    return handler && handler(Step);
 }
 
 void MouseMoved(TPoint ScreenPos) {
     std::size_t levelIndex;
     Integer item;
     if (!HitTest(ScreenPos, levelIndex, item)) {
-        HandToBar(ScreenPos, false);
+        HandOffMouse(ScreenPos, false);
         return;
     }
     const TLevel& level = Open()->Levels[levelIndex];
@@ -236,7 +277,7 @@ void ButtonUp(TPoint ScreenPos) {
 void ButtonDown(TPoint ScreenPos) {
     std::size_t levelIndex;
     Integer item;
-    if (HitTest(ScreenPos, levelIndex, item) || HandToBar(ScreenPos, true)) return;
+    if (HitTest(ScreenPos, levelIndex, item) || HandOffMouse(ScreenPos, true)) return;
     CloseLevels(0);  // a press elsewhere closes the menu
 }
 
@@ -253,21 +294,6 @@ void MoveHot(std::size_t LevelIndex, Integer Step) {
     }
 }
 
-// Left and Right beyond the levels move to the bar's neighbouring item that has a sub-menu.
-bool StepOnBar(Integer Step) {
-    const TOpenMenu& open = *Open();
-    if (!open.BarWnd || !IsWindow(open.BarWnd) || !open.Menu->Is<TMainMenu>()) return false;
-    auto* menu = static_cast<TMainMenu*>(open.Menu);
-    const std::vector<TMenuItem*> items = menu->MenuBarItems();
-    const auto count = static_cast<Integer>(items.size());
-    for (Integer k = 1; k < count; ++k) {
-        const Integer index = ((open.BarIndex + Step * k) % count + count) % count;
-        if (items[static_cast<std::size_t>(index)]->GetCount() > 0 && items[static_cast<std::size_t>(index)]->GetEnabled())
-            return menu->MenuBarSelect(open.BarWnd, index, true);
-    }
-    return false;
-}
-
 bool HotOpensSubMenu(std::size_t LevelIndex) {
     const TLevel& level = Open()->Levels[LevelIndex];
     return level.Hot >= 0 && level.Layout.Items[static_cast<std::size_t>(level.Hot)]->GetCount() > 0;
@@ -279,13 +305,17 @@ void KeyDown(Word Key) {
         case VK_DOWN: MoveHot(last, 1); break;
         case VK_UP: MoveHot(last, -1); break;
         case VK_RIGHT:
-            if (HotOpensSubMenu(last) || !StepOnBar(1)) Activate(last, true);
+            // Right opens a sub-menu, never chooses an item.
+            if (HotOpensSubMenu(last))
+                Activate(last, true);
+            else
+                HandOffStep(1);
             break;
         case VK_LEFT:
             if (last > 0)
                 CloseLevels(last);
             else
-                StepOnBar(-1);
+                HandOffStep(-1);
             break;
         case VK_RETURN: Activate(last, true); break;
         case VK_ESCAPE: CloseLevels(last); break;
@@ -364,7 +394,7 @@ void MenuGoing(TMenu* Menu) {
 }
 
 void OpenPopup(TMenu* Menu, TMenuItem* Parent, TPoint ScreenPos, HWND Target, HWND BarWnd, Integer BarIndex,
-               bool HotFirst) {
+               bool HotFirst, const TMenuTracking& Tracking) {
     CloseLevels(0);
     Menu->DispatchPopup(Parent->GetHandle());  // the actions update before anything shows
     auto open = std::make_unique<TOpenMenu>();
@@ -372,6 +402,8 @@ void OpenPopup(TMenu* Menu, TMenuItem* Parent, TPoint ScreenPos, HWND Target, HW
     open->Target = Target;
     open->BarWnd = BarWnd;
     open->BarIndex = BarIndex;
+    open->Root = Parent;
+    open->Tracking = BarWnd ? TBarTracking::Of() : Tracking;
     open->PreviousFocus = GetFocus();
     Open() = std::move(open);
     try {
@@ -389,6 +421,24 @@ Integer DroppedBarIndex(const TMenu* Menu, HWND BarWnd) {
 }
 
 }  // namespace MenuDetail
+
+bool PopupMenuItem(TMenuItem* Parent, TPoint ScreenPos, HWND Target, bool HotFirst, const TMenuTracking& Tracking) {
+    TMenu* menu = Parent ? Parent->GetParentMenu() : nullptr;
+    if (!menu || MenuDetail::LayoutPopup(menu, Parent).Items.empty()) return false;
+    MenuDetail::OpenPopup(menu, Parent, ScreenPos, Target, 0, -1, HotFirst, Tracking);
+    return true;
+}
+
+HWND MenuItemPopupWindow(const TMenuItem* Parent) {
+    if (!Open() || !Parent) return 0;
+    for (const TLevel& level : Open()->Levels)
+        if (level.Parent == Parent) return level.Wnd;
+    return 0;
+}
+
+void CloseMenuItemPopup(const TMenuItem* Parent) {
+    if (MenuItemPopupWindow(Parent)) CloseLevels(0);
+}
 
 // ---------------------------------------------------------------------------------------------
 // TMainMenu on a window

@@ -333,6 +333,82 @@ TEST_F(ToolBarTest, TheMenuModeShowsTheMainMenusItemsAndTracksTheirSubMenusByMou
     EXPECT_EQ(Bar->GetButtonCount(), 1) << "the menu's buttons go with it";
 }
 
+TEST_F(ToolBarTest, TheMenuModeMovesAlongTheButtonsAsAMenuBarDoes) {
+    auto* Main = new TMainMenu(Form);
+    TBarSink ItemSink;
+    auto Item = [&](TMenuItem* Parent, const char* Caption) {
+        auto* I = new TMenuItem(Form);
+        I->SetCaption(Caption);
+        I->SetOnClick(TNotifyEvent::Bind<&TBarSink::Click>(&ItemSink));
+        Parent->Add(I);
+        return I;
+    };
+    TMenuItem* File = Item(Main->GetItems(), "&File");
+    Item(File, "New");
+    TMenuItem* Help = Item(Main->GetItems(), "&Help");  // no sub-menu
+    TMenuItem* Edit = Item(Main->GetItems(), "&Edit");
+    Item(Edit, "Cut");
+    TMenuItem* Paste = Item(Edit, "Paste");
+    Bar->SetMenu(Main);
+    Show();
+    const std::vector<TMenuItem*> Items{File, Help, Edit};
+    // Which button's sub-menu shows (-1 none), checked against what the buttons show pressed.
+    auto Open = [&] {
+        Integer Shown = -1;
+        for (std::size_t I = 0; I < Items.size(); ++I) {
+            const bool Showing = MenuItemPopupWindow(Items[I]) != 0;
+            EXPECT_EQ(Bar->GetButtons(static_cast<Integer>(I))->GetPressed(), Showing) << "button " << I;
+            if (Showing) Shown = static_cast<Integer>(I);
+        }
+        return Shown;
+    };
+
+    // The mouse: onto Help (no sub-menu) leaves File's open, onto Edit opens Edit's below it.
+    ClickAt(Center(Bar->GetButtons(0)));
+    EXPECT_EQ(Open(), 0);
+    InputMouseMove(Center(Bar->GetButtons(1)));
+    Pump();
+    EXPECT_EQ(Open(), 0);
+    InputMouseMove(Center(Bar->GetButtons(2)));
+    Pump();
+    ASSERT_EQ(Open(), 2);
+    EXPECT_EQ(GetWindowRect(MenuItemPopupWindow(Edit)).TopLeft(),
+              Bar->GetButtons(2)->ClientToScreen({0, Bar->GetButtons(2)->GetHeight()}));
+
+    // Left and Right step over Help and wrap round; Escape closes.
+    struct TStep {
+        Word Key;
+        Integer Shown;
+    };
+    for (const TStep& S : {TStep{VK_RIGHT, 0}, TStep{VK_RIGHT, 2}, TStep{VK_LEFT, 0}, TStep{VK_LEFT, 2},
+                           TStep{VK_ESCAPE, -1}}) {
+        SCOPED_TRACE(S.Key);
+        InputKeyPress(S.Key);
+        Pump();
+        EXPECT_EQ(Open(), S.Shown);
+    }
+    EXPECT_TRUE(ItemSink.Clicked.empty());
+
+    // A press on Help while a sub-menu shows clicks it; one on the open button closes its menu.
+    ClickAt(Center(Bar->GetButtons(0)));
+    ClickAt(Center(Bar->GetButtons(1)));
+    EXPECT_EQ(Open(), -1);
+    EXPECT_EQ(ItemSink.Clicked, std::vector<TObject*>{Help});
+    ClickAt(Center(Bar->GetButtons(2)));
+    ClickAt(Center(Bar->GetButtons(2)));
+    EXPECT_EQ(Open(), -1);
+
+    // Reached by the mouse, a command of the neighbour's sub-menu comes to its OnClick.
+    ClickAt(Center(Bar->GetButtons(0)));
+    InputMouseMove(Center(Bar->GetButtons(2)));
+    Pump();
+    const MenuDetail::TPopupLayout Layout = MenuDetail::LayoutPopup(Main, Edit);
+    const TRect R = Layout.Rects[1];
+    ClickAt(ClientToScreen(MenuItemPopupWindow(Edit), TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}));
+    EXPECT_EQ(Open(), -1);
+    EXPECT_EQ(ItemSink.Clicked, (std::vector<TObject*>{Help, Paste}));
+}
+
 TEST_F(ToolBarTest, ABarFreedWhileItsMenuIsOpenClosesTheMenu) {
     auto* Main = new TMainMenu(Form);
     auto* File = new TMenuItem(Form);

@@ -433,6 +433,7 @@ TEST_F(MenusTest, TheKeysNavigateChooseAndCloseAPopup) {
         {"an accelerator opens a sub-menu, enter chooses in it", {}, "m", {}, true},
         {"right opens the sub-menu, enter chooses its first", {VK_UP, VK_UP, VK_RIGHT, VK_RETURN}, "", {"Inner"}, false},
         {"left closes the sub-menu only", {VK_UP, VK_UP, VK_RIGHT, VK_LEFT}, "", {}, true},
+        {"right on an item without a sub-menu chooses nothing", {VK_DOWN, VK_RIGHT}, "", {}, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -536,6 +537,84 @@ TEST_F(MenusTest, TheMenuBarDropsDownOnAClickAndOnAltWithTheAccelerator) {
     InputKeyPress(VK_RETURN);
     Pump();
     EXPECT_EQ(Clicks.Events, (std::vector<std::string>{"Open", "Undo"}));
+}
+
+// What an item's pop-up tells its opener; the opener takes what Take says.
+class TTrackLog : public TObject {
+    ZEL_CLASS(TTrackLog, TObject)
+public:
+    std::vector<std::string> Heard;
+    bool Take = false;
+    bool Mouse(TPoint P, bool Press) {
+        Heard.push_back(std::string(Press ? "press " : "move ") + std::to_string(P.X) + "," + std::to_string(P.Y));
+        return Take;
+    }
+    bool Step(Integer Step) {
+        Heard.push_back(Step < 0 ? "left" : "right");
+        return Take;
+    }
+    void Closed(TObject* Sender) { Heard.push_back("closed " + StripHotkey(static_cast<TMenuItem*>(Sender)->GetCaption())); }
+    TMenuTracking Tracking() {
+        return {TMenuTrackMouseEvent::Bind<&TTrackLog::Mouse>(this), TMenuTrackStepEvent::Bind<&TTrackLog::Step>(this),
+                TNotifyEvent::Bind<&TTrackLog::Closed>(this)};
+    }
+};
+
+TEST_F(MenusTest, AnItemsPopupTellsItsOpenerWhatHappensPastItsLevels) {
+    TMenuItem* file = Item(Main->GetItems(), "&File");
+    Item(file, "&Open", &Clicks);
+    TMenuItem* recent = Item(file, "&Recent");
+    Item(recent, "&One", &Clicks);
+    TMenuItem* empty = Item(Main->GetItems(), "&Empty");
+    TTrackLog log;
+    TMenuItem orphan(nullptr);
+    Item(&orphan, "&Inside");
+    EXPECT_FALSE(PopupMenuItem(nullptr, TPoint{200, 150}, Wnd, false, log.Tracking()));
+    EXPECT_FALSE(PopupMenuItem(empty, TPoint{200, 150}, Wnd, false, log.Tracking())) << "no children";
+    EXPECT_FALSE(PopupMenuItem(&orphan, TPoint{200, 150}, Wnd, false, log.Tracking())) << "in no menu";
+
+    ASSERT_TRUE(PopupMenuItem(file, TPoint{200, 150}, Wnd, true, log.Tracking()));
+    const HWND level = MenuItemPopupWindow(file);
+    ASSERT_NE(level, 0u);
+    EXPECT_EQ(GetWindowRect(level).TopLeft(), (TPoint{200, 150}));
+    InputMouseMove(TPoint{120, 130});  // off the pop-up
+    InputKeyPress(VK_LEFT);
+    InputKeyPress(VK_RIGHT);  // Open has no sub-menu: past the levels
+    InputKeyPress(VK_DOWN);
+    InputKeyPress(VK_RIGHT);  // Recent opens, the opener hears nothing
+    Pump();
+    EXPECT_EQ(log.Heard, (std::vector<std::string>{"move 120,130", "left", "right"}));
+    EXPECT_NE(MenuItemPopupWindow(recent), 0u);
+    InputKeyPress(VK_LEFT);  // closes Recent's level only
+    Pump();
+    EXPECT_EQ(MenuItemPopupWindow(recent), 0u);
+    EXPECT_EQ(log.Heard.size(), 3u);
+
+    // A press the opener does not take closes the pop-up; one it takes leaves it open.
+    log.Take = true;
+    InputMouseDown(TPoint{120, 130});
+    InputMouseUp(TPoint{120, 130});
+    Pump();
+    EXPECT_TRUE(IsWindow(level));
+    log.Take = false;
+    log.Heard.clear();
+    InputMouseDown(TPoint{120, 130});
+    Pump();
+    EXPECT_FALSE(IsWindow(level));
+    EXPECT_EQ(log.Heard, (std::vector<std::string>{"press 120,130", "closed File"}));
+    InputMouseUp(TPoint{120, 130});
+
+    // A chosen item reaches the target window as its command; closing by the item closes it.
+    ASSERT_TRUE(PopupMenuItem(file, TPoint{200, 150}, Wnd, true, log.Tracking()));
+    InputKeyPress(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Clicks.Events, std::vector<std::string>{"Open"});
+    ASSERT_TRUE(PopupMenuItem(file, TPoint{200, 150}, Wnd, false, log.Tracking()));
+    CloseMenuItemPopup(empty);
+    EXPECT_NE(MenuItemPopupWindow(file), 0u) << "another item's close leaves it";
+    CloseMenuItemPopup(file);
+    EXPECT_EQ(MenuItemPopupWindow(file), 0u);
+    EXPECT_EQ(log.Heard.back(), "closed File");
 }
 
 TEST_F(MenusTest, TheBarAndItsDroppedMenuOnTheScreen) {
