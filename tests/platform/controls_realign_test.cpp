@@ -77,6 +77,10 @@ TEST_F(ControlsRealign, AlignedChildrenLieInTheClientAreaOfTheShownForm) {
                 else
                     EXPECT_LT(Client.Height(), 200) << "the caption takes part of the window";
                 EXPECT_EQ(Child->GetBoundsRect(), Expected(Align, Client, 40, 30));
+                // A window made again with the other frame realigns too.
+                Form->SetBorderStyle(Border.Style == bsNone ? bsSizeable : bsNone);
+                EXPECT_NE(Form->GetClientRect(), Client);
+                EXPECT_EQ(Child->GetBoundsRect(), Expected(Align, Form->GetClientRect(), 40, 30));
                 Form->Free();
             }
         }
