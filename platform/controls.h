@@ -902,7 +902,9 @@ private:
     bool DoKeyPress(TMessage& Message);
     void AnchorChildren();
     void AlignCustomControls(TControl* AControl, TRect& Rect);
+    void RealignToWindow();
     TPoint FSizeBeforeChange;
+    TRect FAlignedClientRect{};  // the client area the children were last aligned in
     bool FSettingBounds = false;
     bool FRealigning = false;
 };

@@ -22,6 +22,7 @@ void TWinControl::AlignControl(TControl* AControl) {
     DisableAlign();
     try {
         TRect R = GetClientRect();
+        FAlignedClientRect = R;
         AlignControls(AControl, R);
     } catch (...) {
         FControlState.Exclude(csAlignmentNeeded);
@@ -31,6 +32,15 @@ void TWinControl::AlignControl(TControl* AControl) {
     FControlState.Exclude(csAlignmentNeeded);
     --FAlignLevel;
     if (FAutoSize) AdjustSize();
+}
+
+// A new window's frame may leave a client area other than the one the children were aligned in
+// (without a window, the bounds): the aligned children move into it, once, and the anchored ones
+// keep their places, following the client area's sides from there.
+void TWinControl::RealignToWindow() {
+    if (FControls.empty() || GetClientRect() == FAlignedClientRect) return;
+    for (TControl* C : FControls) C->UpdateAnchorRules();
+    Realign();
 }
 
 // Anchored children keep their distances to the anchored sides of the client area; a side

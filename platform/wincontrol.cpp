@@ -144,6 +144,7 @@ void TWinControl::CreateWnd() {
 void TWinControl::CreateHandle() {
     if (FHandle) return;
     CreateWnd();
+    RealignToWindow();
     UpdateShowing();
 }
 
