@@ -64,7 +64,8 @@ TAviClip TAnimate::ReadSource(TSource Source, const String& FileName, TCommonAVI
         case TSource::ResName:
         case TSource::ResId: {
             const HINSTANCE Module = ResHandle ? ResHandle : HInstance;
-            const String Name = Source == TSource::ResId ? "#" + IntToStr(ResId) : ResName;
+            // Built by appending: GCC 12 warns falsely of a "#" put in front of a String.
+            const String Name = Source == TSource::ResId ? String(1, '#').append(IntToStr(ResId)) : ResName;
             std::span<const Byte> Data;
             if (!FindResourceData(Module, Name, RT_AVI, Data))
                 throw EInvalidOperation(Fmt(rtl::SAviNoResource, {Name, IntToHex(Module, 8)}));
