@@ -63,7 +63,7 @@ public:
     const std::vector<Integer>& ManualTicks() const noexcept { return FTicks; }
 
 protected:
-    virtual void Changed();
+    void Changed() override;  // fires OnChange
     void Loaded() override;
     void PaintWindow(HDC DC) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
