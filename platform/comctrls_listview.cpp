@@ -327,7 +327,8 @@ void TListItem::Delete() {
 Integer TListItem::WorkArea() {
     TCustomListView* V = GetListView();
     if (!V || FIndex < 0) return -1;
-    const TPoint P = GetPosition();
+    // The areas are in view coordinates, as an icon's place is.
+    const TPoint P = V->FOwnerData ? V->GridPosition(FIndex) : FPosition;
     for (Integer I = 0; I < V->FWorkAreas->GetCount(); ++I)
         if (PtInRect(V->FWorkAreas->GetItems(I)->GetRect(), P)) return I;
     return -1;
@@ -581,7 +582,7 @@ void TWorkArea::SetColor(TColor Value) {
 }
 
 void TWorkAreas::Update(TCollectionItem*) {
-    if (auto* V = dynamic_cast<TCustomListView*>(Owner())) V->Invalidate();
+    if (auto* V = dynamic_cast<TCustomListView*>(Owner())) V->WorkAreasChanged();
 }
 
 // ---------------------------------------------------------------------------------------------

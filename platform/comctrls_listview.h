@@ -18,6 +18,7 @@ class TCustomListView;
 class TListItem;
 class TListItems;
 class TListColumn;
+class TItemTip;
 class TLabelEditor;
 
 ZEL_ENUM(TViewStyle, Byte, vsIcon, vsSmallIcon, vsList, vsReport)
@@ -525,6 +526,7 @@ protected:
     void WMGetDlgCode(TMessage& Message);
     void WMSetCursor(TMessage& Message);
     void CMFontChanged(TMessage& Message);
+    void WMMouseLeave(TMessage& Message);
 
     // The library's steps, each firing its event.
     virtual bool CanChange(TListItem* Item, TItemChange Change);
@@ -563,7 +565,9 @@ private:
     // OnChange and, for the selection, OnSelectItem. False when refused.
     bool SetItemStates(Integer Index, TItemStates States);
     void SetSelectedAt(Integer Index, bool Value);
-    void SetFocusedAt(Integer Index);
+    // Moves the focus, the old item and the new one each asked and told as a state change;
+    // false when refused.
+    bool SetFocusedAt(Integer Index);
     void ClearSelectionExcept(Integer Keep);
     void SelectRangeByUser(Integer From, Integer To);
     void ItemAdded(TListItem* Item);
@@ -587,6 +591,14 @@ private:
     Integer ItemAt(Integer X, Integer Y);
     TPoint PositionOf(Integer Index);
     void PlaceNewItem(TListItem* Item);
+    // Work areas place the items of the icon views of a list that is not virtual: each item
+    // in the area it lies in (or the nearest), on the grid from the area's top left.
+    bool PlacesInWorkAreas() const;
+    Integer ArrangeAreaOf(const TPoint& P) const;  // view coordinates; -1: no area with room
+    Integer FirstArea() const;  // the first area with room, where new items go; -1: none
+    TRect AreaRect(Integer Index) const;
+    TPoint AreaPosition(Integer Area, Integer Slot, bool ByColumns);
+    void WorkAreasChanged();
     Integer ColumnCount() const;
     Integer ColumnLeft(Integer Index);  // in view coordinates
     Integer ColumnWidth(Integer Index);
@@ -607,7 +619,11 @@ private:
     void ViewKey(Word Key, TShiftState Shift);
     void ViewChar(char Key);
     void SelectByUser(Integer Index, TShiftState Shift, bool ByMouse);
-    void StartHoverTimer();
+    Cardinal HoverDelay() const;
+    // The tip of the item the mouse rested on: its caption when the label cuts it, as
+    // OnInfoTip leaves it.
+    void ShowItemTip(Integer Index);
+    bool LabelCut(Integer Index, const String& Caption);
 
     // Label editing
     bool BeginLabelEdit(Integer Index);
@@ -656,6 +672,7 @@ private:
     Integer FHotIndex = -1;
     Integer FSelCount = 0;  // the items (not virtual) that are selected
 
+    Integer FAreaNext = 0;  // the slot a new item takes in the first work area
     TPoint FOrigin{};  // pixels; the report's vertical origin is in rows times the row height
     bool FScrolling = false;
     std::vector<Integer> FColumnOrder;  // display order of the columns, by collection index
@@ -671,6 +688,7 @@ private:
     Integer FSorting = 0;
     Integer FEditIndex = -1;
     TLabelEditor* FEditor = nullptr;  // made on the first edit
+    std::unique_ptr<TItemTip> FTip;   // the item the mouse rests on, by index
     void FreeLabelEditor();
 
     TLVAdvancedCustomDrawEvent FOnAdvancedCustomDraw;

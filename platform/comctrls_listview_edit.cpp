@@ -1,5 +1,6 @@
 // Editing an item's caption in place, with the label editor the tree view shares: OnEditing
 // may refuse, OnEdited may change or refuse (an empty text) the new caption.
+#include "platform/comctrls_itemtip.h"
 #include "platform/comctrls_labeledit.h"
 #include "platform/comctrls_listview.h"
 
@@ -9,6 +10,7 @@ bool TCustomListView::BeginLabelEdit(Integer Index) {
     TListItem* Item = ItemOf(Index);
     if (!CanEdit(Item) || Destroying()) return false;
     MakeIndexVisible(Index, false);
+    FTip->Dismiss();
     if (!FEditor) {
         FEditor = new TLabelEditor(this);
         FEditor->SetOnDone(TLabelEditDoneEvent::Bind<&TCustomListView::LabelEditDone>(this));

@@ -5,6 +5,7 @@
 
 #include "platform/comctrls_listview.h"
 #include "platform/extctrls.h"
+#include "platform/gdi.h"
 #include "platform/winsys.h"
 
 namespace {
@@ -32,6 +33,34 @@ void DrawCheckBox(TCanvas* C, const TRect& Box, bool Checked) {
     const Integer L = Box.Left, T = Box.Top, S = Box.Width();
     C->Polyline({{L + S / 4, T + S / 2}, {L + S / 2 - 1, T + 3 * S / 4 - 1}, {L + 3 * S / 4 + 1, T + S / 4 + 1}});
     C->GetPen()->SetWidth(1);
+}
+// An item's image with its overlay; a cut item's is a ghost of it, washed halfway into the
+// background Back it stands on.
+void DrawItemImage(TCustomImageList* Images, TCanvas* C, Integer X, Integer Y, Integer Index, Integer Overlay, bool Cut,
+                   TColor Back) {
+    auto Draw = [&](TCanvas* On, Integer AtX, Integer AtY) {
+        if (Overlay >= 0) Images->DrawOverlay(On, AtX, AtY, Index, Overlay);
+        else Images->Draw(On, AtX, AtY, Index);
+    };
+    if (!Cut) {
+        Draw(C, X, Y);
+        return;
+    }
+    const Integer W = Images->GetWidth(), H = Images->GetHeight();
+    TBitmap Ghost;
+    Ghost.SetSize(W, H);
+    Ghost.GetCanvas()->GetBrush()->SetColor(Back);
+    Ghost.GetCanvas()->FillRect(Rect(0, 0, W, H));
+    Draw(Ghost.GetCanvas(), 0, 0);
+    TSurface* Pixels = Ghost.Surface();
+    const TColorRef Wash = ColorToRGB(Back) & 0xFEFEFE;
+    for (Integer PY = 0; PY < H; ++PY)
+        for (Integer PX = 0; PX < W; ++PX)
+            SetSurfacePixel(Pixels, PX, PY, ((SurfacePixel(Pixels, PX, PY) & 0xFEFEFE) >> 1) + (Wash >> 1));
+    const TCopyMode Mode = C->GetCopyMode();
+    C->SetCopyMode(cmSrcCopy);
+    C->CopyRect(Bounds(X, Y, W, H), Ghost.GetCanvas(), Rect(0, 0, W, H));
+    C->SetCopyMode(Mode);
 }
 }  // namespace
 
@@ -65,6 +94,8 @@ void TCustomListView::DrawLabel(const TRect& R, const String& Text, TAlignment A
 void TCustomListView::PaintReportItem(TListItem* Item, Integer Index, const TRect& Row, TCustomDrawState State) {
     TCanvas* C = FCanvas;
     const bool Selected = State.Contains(cdsSelected) || State.Contains(cdsMarked);  // the drop target shows so too
+    const bool Cut = StatesOf(Index).Contains(isCut);
+    if (Cut) C->GetFont()->SetColor(clGrayText);
     const TColor Text = C->GetFont()->GetColor();
     const TColor Back = C->GetBrush()->GetColor();
     const TColor Highlight = Focused() ? static_cast<TColor>(Theme().Accent) : clBtnFace;
@@ -96,10 +127,9 @@ void TCustomListView::PaintReportItem(TListItem* Item, Integer Index, const TRec
     if (FSmallImages) {
         X += Item->FIndent * FSmallImages->GetWidth();
         const Integer Y = Row.Top + (Row.Height() - FSmallImages->GetHeight()) / 2;
-        if (Item->FImageIndex >= 0 && Item->FImageIndex < FSmallImages->GetCount()) {
-            if (Item->FOverlayIndex >= 0) FSmallImages->DrawOverlay(C, X, Y, Item->FImageIndex, Item->FOverlayIndex);
-            else FSmallImages->Draw(C, X, Y, Item->FImageIndex);
-        }
+        if (Item->FImageIndex >= 0 && Item->FImageIndex < FSmallImages->GetCount())
+            DrawItemImage(FSmallImages, C, X, Y, Item->FImageIndex, Item->FOverlayIndex, Cut,
+                          FRowSelect && Selected ? Highlight : Back);
     }
     const bool FullRow = FRowSelect && Selected;
     if (!Selected) C->GetFont()->SetColor(Text);
@@ -136,7 +166,10 @@ void TCustomListView::PaintReportItem(TListItem* Item, Integer Index, const TRec
 void TCustomListView::PaintIconItem(TListItem* Item, Integer Index, TCustomDrawState State) {
     TCanvas* C = FCanvas;
     const bool Selected = State.Contains(cdsSelected) || State.Contains(cdsMarked);
+    const bool Cut = StatesOf(Index).Contains(isCut);
+    if (Cut) C->GetFont()->SetColor(clGrayText);
     const TColor Highlight = Focused() ? static_cast<TColor>(Theme().Accent) : clBtnFace;
+    const TColor Back = C->GetBrush()->GetColor();
     const TRect Icon = ItemPart(Index, drIcon);
     TRect Label = ItemPart(Index, drLabel);
     TCustomImageList* Images = FViewStyle == vsIcon ? FLargeImages : FSmallImages;
@@ -147,8 +180,7 @@ void TCustomListView::PaintIconItem(TListItem* Item, Integer Index, TCustomDrawS
     }
     if (Images && Item->FImageIndex >= 0 && Item->FImageIndex < Images->GetCount()) {
         const Integer Y = FViewStyle == vsIcon ? Icon.Top : Icon.Top + (Icon.Height() - Images->GetHeight()) / 2;
-        if (Item->FOverlayIndex >= 0) Images->DrawOverlay(C, Icon.Left, Y, Item->FImageIndex, Item->FOverlayIndex);
-        else Images->Draw(C, Icon.Left, Y, Item->FImageIndex);
+        DrawItemImage(Images, C, Icon.Left, Y, Item->FImageIndex, Item->FOverlayIndex, Cut, Back);
     }
     const bool Wrap = FViewStyle == vsIcon && FIconOptions->GetWrapText();
     if (FViewStyle == vsIcon) {

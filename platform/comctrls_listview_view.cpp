@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "platform/comctrls_listview.h"
+#include "platform/comctrls_itemtip.h"
 #include "platform/rtlconsts.h"
 #include "platform/stdctrls.h"
 #include "platform/sysutils.h"
@@ -17,7 +18,8 @@ constexpr Integer DividerGrip = 4;      // how near a header divider a press siz
 constexpr Integer IconCellWidth = 86;   // the icon view's cell
 constexpr Integer DefaultCellWidth = 120;  // a virtual list's cell in the list and small icon views
 constexpr Cardinal SearchPause = 1000;  // typed characters further apart start a new search
-constexpr std::uintptr_t HoverTimer = 1;
+constexpr std::uintptr_t HoverTimer = 1;  // the mouse rests on an item: its tip, hover selection
+constexpr Cardinal DefaultHoverTime = 400;
 constexpr Word VK_F2 = VK_F1 + 1;
 
 TPoint Minus(TPoint A, TPoint B) { return {A.X - B.X, A.Y - B.Y}; }
@@ -89,6 +91,7 @@ TCustomListView::TCustomListView(TComponent* AOwner) : TWinControl(AOwner) {
     FColumns = new TListColumns(this);
     FIconOptions = new TIconOptions(this);
     FWorkAreas = new TWorkAreas(this);
+    FTip = std::make_unique<TItemTip>(this, HoverTimer);
     auto* Canvas = new TControlCanvas();
     Canvas->SetControl(this);
     FCanvas = Canvas;
@@ -101,6 +104,7 @@ TCustomListView::TCustomListView(TComponent* AOwner) : TWinControl(AOwner) {
 
 TCustomListView::~TCustomListView() {
     Destroying();
+    FTip.reset();
     FreeLabelEditor();
     for (auto [Link, List] : {std::pair{&FLargeLink, FLargeImages}, {&FSmallLink, FSmallImages}, {&FStateLink, FStateImages}})
         if (List) List->UnRegisterChanges(Link->get());
@@ -123,6 +127,7 @@ void TCustomListView::Publish(TClassBuilder<TCustomListView>& c) {
     c.Message<WM_GETDLGCODE, &TCustomListView::WMGetDlgCode>();
     c.Message<WM_SETCURSOR, &TCustomListView::WMSetCursor>();
     c.Message<CM_FONTCHANGED, &TCustomListView::CMFontChanged>();
+    c.Message<WM_MOUSELEAVE, &TCustomListView::WMMouseLeave>();
 }
 
 void TListView::Publish(TClassBuilder<TListView>& c) {
@@ -387,9 +392,10 @@ TItemStates TCustomListView::StatesOf(Integer Index) const {
 
 bool TCustomListView::SetItemStates(Integer Index, TItemStates States) {
     const TItemStates Old = StatesOf(Index);
-    // Focus and drop highlight are the view's own and change without a question.
-    const TItemStates Asked = States - TItemStates{isFocused, isDropHilited};
-    const TItemStates Had = Old - TItemStates{isFocused, isDropHilited};
+    // The drop highlight is the view's own and changes without a question; the focus is asked
+    // for and told as any state is, but kept by the view (FFocusIndex).
+    const TItemStates Asked = States - TItemStates{isDropHilited};
+    const TItemStates Had = Old - TItemStates{isDropHilited};
     if (Asked == Had) return true;
     TListItem* Item = ItemOf(Index);
     if (!CanChange(Item, ctState)) return false;
@@ -398,8 +404,14 @@ bool TCustomListView::SetItemStates(Integer Index, TItemStates States) {
         if (IsSelected) FVirtualSelected.Insert(Index, Index);
         else FVirtualSelected.Erase(Index, Index);
     } else {
-        Item->FStates = Asked;
+        Item->FStates = Asked - TItemStates{isFocused};
         FSelCount += Integer(IsSelected) - Integer(WasSelected);
+    }
+    if (Asked.Contains(isFocused) && FFocusIndex != Index) {
+        InvalidateItem(FFocusIndex);
+        FFocusIndex = Index;
+    } else if (!Asked.Contains(isFocused) && FFocusIndex == Index) {
+        FFocusIndex = -1;
     }
     InvalidateItem(Index);
     if (FOwnerData) Item = ItemOf(Index);  // a handler may have filled the item for another index
@@ -420,11 +432,12 @@ void TCustomListView::SetSelectedAt(Integer Index, bool Value) {
     SetItemStates(Index, S);
 }
 
-void TCustomListView::SetFocusedAt(Integer Index) {
-    if (Index == FFocusIndex) return;
-    InvalidateItem(FFocusIndex);
-    FFocusIndex = Index;
-    InvalidateItem(Index);
+bool TCustomListView::SetFocusedAt(Integer Index) {
+    if (Index == FFocusIndex) return true;
+    if (FFocusIndex >= 0 && FFocusIndex < Count() && !SetItemStates(FFocusIndex, StatesOf(FFocusIndex) - TItemStates{isFocused}))
+        return false;
+    if (Index < 0 || Index >= Count()) return true;
+    return SetItemStates(Index, StatesOf(Index) + TItemStates{isFocused});
 }
 
 void TCustomListView::ClearSelectionExcept(Integer Keep) {
@@ -523,6 +536,7 @@ void TCustomListView::ItemAdded(TListItem* Item) {
     const Integer Index = Item->FIndex;
     for (Integer* I : {&FFocusIndex, &FAnchor, &FDropIndex, &FHotIndex, &FEditIndex})
         if (*I >= Index) ++*I;
+    if (FTip) FTip->Hide();
     if (IconView()) PlaceNewItem(Item);
     InsertItem(Item);
     if (FSortType == stData || FSortType == stBoth) SortItems(nullptr, 0, true);
@@ -533,6 +547,7 @@ void TCustomListView::ItemRemoving(TListItem* Item) {
     const Integer Index = Item->FIndex;
     FWidestCaption = -1;
     if (Index == FEditIndex) EndLabelEdit(false);
+    if (FTip) FTip->Hide();  // the indexes after it move
     Delete(Item);
     if (Item->FStates.Contains(isSelected)) --FSelCount;
     for (Integer* I : {&FFocusIndex, &FAnchor, &FDropIndex, &FHotIndex, &FEditIndex}) {
@@ -825,11 +840,89 @@ TPoint TCustomListView::GridPosition(Integer Index) {
     return {(Index % Per) * Cell.cx, (Index / Per) * Cell.cy};
 }
 
-void TCustomListView::PlaceNewItem(TListItem* Item) { Item->FPosition = GridPosition(Item->FIndex); }
+void TCustomListView::PlaceNewItem(TListItem* Item) {
+    if (!PlacesInWorkAreas()) {
+        Item->FPosition = GridPosition(Item->FIndex);
+        return;
+    }
+    // A new item takes the next slot of the first area with room.
+    if (Count() == 1) FAreaNext = 0;
+    Item->FPosition = AreaPosition(FirstArea(), FAreaNext++, FIconOptions->GetArrangement() == iaLeft);
+}
+
+Integer TCustomListView::FirstArea() const {
+    for (Integer I = 0; I < FWorkAreas->GetCount(); ++I)
+        if (!IsRectEmpty(AreaRect(I))) return I;
+    return -1;
+}
+
+TRect TCustomListView::AreaRect(Integer Index) const {
+    // The collection tells of an area being added before the area is made: it has no rectangle yet.
+    const auto* Area = dynamic_cast<const TWorkArea*>(FWorkAreas->TCollection::GetItems(Index));
+    return Area ? Area->GetRect() : TRect{};
+}
+
+bool TCustomListView::PlacesInWorkAreas() const { return IconView() && !FOwnerData && FWorkAreas && FirstArea() >= 0; }
+
+Integer TCustomListView::ArrangeAreaOf(const TPoint& P) const {
+    Integer Nearest = -1;
+    long long Best = 0;
+    for (Integer I = 0; I < FWorkAreas->GetCount(); ++I) {
+        const TRect R = AreaRect(I);
+        if (IsRectEmpty(R)) continue;
+        if (PtInRect(R, P)) return I;
+        const long long DX = P.X < R.Left ? R.Left - P.X : P.X >= R.Right ? P.X - R.Right + 1 : 0;
+        const long long DY = P.Y < R.Top ? R.Top - P.Y : P.Y >= R.Bottom ? P.Y - R.Bottom + 1 : 0;
+        if (Nearest < 0 || DX * DX + DY * DY < Best) {
+            Nearest = I;
+            Best = DX * DX + DY * DY;
+        }
+    }
+    return Nearest;
+}
+
+TPoint TCustomListView::AreaPosition(Integer Area, Integer Slot, bool ByColumns) {
+    const TRect R = AreaRect(Area);
+    const TSize Cell = CellSize();
+    if (ByColumns) {
+        const Integer Per = std::max<Integer>(1, R.Height() / std::max<Integer>(Cell.cy, 1));
+        return {R.Left + (Slot / Per) * Cell.cx, R.Top + (Slot % Per) * Cell.cy};
+    }
+    const Integer Per = std::max<Integer>(1, R.Width() / std::max<Integer>(Cell.cx, 1));
+    return {R.Left + (Slot % Per) * Cell.cx, R.Top + (Slot / Per) * Cell.cy};
+}
+
+void TCustomListView::WorkAreasChanged() {
+    if (PlacesInWorkAreas()) Arrange(arDefault);
+    else Invalidate();
+}
 
 void TCustomListView::Arrange(TListArrangement Code) {
     if (FOwnerData || !IconView()) return;
     const TSize Cell = CellSize();
+    if (PlacesInWorkAreas()) {
+        // Each area arranges its own items, in their order, from its top left.
+        std::vector<Integer> Slots(static_cast<std::size_t>(FWorkAreas->GetCount()), 0);
+        const bool ByColumns = Code == arAlignLeft || (Code == arDefault && FIconOptions->GetArrangement() == iaLeft);
+        for (TListItem* Item : FItems->FItems) {
+            const Integer Area = ArrangeAreaOf(Item->FPosition);
+            const TPoint Corner = AreaRect(Area).TopLeft();
+            if (Code == arSnapToGrid) {
+                auto Snap = [](Integer V, Integer From, Integer Step) {
+                    return Step > 0 ? From + (V - From + Step / 2) / Step * Step : V;
+                };
+                Item->FPosition = {Snap(Item->FPosition.X, Corner.X, Cell.cx), Snap(Item->FPosition.Y, Corner.Y, Cell.cy)};
+                continue;
+            }
+            Item->FPosition = AreaPosition(Area, Slots[static_cast<std::size_t>(Area)]++, ByColumns);
+        }
+        FAreaNext = Slots[static_cast<std::size_t>(FirstArea())];
+        if (!FScrolling) {
+            UpdateScrollBars();
+            Invalidate();
+        }
+        return;
+    }
     for (TListItem* Item : FItems->FItems) {
         if (Code == arSnapToGrid) {
             auto Snap = [](Integer V, Integer Step) { return Step > 0 ? (V + Step / 2) / Step * Step : V; };
@@ -1001,6 +1094,11 @@ TSize TCustomListView::ViewExtent() {
                                                             : TSize{Per * Cell.cx, Lines * Cell.cy};
             }
             TSize Extent{};
+            if (PlacesInWorkAreas())
+                for (Integer I = 0; I < FWorkAreas->GetCount(); ++I) {
+                    const TRect R = AreaRect(I);
+                    Extent = {std::max(Extent.cx, R.Right), std::max(Extent.cy, R.Bottom)};
+                }
             for (TListItem* Item : FItems->FItems) {
                 Extent.cx = std::max(Extent.cx, Item->FPosition.X + Cell.cx);
                 Extent.cy = std::max(Extent.cy, Item->FPosition.Y + Cell.cy);
@@ -1042,6 +1140,7 @@ void TCustomListView::SetOrigin(TPoint Value) {
     ClampOrigin();
     if (FOrigin == Old) return;
     EndLabelEdit(true);
+    FTip->Dismiss();
     // Icon positions are kept in view coordinates, so nothing moves but the window's picture.
     UpdateScrollBars();
     Invalidate();
@@ -1382,9 +1481,16 @@ TListItem* TCustomListView::FindData(Integer StartIndex, void* Value, bool Inclu
 void TCustomListView::SelectByUser(Integer Index, TShiftState Shift, bool ByMouse) {
     if (Index < 0 || Index >= Count()) return;
     const bool Ctrl = Shift.Contains(ssCtrl), ShiftKey = Shift.Contains(ssShift);
-    if (!FMultiSelect || (!Ctrl && !ShiftKey)) {
+    const bool Single = !FMultiSelect || (!Ctrl && !ShiftKey);
+    // The focus leaves the old item in the same change as its selection, when that goes too.
+    if (FFocusIndex >= 0 && FFocusIndex != Index && FFocusIndex < Count()) {
+        TItemStates Left = StatesOf(FFocusIndex) - TItemStates{isFocused};
+        if (Single) Left.Exclude(isSelected);
+        if (!SetItemStates(FFocusIndex, Left)) return;
+    }
+    if (Single) {
         ClearSelectionExcept(Index);
-        SetItemStates(Index, StatesOf(Index) + TItemStates{isSelected});
+        if (!SetItemStates(Index, StatesOf(Index) + TItemStates{isSelected, isFocused})) return;
         FAnchor = Index;
     } else if (ShiftKey) {
         if (FAnchor < 0) FAnchor = std::max<Integer>(FFocusIndex, 0);
@@ -1395,11 +1501,12 @@ void TCustomListView::SelectByUser(Integer Index, TShiftState Shift, bool ByMous
         SetItemStates(Index, S.Contains(isSelected) ? S - TItemStates{isSelected} : S + TItemStates{isSelected});
         FAnchor = Index;
     }
-    SetFocusedAt(Index);
+    if (Index >= Count() || !SetFocusedAt(Index)) return;
     MakeIndexVisible(Index, false);
 }
 
 void TCustomListView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    FTip->Dismiss();
     if (CanFocus() && !Focused()) SetFocus();
     if (Destroying()) return;
     EndLabelEdit(true);
@@ -1454,16 +1561,16 @@ void TCustomListView::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     if (FSizingColumn >= 0) {
         // The new width, within the column's limits (SetWidth applies them).
         FColumns->GetItems(FSizingColumn)->SetWidth(std::max<Integer>(FSizingWidth + X - FSizingStart, 0));
-    } else if (FPressedColumn < 0 && (FHotTrack || FOnInfoTip)) {
+    } else if (FPressedColumn < 0) {
         // A header being dragged moves nothing until its release; otherwise the item under the
-        // mouse is the hot one, and resting on it starts the hover time.
+        // mouse is the hot one, and resting on it for the hover time shows its tip.
         const Integer Hot = Y >= HeaderHeight() ? ItemAt(X, Y) : -1;
         if (Hot != FHotIndex) {
             if (FHotTrack) InvalidateItem(FHotIndex);
             FHotIndex = Hot;
             if (FHotTrack) InvalidateItem(Hot);
-            if (Hot >= 0) StartHoverTimer();
         }
+        FTip->Track(Hot >= 0 ? Hot : TItemTip::NoItem, HoverDelay());
     }
     TWinControl::MouseMove(Shift, X, Y);
 }
@@ -1515,23 +1622,52 @@ bool TCustomListView::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
     return true;
 }
 
-void TCustomListView::StartHoverTimer() {
-    if (!HandleAllocated()) return;
-    SetTimer(FHandle, HoverTimer, FHoverTime < 0 ? 400 : static_cast<Cardinal>(std::max<Integer>(FHoverTime, 10)));
+Cardinal TCustomListView::HoverDelay() const {
+    return FHoverTime < 0 ? DefaultHoverTime : static_cast<Cardinal>(std::max<Integer>(FHoverTime, 10));
 }
 
 void TCustomListView::WMTimer(TMessage& Message) {
-    if (Message.WParam != HoverTimer) return;
-    KillTimer(FHandle, HoverTimer);
-    if (FHotIndex < 0 || FHotIndex >= Count()) return;
-    // The mouse rested on an item: its tip becomes the view's hint, and a hot-tracking view
-    // selects the item (hover selection).
-    if (FOnInfoTip) {
-        String Tip;
-        DoInfoTip(ItemOf(FHotIndex), Tip);
-        SetHint(Tip);
+    if (!FTip->TimerFired(Message)) return;
+    // The mouse rested on an item: a hot-tracking view selects it (hover selection), and its
+    // tip shows.
+    const Integer Index = static_cast<Integer>(FTip->Item());
+    if (Index < 0 || Index >= Count() || Index != FHotIndex) return;
+    if (FHotTrack && !StatesOf(Index).Contains(isSelected)) SelectByUser(Index, {}, true);
+    if (Destroying() || Index != FHotIndex || Index >= Count()) return;
+    ShowItemTip(Index);
+}
+
+bool TCustomListView::LabelCut(Integer Index, const String& Caption) {
+    const TRect Label = ItemPart(Index, drLabel);
+    const Integer Room = Label.Width() - 2 * TextMargin;
+    TCanvas* C = Measure();
+    if (FViewStyle == vsIcon && FIconOptions->GetWrapText()) {
+        TRect Extent = Rect(0, 0, Room, 0);
+        DrawText(C->GetHandle(), Caption, Extent, DT_CALCRECT | DT_NOPREFIX | DT_CENTER | DT_WORDBREAK);
+        return Extent.Height() > Label.Height() || Extent.Width() > Room;
     }
-    if (FHotTrack && !StatesOf(FHotIndex).Contains(isSelected)) SelectByUser(FHotIndex, {}, true);
+    return C->TextWidth(Caption) > Room;
+}
+
+void TCustomListView::ShowItemTip(Integer Index) {
+    if (IsEditing()) return;
+    TListItem* Item = ItemOf(Index);
+    String Tip = LabelCut(Index, Item->FCaption) ? Item->FCaption : String();
+    DoInfoTip(Item, Tip);
+    if (Destroying() || FTip->Item() != Index || Index >= Count()) return;
+    // Over the label, its text where the label's text stands.
+    const TRect Label = ItemPart(Index, drLabel);
+    const Integer Top = FViewStyle == vsIcon ? Label.Top : Label.Top + std::max<Integer>((Label.Height() - TextHeight()) / 2 - 3, 0);
+    FTip->Show(Bounds(Label.Left + TextMargin - 5, Top, 0, 0), Tip);
+}
+
+void TCustomListView::WMMouseLeave(TMessage& Message) {
+    TWinControl::DefaultHandler(Message);
+    FTip->Hide();
+    if (FHotIndex >= 0) {
+        if (FHotTrack) InvalidateItem(FHotIndex);
+        FHotIndex = -1;
+    }
 }
 
 void TCustomListView::DoEnter() {
@@ -1549,6 +1685,7 @@ void TCustomListView::DoExit() {
 // The keys
 
 void TCustomListView::DefaultHandler(TMessage& Message) {
+    if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_CHAR) FTip->Dismiss();
     if (Message.Msg == WM_KEYDOWN) {
         ViewKey(static_cast<Word>(Message.WParam), KeyDataToShiftState(static_cast<Integer>(Message.LParam)));
         return;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/comctrls_itemtip.h"
 #include "platform/comctrls_labeledit.h"
 #include "platform/gdi.h"
 #include "platform/graphics.h"
@@ -59,15 +60,14 @@ TCustomTreeView::TCustomTreeView(TComponent* AOwner) : TWinControl(AOwner) {
     FStateChangeLink = new TChangeLink();
     FStateChangeLink->SetOnChange(TNotifyEvent::Bind<&TCustomTreeView::ImagesChanged>(this));
     FLabelEditor = std::make_unique<TLabelEditor>(this);
+    FTip = std::make_unique<TItemTip>(this, TipTimer);
     FLabelEditor->SetOnDone(TLabelEditDoneEvent::Bind<&TCustomTreeView::EditDone>(this));
     SetBounds(0, 0, 121, 97);
 }
 
 TCustomTreeView::~TCustomTreeView() {
     Destroying();
-    HideToolTip();
-    delete FTipWindow;
-    FTipWindow = nullptr;
+    FTip.reset();
     FEditNode = nullptr;
     FLabelEditor.reset();  // silently: the tree is going
     FTreeNodes->BeginUpdate();
@@ -90,7 +90,7 @@ void TCustomTreeView::Publish(TClassBuilder<TCustomTreeView>& c) {
     c.Message<WM_GETDLGCODE, &TCustomTreeView::WMGetDlgCode>();
     c.Message<WM_TIMER, &TCustomTreeView::WMTimer>();
     c.Message<CM_FONTCHANGED, &TCustomTreeView::CMFontChanged>();
-    c.Message<CM_MOUSELEAVE, &TCustomTreeView::CMMouseLeave>();
+    c.Message<WM_MOUSELEAVE, &TCustomTreeView::WMMouseLeave>();
 }
 
 void TTreeView::Publish(TClassBuilder<TTreeView>& c) {
@@ -347,7 +347,7 @@ bool TCustomTreeView::NodeGoing(TTreeNode* Node) {
         FLabelEditor->End(true);
     }
     if (Inside(FHotNode)) FHotNode = nullptr;
-    if (Inside(FTipNode)) HideToolTip();
+    if (FTip && Inside(FTreeNodes->GetNode(reinterpret_cast<HTREEITEM>(FTip->Item())))) FTip->Hide();
     if (Inside(FDropTarget)) FDropTarget = nullptr;
     if (Inside(FClickNode)) {
         FClickNode = nullptr;
@@ -457,6 +457,7 @@ void TCustomTreeView::SetTopRow(Integer Value) {
     Value = std::clamp(Value, 0, LastTopRow());
     if (Value == FTopRow) return;
     if (IsEditing()) FLabelEditor->End(false);  // the label it lay over moves away
+    HideToolTip();
     FTopRow = Value;
     UpdateScrollBars();
     Invalidate();
@@ -466,6 +467,7 @@ void TCustomTreeView::SetScrollX(Integer Value) {
     Value = std::clamp(Value, 0, std::max(TreeWidth() - GetClientRect().Width(), 0));
     if (Value == FScrollX) return;
     if (IsEditing()) FLabelEditor->End(false);
+    HideToolTip();
     FScrollX = Value;
     UpdateScrollBars();
     Invalidate();
@@ -784,15 +786,11 @@ void TCustomTreeView::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
 
 void TCustomTreeView::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     if (FToolTips) {
+        // Only a label that the client area cuts has a tip.
         TTreeNode* Node = GetNodeAt(X, Y);
-        if (Node != FTipNode) {
-            HideToolTip();
-            const TRect Label = Node ? NodeRect(Node, true) : TRect{};
-            if (Node && HandleAllocated() && (Label.Right > GetClientRect().Right || Label.Left < 0)) {
-                FTipNode = Node;
-                SetTimer(FHandle, TipTimer, GetDoubleClickTime());
-            }
-        }
+        const TRect Label = Node ? NodeRect(Node, true) : TRect{};
+        const bool Cut = Node && (Label.Right > GetClientRect().Right || Label.Left < 0);
+        FTip->Track(Cut ? reinterpret_cast<TItemTip::TKey>(Node->FItemId) : TItemTip::NoItem, GetDoubleClickTime());
     }
     if (FHotTrack) {
         TTreeNode* Hot = GetNodeAt(X, Y);
@@ -813,9 +811,9 @@ void TCustomTreeView::MouseUp(TMouseButton Button, TShiftState Shift, Integer X,
     TWinControl::MouseUp(Button, Shift, X, Y);
 }
 
-void TCustomTreeView::CMMouseLeave(TMessage& Message) {
+void TCustomTreeView::WMMouseLeave(TMessage& Message) {
     TWinControl::DefaultHandler(Message);
-    HideToolTip();
+    FTip->Hide();
     if (FHotNode) {
         FHotNode = nullptr;
         Invalidate();
@@ -825,8 +823,7 @@ void TCustomTreeView::CMMouseLeave(TMessage& Message) {
 void TCustomTreeView::WMTimer(TMessage& Message) {
     if (Message.WParam == ChangeTimer) {
         ChangeTimerFired();
-    } else if (Message.WParam == TipTimer) {
-        KillTimer(FHandle, TipTimer);
+    } else if (FTip->TimerFired(Message)) {
         ShowToolTip();
     } else if (Message.WParam == EditTimer) {
         KillTimer(FHandle, EditTimer);
@@ -941,19 +938,14 @@ void TCustomTreeView::DoExit() {
 
 // The whole label of a node the client area cuts, laid over it in a hint window (ToolTips).
 void TCustomTreeView::ShowToolTip() {
-    if (!FTipNode || !GetShowing() || IsEditing()) return;
-    if (!FTipWindow) FTipWindow = new THintWindow(nullptr);
-    const TRect Label = NodeRect(FTipNode, true);
-    const TPoint At = ClientToScreen({Label.Left, Label.Top});
-    TRect R = FTipWindow->CalcHintRect(GetScreenSize().cx, FTipNode->FText, nullptr);
-    R = OffsetRect(R, At.X, At.Y);
-    FTipWindow->ActivateHint(R, FTipNode->FText);
+    TTreeNode* Node = FTreeNodes->GetNode(reinterpret_cast<HTREEITEM>(FTip->Item()));
+    if (!Node || IsEditing()) return;
+    FTip->Show(NodeRect(Node, true), Node->FText);
 }
 
+// A key, a click, scrolling or an edit: the tip goes until the mouse moves to another label.
 void TCustomTreeView::HideToolTip() {
-    FTipNode = nullptr;
-    if (HandleAllocated()) KillTimer(FHandle, TipTimer);
-    if (FTipWindow) FTipWindow->ReleaseHandle();
+    if (FTip) FTip->Dismiss();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@ class TControlCanvas;
 class TChangeLink;
 class TCustomImageList;
 class TCustomTreeView;
+class TItemTip;
 class TLabelEditor;
 class TStream;
 class TTreeNode;
@@ -190,7 +191,7 @@ protected:
     void WMGetDlgCode(TMessage& Message);
     void WMTimer(TMessage& Message);
     void CMFontChanged(TMessage& Message);
-    void CMMouseLeave(TMessage& Message);
+    void WMMouseLeave(TMessage& Message);
 
 private:
     friend class TTreeNode;
@@ -256,8 +257,7 @@ private:
     TTreeNode* FEditNode = nullptr;
     TTreeNode* FHotNode = nullptr;
     TTreeNode* FClickNode = nullptr;  // pressed on the label of the node already selected
-    TTreeNode* FTipNode = nullptr;    // the cut label the mouse rests on
-    THintWindow* FTipWindow = nullptr;
+    std::unique_ptr<TItemTip> FTip;  // the whole label of a cut one the mouse rests on, by item id
     std::vector<TTreeNode*> FRows;
     bool FRowsValid = false;
     bool FNeedsSort = false;  // added while updating: sorted at the end

@@ -346,7 +346,74 @@ TEST_F(ListViewTest, HotTrackingSelectsTheItemTheMouseRestsOn) {
     GetVirtualClock()->Advance(1);
     ProcessPendingMessages();
     EXPECT_EQ(V->GetSelected(), V->GetItems()->GetItem(3));
-    EXPECT_EQ(V->GetHint(), "About Date") << "the item's tip is the view's hint";
+    const HWND Tip = GetTopWindow(0);
+    ASSERT_TRUE(dynamic_cast<THintWindow*>(FindControl(Tip)) && IsWindowVisible(Tip));
+    EXPECT_EQ(FindControl(Tip)->GetCaption(), "About Date") << "the item's tip shows in a window of its own";
+    EXPECT_EQ(V->GetHint(), "");
+}
+
+TEST_F(ListViewTest, MovingTheFocusIsAStateChangeAskedAndTold) {
+    auto* V = AddView(vsList);
+    AddFruits(V);
+    V->SetMultiSelect(true);
+    V->SetOnChange(TLVChangeEvent::Bind<&TListLog::Changed>(&Log));
+    TListItems* Items = V->GetItems();
+    V->SetItemFocused(Items->GetItem(0));
+    EXPECT_EQ(Log.Joined(), "state Apple");
+    Log.Events.clear();
+    Items->GetItem(2)->SetFocused(true);  // the old one loses it, the new one gains it
+    EXPECT_EQ(Log.Joined(), "state Apple state Cherry");
+    Log.Events.clear();
+    Key(V, VK_DOWN, imCtrl);  // Ctrl and an arrow move only the focus
+    EXPECT_EQ(Log.Joined(), "state Cherry state Date");
+    EXPECT_EQ(V->GetSelCount(), 0);
+    Log.Events.clear();
+    Click(V, Items->GetItem(5));  // one change for each item: Date loses the focus, Fig gains it and the selection
+    EXPECT_EQ(Log.Joined(), "state Date state Fig +Fig");
+    // A refusal keeps the focus where it was, by code, key or click.
+    Log.Events.clear();
+    Log.AllowChange = false;
+    V->SetItemFocused(Items->GetItem(1));
+    Key(V, VK_DOWN, imCtrl);
+    Click(V, Items->GetItem(7));
+    EXPECT_EQ(V->GetItemFocused(), Items->GetItem(5));
+    EXPECT_EQ(Log.Joined(), "");
+}
+
+TEST_F(ListViewTest, WorkAreasPlaceTheItemsOfTheIconViews) {
+    auto* V = AddView(vsSmallIcon, Bounds(10, 10, 400, 250));
+    V->GetWorkAreas()->Add()->SetRect(Rect(0, 0, 180, 200));
+    V->GetWorkAreas()->Add()->SetRect(Rect(200, 20, 390, 200));
+    TListItems* Items = V->GetItems();
+    for (Integer I = 0; I < 6; ++I) Items->Add()->SetCaption(Fruits[I]);
+    for (Integer I = 0; I < 6; ++I) {
+        SCOPED_TRACE(I);
+        EXPECT_EQ(Items->GetItem(I)->WorkArea(), 0) << "new items go to the first area, row by row within it";
+        EXPECT_LT(Items->GetItem(I)->DisplayRect(drBounds).Right, 181);
+    }
+    EXPECT_GT(Items->GetItem(5)->GetTop(), Items->GetItem(0)->GetTop()) << "the first area's rows are full";
+    // Items moved into the second area are arranged there, from its top left, in their order.
+    Items->GetItem(4)->SetPosition({300, 100});
+    Items->GetItem(1)->SetPosition({250, 150});
+    EXPECT_EQ(Items->GetItem(4)->WorkArea(), 1);
+    V->Arrange(arDefault);
+    const TSize Cell{Items->GetItem(0)->DisplayRect(drBounds).Width(), Items->GetItem(0)->DisplayRect(drBounds).Height()};
+    EXPECT_EQ(Items->GetItem(1)->GetPosition(), (TPoint{200, 20}));
+    EXPECT_EQ(Items->GetItem(4)->GetPosition(), (TPoint{200 + Cell.cx, 20}));
+    EXPECT_EQ(Items->GetItem(0)->GetPosition(), (TPoint{0, 0}));
+    EXPECT_EQ(Items->GetItem(2)->GetPosition(), (TPoint{Cell.cx, 0})) << "the first area closes up";
+    // A new item takes the next place of the first area; outside every area an item has none.
+    const Integer PerRow = 180 / Cell.cx;  // the first area holds items 0, 2, 3 and 5
+    EXPECT_EQ(Items->Add()->GetPosition(), (TPoint{(4 % PerRow) * Cell.cx, (4 / PerRow) * Cell.cy}));
+    Items->GetItem(3)->SetPosition({182, 230});
+    EXPECT_EQ(Items->GetItem(3)->WorkArea(), -1);
+    V->GetIconOptions()->SetArrangement(iaLeft);
+    V->Arrange(arDefault);
+    EXPECT_EQ(Items->GetItem(3)->WorkArea(), 0) << "arranging brings it to the nearest area";
+    EXPECT_EQ(Items->GetItem(2)->GetPosition(), (TPoint{0, Cell.cy})) << "iaLeft fills each area's columns";
+    // A report places by order, whatever the areas.
+    V->SetViewStyle(vsReport);
+    EXPECT_EQ(Items->GetItem(1)->DisplayRect(drBounds).Top, Items->GetItem(0)->DisplayRect(drBounds).Bottom);
 }
 
 TEST_F(ListViewTest, FindsItemsByCaptionDataAndPlace) {
@@ -606,6 +673,7 @@ TEST_F(ListViewTest, ColumnsAndItemsReadBackAsWritten) {
     V->SetGridLines(true);
     V->SetHotTrackStyles({htUnderlineHot});
     V->GetIconOptions()->SetArrangement(iaLeft);
+    V->Arrange(arDefault);
     for (const char* C : {"Name", "Size"}) V->GetColumns()->Add()->SetCaption(C);
     V->GetColumns()->GetItems(1)->SetAlignment(taRightJustify);
     V->GetColumns()->GetItems(1)->SetWidth(ColumnTextWidth);
@@ -705,6 +773,53 @@ TEST_F(ListViewTest, AnIconView) {
     ProcessPendingMessages();
     UpdateAllWindows();
     EXPECT_TRUE(MatchesGolden(ComposeScreen(), "comctrls_listview_icons"));
+}
+
+// Two framed work areas, each with its items; the cut item is a ghost of itself.
+TEST_F(ListViewTest, WorkAreasWithTheirItemsAndACutOne) {
+    auto* V = AddView(vsIcon, Bounds(10, 10, 400, 230));
+    V->SetLargeImages(MakeImages(Root, 32));
+    V->SetShowWorkAreas(true);
+    TWorkArea* Left = V->GetWorkAreas()->Add();
+    Left->SetRect(Rect(4, 4, 190, 220));
+    Left->SetColor(clNavy);
+    TWorkArea* Right = V->GetWorkAreas()->Add();
+    Right->SetRect(Rect(200, 4, 390, 220));
+    Right->SetColor(clGreen);
+    const char* Names[] = {"Documents", "Pictures", "Music", "Videos", "Downloads"};
+    for (Integer I = 0; I < 5; ++I) {
+        TListItem* Item = V->GetItems()->Add();
+        Item->SetCaption(Names[I]);
+        Item->SetImageIndex(I % 4);
+    }
+    V->GetItems()->GetItem(3)->SetPosition({260, 60});
+    V->GetItems()->GetItem(4)->SetPosition({260, 60});
+    V->Arrange(arDefault);
+    V->GetItems()->GetItem(1)->SetCut(true);
+    V->GetItems()->GetItem(4)->SetCut(true);
+    UpdateAllWindows();
+    EXPECT_TRUE(MatchesGolden(ComposeScreen(), "comctrls_listview_workareas"));
+}
+
+// Cut rows of a report: image and caption greyed, selected or not.
+TEST_F(ListViewTest, CutRowsOfAReport) {
+    auto* V = AddView(vsReport, Bounds(10, 10, 260, 110));
+    V->SetSmallImages(MakeImages(Root, 16));
+    for (const char* C : {"Name", "Size"}) V->GetColumns()->Add()->SetCaption(C);
+    V->GetColumns()->GetItems(0)->SetWidth(140);
+    const char* Rows[][2] = {{"readme.txt", "2 KB"}, {"photo.png", "310 KB"}, {"notes.doc", "18 KB"}};
+    for (Integer I = 0; I < 3; ++I) {
+        TListItem* Item = V->GetItems()->Add();
+        Item->SetCaption(Rows[I][0]);
+        Item->SetImageIndex(I);
+        Item->GetSubItems()->Add(Rows[I][1]);
+        Item->SetCut(I > 0);
+    }
+    V->GetItems()->GetItem(2)->SetSelected(true);
+    InputFocus(V->GetHandle());
+    ProcessPendingMessages();
+    UpdateAllWindows();
+    EXPECT_TRUE(MatchesGolden(ComposeScreen(), "comctrls_listview_cut"));
 }
 
 }  // namespace
