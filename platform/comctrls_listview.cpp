@@ -355,6 +355,7 @@ void TListItems::SetCount(Integer Value) {
     FVirtualCount = Value;
     // States of the indexes that went go with them.
     FOwner->FVirtualSelected.EraseFrom(Value);
+    FOwner->FVirtualCut.EraseFrom(Value);
     if (FOwner->FFocusIndex >= Value) FOwner->FFocusIndex = -1;
     if (FOwner->FAnchor >= Value) FOwner->FAnchor = -1;
     if (FOwner->FDropIndex >= Value) FOwner->FDropIndex = -1;

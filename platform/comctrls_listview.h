@@ -666,6 +666,7 @@ private:
     // The state of a virtual list lives here, flat in the count: the selected indexes, the focus,
     // the cut and drop-target items.
     TIndexRanges FVirtualSelected;
+    TIndexRanges FVirtualCut;
     Integer FFocusIndex = -1;
     Integer FAnchor = -1;
     Integer FDropIndex = -1;

@@ -300,6 +300,7 @@ void TCustomListView::SetOwnerData(bool Value) {
     FOwnerData = Value;
     FItems->FVirtualCount = 0;
     FVirtualSelected.Clear();
+    FVirtualCut.Clear();
     FFocusIndex = FAnchor = FDropIndex = FHotIndex = -1;
     FSelCount = 0;
     FWidestCaption = -1;
@@ -382,6 +383,7 @@ TItemStates TCustomListView::StatesOf(Integer Index) const {
     TItemStates S;
     if (FOwnerData) {
         if (FVirtualSelected.Contains(Index)) S.Include(isSelected);
+        if (FVirtualCut.Contains(Index)) S.Include(isCut);
     } else if (Index >= 0 && Index < Count()) {
         S = FItems->FItems[static_cast<std::size_t>(Index)]->FStates;
     }
@@ -403,6 +405,8 @@ bool TCustomListView::SetItemStates(Integer Index, TItemStates States) {
     if (FOwnerData) {
         if (IsSelected) FVirtualSelected.Insert(Index, Index);
         else FVirtualSelected.Erase(Index, Index);
+        if (Asked.Contains(isCut)) FVirtualCut.Insert(Index, Index);
+        else FVirtualCut.Erase(Index, Index);
     } else {
         Item->FStates = Asked - TItemStates{isFocused};
         FSelCount += Integer(IsSelected) - Integer(WasSelected);

@@ -573,6 +573,10 @@ TEST_F(ListViewTest, AVirtualListOfAMillionItemsKeepsNoObjectPerItem) {
     EXPECT_EQ(Item->GetCaption(), "Row 123456");
     EXPECT_EQ(Item->GetSubItems()->GetStrings(0), "246912");
     EXPECT_TRUE(Item->GetSelected());
+    // Cut is kept by index too, and goes with the indexes a shrinking count takes.
+    Item->SetCut(true);
+    EXPECT_TRUE(V->GetItems()->GetItem(123'456)->GetCut());
+    EXPECT_FALSE(V->GetItems()->GetItem(123'457)->GetCut());
     // Counts out of bounds, and a count for a list that is not virtual, are refused.
     EXPECT_THROW(V->GetItems()->SetCount(TListItems::MaxVirtualCount + 1), EInvalidOperation);
     EXPECT_THROW(V->GetItems()->SetCount(-1), EInvalidOperation);
@@ -583,6 +587,8 @@ TEST_F(ListViewTest, AVirtualListOfAMillionItemsKeepsNoObjectPerItem) {
     // Shrinking takes the states of the indexes that went.
     V->GetItems()->SetCount(10);
     EXPECT_EQ(V->GetSelCount(), 10);
+    V->GetItems()->SetCount(200'000);
+    EXPECT_FALSE(V->GetItems()->GetItem(123'456)->GetCut());
 }
 
 TEST_F(ListViewTest, TheScrollBoxOfAMillionRowsReachesTheLastPage) {
