@@ -785,9 +785,10 @@ void TCustomTreeView::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
 }
 
 void TCustomTreeView::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-    if (FToolTips) {
-        // Only a label that the client area cuts has a tip.
-        TTreeNode* Node = GetNodeAt(X, Y);
+    {
+        // Only a label that the client area cuts has a tip; the tip tracks the mouse either way,
+        // so the tree hears it leave (the hot node goes then).
+        TTreeNode* Node = FToolTips ? GetNodeAt(X, Y) : nullptr;
         const TRect Label = Node ? NodeRect(Node, true) : TRect{};
         const bool Cut = Node && (Label.Right > GetClientRect().Right || Label.Left < 0);
         FTip->Track(Cut ? reinterpret_cast<TItemTip::TKey>(Node->FItemId) : TItemTip::NoItem, GetDoubleClickTime());
