@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classreg.h"
 #include "platform/filer.h"
 #include "platform/imglist.h"
 #include "platform/rtlconsts.h"
@@ -358,4 +359,8 @@ void TAction::Publish(TClassBuilder<TAction>& c) {
     c.Property<&TAction::GetOnExecute, &TAction::SetOnExecute>("OnExecute");
     c.Property<&TAction::GetOnHint, &TAction::SetOnHint>("OnHint");
     c.Property<&TAction::GetOnUpdate, &TAction::SetOnUpdate>("OnUpdate");
+}
+
+void ActnListInitialization() {
+    RegisterClasses({TActionList::StaticClass(), TAction::StaticClass()});
 }

@@ -240,3 +240,7 @@ public:
 
     static void Publish(TClassBuilder<TAction>& c);
 };
+
+// The unit's start-up: action lists and actions become known to the reader by class name, so a
+// form file can hold them. Calling it again does nothing more.
+void ActnListInitialization();

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <unordered_map>
 
+#include "platform/classreg.h"
 #include "platform/filer.h"
 #include "platform/graphics.h"
 #include "platform/imglist.h"
@@ -1129,4 +1130,8 @@ TMenuItem* NewItem(const String& ACaption, TShortCut AShortCut, bool AChecked, b
 
 TMenuItem* NewLine() {
     return MakeLine(nullptr);
+}
+
+void MenusInitialization() {
+    RegisterClasses({TMenuItem::StaticClass(), TMainMenu::StaticClass(), TPopupMenu::StaticClass()});
 }

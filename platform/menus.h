@@ -497,3 +497,7 @@ inline constexpr Integer MNC_SELECT = 3;
 TMenuItem* NewItem(const String& ACaption, TShortCut AShortCut, bool AChecked, bool AEnabled, TNotifyEvent AOnClick,
                    THelpContext HelpContext, const String& AName);
 TMenuItem* NewLine();
+
+// The unit's start-up: main menus, pop-up menus and their items become known to the reader by
+// class name, so a form file can hold them. Calling it again does nothing more.
+void MenusInitialization();

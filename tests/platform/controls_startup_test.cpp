@@ -10,7 +10,8 @@ TEST(VisualUnits, StartUpMakesTheGraphicsAndControlClassesReadableAndRunsOnce) {
     InitializeVisualUnits();
     InitializeVisualUnits();
     for (const char* Name : {"TBitmap", "TFont", "TPicture", "TGraphicControl", "TCustomControl", "THintWindow",
-                             "TImageList", "TDragImageList"}) {
+                             "TImageList", "TDragImageList", "TActionList", "TAction", "TMainMenu", "TPopupMenu",
+                             "TMenuItem"}) {
         SCOPED_TRACE(Name);
         TClass Found = GetClass(Name);
         ASSERT_NE(Found, nullptr);
