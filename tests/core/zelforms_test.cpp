@@ -146,21 +146,7 @@ const TWalkCase WalkCases[] = {
     {"TApplication", "TComponentClassInfo", {24, 30, 0, 13}, MakeApplication},
 };
 
-class FormsUnit : public unit_walk::AdapterUnit {
-protected:
-    void SetUp() override {
-        unit_walk::AdapterUnit::SetUp();
-        CurrentHost = Window = control_walk::MakeHostWindow();
-    }
-    void TearDown() override {
-        Owner.DestroyComponents();
-        if (IsWindow(Window)) DestroyWindow(Window);
-        unit_walk::AdapterUnit::TearDown();
-    }
-
-    TComponent Owner{nullptr};
-    HWND Window = 0;
-};
+class FormsUnit : public control_walk::HostWindowUnit {};
 class FormsWalk : public FormsUnit, public testing::WithParamInterface<TWalkCase> {};
 
 TEST_F(FormsUnit, RegistersItsAdaptersInTheUnitsOrder) {

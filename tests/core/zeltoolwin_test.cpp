@@ -40,21 +40,7 @@ const TWalkCase WalkCases[] = {
     {"TToolDockForm", "TCustomDockFormClassInfo", {0, 0, 0, 0}, MakeToolDockForm},
 };
 
-class ToolWinUnit : public unit_walk::AdapterUnit {
-protected:
-    void SetUp() override {
-        unit_walk::AdapterUnit::SetUp();
-        CurrentHost = Window = control_walk::MakeHostWindow();
-    }
-    void TearDown() override {
-        Owner.DestroyComponents();
-        if (IsWindow(Window)) DestroyWindow(Window);
-        unit_walk::AdapterUnit::TearDown();
-    }
-
-    TComponent Owner{nullptr};
-    HWND Window = 0;
-};
+class ToolWinUnit : public control_walk::HostWindowUnit {};
 class ToolWinWalk : public ToolWinUnit, public testing::WithParamInterface<TWalkCase> {};
 
 TEST_F(ToolWinUnit, RegistersItsAdaptersInTheUnitsOrder) {
