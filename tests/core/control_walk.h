@@ -147,6 +147,18 @@ inline void FireWinControlEvents(TSubject& s, TWinControl* w) {
     s.Fire["OnUnDock"] = [w, client] { w->DoUnDock(nullptr, client); };
 }
 
+// A windowed control of class T in the host window at 0, 0, Width by Height: the subject of a
+// walk, firing what every windowed control fires.
+template <class T>
+T* MakeWindowed(TSubject& s, Integer Width, Integer Height) {
+    auto* w = new T(&s.Owner);
+    w->SetParentWindow(CurrentHost);
+    w->SetBounds(0, 0, Width, Height);
+    s.Object = w;
+    FireWinControlEvents(s, w);
+    return w;
+}
+
 // One call of a method that copies a text into the caller's buffer: the registered block the
 // buffer lies in, the BufSize passed, and what comes of it.
 struct TTextBufCase {

@@ -87,11 +87,7 @@ void MakeControl(TSubject& s) {
 }
 template <class T>
 void MakeWinControl(TSubject& s) {
-    auto* w = new T(&s.Owner);
-    w->SetParentWindow(CurrentHost);
-    w->SetBounds(0, 0, 30, 20);
-    s.Object = w;
-    FireWinControlEvents(s, w);
+    control_walk::MakeWindowed<T>(s, 30, 20);
 }
 void MakeGraphicControl(TSubject& s) {
     auto* g = new TGraphicControl(&s.Owner);

@@ -21,18 +21,14 @@ using unit_walk::TEar;
 using unit_walk::TSubject;
 using unit_walk::TWalkCase;
 
-HWND CurrentHost = 0;
+using control_walk::CurrentHost;
 
 // ---------------------------------------------------------------------------------------------
 // The walk
 
 template <class T>
 void MakeScrollingControl(TSubject& s) {
-    auto* w = new T(&s.Owner);
-    w->SetParentWindow(CurrentHost);
-    w->SetBounds(0, 0, 30, 20);
-    s.Object = w;
-    control_walk::FireWinControlEvents(s, w);
+    control_walk::MakeWindowed<T>(s, 30, 20);
 }
 void MakeControlScrollBar(TSubject& s) {
     auto* box = new TScrollBox(&s.Owner);

@@ -34,11 +34,7 @@ void MakeGraphic(TSubject& s) {
 }
 template <class T>
 void MakeWindowed(TSubject& s) {
-    auto* w = new T(&s.Owner);
-    w->SetParentWindow(CurrentHost);
-    w->SetBounds(0, 0, 30, 20);
-    s.Object = w;
-    control_walk::FireWinControlEvents(s, w);
+    control_walk::MakeWindowed<T>(s, 30, 20);
 }
 template <class T>
 void MakeEdit(TSubject& s) {

@@ -13,7 +13,7 @@ namespace {
 using unit_walk::TSubject;
 using unit_walk::TWalkCase;
 
-HWND CurrentHost = 0;
+using control_walk::CurrentHost;
 
 void MakeToolWindow(TSubject& s) {
     auto* w = new TToolWindow(&s.Owner);
