@@ -8,23 +8,13 @@
 
 #include "adapter_walk.h"
 #include "adapters/zelgraphics.h"
+#include "test_data.h"
 #include "test_support.h"
 #include "platform/streams.h"
 
 namespace {
 
 using namespace adapter_walk;
-
-std::string DataPath(const std::string& Name) {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / Name).string();
-}
-
-std::string FileBytes(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    std::stringstream S;
-    S << In.rdbuf();
-    return S.str();
-}
 
 // Concrete stand-ins for the abstract classes.
 class TTestGraphic : public TGraphic {
