@@ -34,7 +34,7 @@ Cardinal TextFormat(TAlignment Alignment, bool RightToLeftAlignment, bool RightT
 // ---------------------------------------------------------------------------------------------
 // THeaderSection
 
-THeaderSection::THeaderSection(TCollection* Collection) : TCollectionItem(Announce(Collection)) {
+THeaderSection::THeaderSection(TCollection* Collection) : TBiDiCollectionItem(Announce(Collection)) {
     --SectionsBeingMade;
     ParentBiDiModeChanged();
     Changed(true);
@@ -64,8 +64,7 @@ void THeaderSection::Assign(TPersistent* Source) {
     FAlignment = From->FAlignment;
     FAllowClick = From->FAllowClick;
     FAutoSize = From->FAutoSize;
-    FBiDiMode = From->FBiDiMode;
-    FParentBiDiMode = From->FParentBiDiMode;
+    AssignBiDiMode(*From);
     FImageIndex = From->FImageIndex;
     FMaxWidth = From->FMaxWidth;
     FMinWidth = From->FMinWidth;
@@ -101,30 +100,7 @@ void THeaderSection::SetAutoSize(bool Value) {
     Changed(true);
 }
 
-void THeaderSection::SetBiDiMode(TBiDiMode Value) {
-    FParentBiDiMode = false;
-    if (Value == FBiDiMode) return;
-    FBiDiMode = Value;
-    Changed(false);
-}
-
-void THeaderSection::SetParentBiDiMode(bool Value) {
-    if (Value == FParentBiDiMode) return;
-    FParentBiDiMode = Value;
-    ParentBiDiModeChanged();
-}
-
-void THeaderSection::ParentBiDiModeChanged() {
-    if (!FParentBiDiMode) return;
-    THeaderControl* Header = GetHeaderControl();
-    const TBiDiMode Mode = Header ? Header->GetBiDiMode() : bdLeftToRight;
-    if (Mode == FBiDiMode) return;
-    FBiDiMode = Mode;
-    Changed(false);
-}
-
-bool THeaderSection::UseRightToLeftAlignment() { return FBiDiMode == bdRightToLeft; }
-bool THeaderSection::UseRightToLeftReading() { return FBiDiMode != bdLeftToRight; }
+TControl* THeaderSection::GetBiDiParent() const { return GetHeaderControl(); }
 
 void THeaderSection::SetImageIndex(Integer Value) {
     if (Value == FImageIndex) return;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/collections.h"
+#include "platform/comctrls_bidiitem.h"
 #include "platform/comctrls_common.h"
 
 class THeaderControl;
@@ -22,7 +23,7 @@ using TSectionTrackEvent =
 using TSectionDragEvent =
     TClosure<void(TObject* Sender, THeaderSection* FromSection, THeaderSection* ToSection, bool& AllowDrag)>;
 
-class THeaderSection : public TCollectionItem {
+class THeaderSection : public TBiDiCollectionItem {
     ZEL_CLASS(THeaderSection, TCollectionItem)
 public:
     explicit THeaderSection(TCollection* Collection);
@@ -43,11 +44,6 @@ public:
     // Whether the section shares the room the others leave (each AutoSize section an equal part).
     bool GetAutoSize() const noexcept { return FAutoSize; }
     void SetAutoSize(bool Value);
-    TBiDiMode GetBiDiMode() const noexcept { return FBiDiMode; }
-    void SetBiDiMode(TBiDiMode Value);
-    bool GetParentBiDiMode() const noexcept { return FParentBiDiMode; }
-    void SetParentBiDiMode(bool Value);
-    bool IsBiDiModeStored() { return !FParentBiDiMode; }
     // The image of the header's Images shown before the text; -1 for none.
     Integer GetImageIndex() const noexcept { return FImageIndex; }
     void SetImageIndex(Integer Value);
@@ -64,19 +60,16 @@ public:
     // Kept within MinWidth and MaxWidth.
     void SetWidth(Integer Value);
 
-    void ParentBiDiModeChanged();
-    bool UseRightToLeftAlignment();
-    bool UseRightToLeftReading();
-
     THeaderControl* GetHeaderControl() const;
+
+protected:
+    TControl* GetBiDiParent() const override;
 
 private:
     friend class THeaderControl;
     TAlignment FAlignment = taLeftJustify;
     bool FAllowClick = true;
     bool FAutoSize = false;
-    TBiDiMode FBiDiMode = bdLeftToRight;
-    bool FParentBiDiMode = true;
     Integer FImageIndex = -1;
     Integer FMaxWidth = 10000;
     Integer FMinWidth = 0;

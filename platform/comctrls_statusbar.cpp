@@ -44,7 +44,7 @@ Cardinal TextFormat(TAlignment Alignment, bool RightToLeftAlignment, bool RightT
 // ---------------------------------------------------------------------------------------------
 // TStatusPanel
 
-TStatusPanel::TStatusPanel(TCollection* Collection) : TCollectionItem(Announce(Collection)) {
+TStatusPanel::TStatusPanel(TCollection* Collection) : TBiDiCollectionItem(Announce(Collection)) {
     --PanelsBeingMade;
     ParentBiDiModeChanged();
     Changed(true);
@@ -69,8 +69,7 @@ void TStatusPanel::Assign(TPersistent* Source) {
     }
     FAlignment = From->FAlignment;
     FBevel = From->FBevel;
-    FBiDiMode = From->FBiDiMode;
-    FParentBiDiMode = From->FParentBiDiMode;
+    AssignBiDiMode(*From);
     FStyle = From->FStyle;
     FText = From->FText;
     FWidth = From->FWidth;
@@ -96,30 +95,7 @@ void TStatusPanel::SetBevel(TStatusPanelBevel Value) {
     Changed(false);
 }
 
-void TStatusPanel::SetBiDiMode(TBiDiMode Value) {
-    FParentBiDiMode = false;
-    if (Value == FBiDiMode) return;
-    FBiDiMode = Value;
-    Changed(false);
-}
-
-void TStatusPanel::SetParentBiDiMode(bool Value) {
-    if (Value == FParentBiDiMode) return;
-    FParentBiDiMode = Value;
-    ParentBiDiModeChanged();
-}
-
-void TStatusPanel::ParentBiDiModeChanged() {
-    if (!FParentBiDiMode) return;
-    TStatusBar* Bar = GetStatusBar();
-    const TBiDiMode Mode = Bar ? Bar->GetBiDiMode() : bdLeftToRight;
-    if (Mode == FBiDiMode) return;
-    FBiDiMode = Mode;
-    Changed(false);
-}
-
-bool TStatusPanel::UseRightToLeftAlignment() { return FBiDiMode == bdRightToLeft; }
-bool TStatusPanel::UseRightToLeftReading() { return FBiDiMode != bdLeftToRight; }
+TControl* TStatusPanel::GetBiDiParent() const { return GetStatusBar(); }
 
 void TStatusPanel::SetStyle(TStatusPanelStyle Value) {
     if (Value == FStyle) return;

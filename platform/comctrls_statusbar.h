@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/collections.h"
+#include "platform/comctrls_bidiitem.h"
 #include "platform/comctrls_common.h"
 
 class TStatusBar;
@@ -15,7 +16,7 @@ ZEL_ENUM(TStatusPanelBevel, Byte, pbNone, pbLowered, pbRaised)
 
 using TDrawPanelEvent = TClosure<void(TStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect)>;
 
-class TStatusPanel : public TCollectionItem {
+class TStatusPanel : public TBiDiCollectionItem {
     ZEL_CLASS(TStatusPanel, TCollectionItem)
 public:
     explicit TStatusPanel(TCollection* Collection);
@@ -28,12 +29,6 @@ public:
     void SetAlignment(TAlignment Value);
     TStatusPanelBevel GetBevel() const noexcept { return FBevel; }
     void SetBevel(TStatusPanelBevel Value);
-    // A mode of its own stops following the bar's.
-    TBiDiMode GetBiDiMode() const noexcept { return FBiDiMode; }
-    void SetBiDiMode(TBiDiMode Value);
-    bool GetParentBiDiMode() const noexcept { return FParentBiDiMode; }
-    void SetParentBiDiMode(bool Value);
-    bool IsBiDiModeStored() { return !FParentBiDiMode; }
     TStatusPanelStyle GetStyle() const noexcept { return FStyle; }
     void SetStyle(TStatusPanelStyle Value);
     const String& GetText() const noexcept { return FText; }
@@ -42,19 +37,15 @@ public:
     // A negative width is taken as 0.
     void SetWidth(Integer Value);
 
-    // The bar's mode changed: a panel that follows it takes it.
-    void ParentBiDiModeChanged();
-    bool UseRightToLeftAlignment();
-    bool UseRightToLeftReading();
-
     // The bar the panel belongs to (nil outside one).
     TStatusBar* GetStatusBar() const;
+
+protected:
+    TControl* GetBiDiParent() const override;
 
 private:
     TAlignment FAlignment = taLeftJustify;
     TStatusPanelBevel FBevel = pbLowered;
-    TBiDiMode FBiDiMode = bdLeftToRight;
-    bool FParentBiDiMode = true;
     TStatusPanelStyle FStyle = psText;
     String FText;
     Integer FWidth = 50;

@@ -1,6 +1,9 @@
-// The walk over an adapter unit: every adapter checked against a live object of its class (its
-// descriptors, that every described member is handled, reads written back, events heard, methods
-// dispatched, constructors building nothing). For the units after Classes; one walk for all.
+// What every test of an adapter unit shares: a listener that counts, the package loaded with the
+// members of adapters reached by name, and the strict walk over an adapter unit: every adapter
+// checked against a live object of its class (its descriptors and their totals, that every
+// described member is handled, reads written back, events heard, methods dispatched, constructors
+// building nothing). The strict walk serves the Classes and Graphics units; unit_walk.h holds the
+// lighter one of the units after them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "core/zeladapter.h"
@@ -17,11 +21,100 @@
 
 namespace adapter_walk {
 
+// A subscription to one event of one adapter that counts what it hears, for as long as it lives.
+struct TEar {
+    TzelClassInfo& Adapter;
+    TzelListener Subscription;
+    std::function<void(TzelEventInfo*)> OnHeard;
+    int Heard = 0;
+    TEar(TzelClassInfo& A, const char* Event, std::function<void(TzelEventInfo*)> F = {})
+        : Adapter(A), OnHeard(std::move(F)) {
+        Subscription.SetEventName(Event);
+        Subscription.SetOnEvent(TNotifyZELEvent::Bind<&TEar::Hear>(this));
+        Adapter.AddListener(&Subscription);
+    }
+    TEar(const TEar&) = delete;
+    TEar& operator=(const TEar&) = delete;
+    ~TEar() { Adapter.RemoveListener(&Subscription); }
+    void Hear(TObject*, TzelEventInfo* E) {
+        ++Heard;
+        if (OnHeard) OnHeard(E);
+    }
+};
+
+inline std::array<Integer, 4> MemberCounts(const TzelClassInfo& a) {
+    return {a.GetPropertyCount(), a.GetMethodCount(), a.GetConstructorCount(), a.GetEventCount()};
+}
+
+// The names of the registered adapters, in registration order.
+inline std::vector<String> RegisteredNames() {
+    std::vector<String> names;
+    TzelClassRegistry::Iterate(TzelClassNameProc(
+        [](void* Data, const String& Name) { static_cast<std::vector<String>*>(Data)->push_back(Name); }, &names));
+    return names;
+}
+
+// The package loaded, and the members of adapters reached by name.
+class AdapterUnit : public testing::Test {
+public:
+    void SetUp() override { LoadZELPackage(); }
+    void TearDown() override { UnloadZELPackage(); }
+
+    template <class A = zel::TzelAdapterBase>
+    static A& AdapterOf(TObject* Object) {
+        auto* a = dynamic_cast<A*>(TzelClassRegistry::GetClassInfo(Object));
+        if (!a) throw std::logic_error("no adapter of the expected class for " + Object->ClassName());
+        return *a;
+    }
+    static Variant Read(TzelClassInfo& a, const char* name, std::initializer_list<Variant> indexes = {}) {
+        TzelPropertyInfo* p = a.FindProperty(name);
+        Integer k = 0;
+        for (const Variant& v : indexes) p->GetIndexes(k++)->SetValue(v);
+        return a.GetProperty(p);
+    }
+    static void Write(TzelClassInfo& a, const char* name, std::initializer_list<Variant> indexes, const Variant& value) {
+        TzelPropertyInfo* p = a.FindProperty(name);
+        Integer k = 0;
+        for (const Variant& v : indexes) p->GetIndexes(k++)->SetValue(v);
+        a.SetProperty(p, value);
+    }
+    static TzelMethodInfo* Invoke(TzelClassInfo& a, const char* name, std::initializer_list<Variant> args) {
+        TzelMethodInfo* m = a.FindMethod(name);
+        Integer k = 0;
+        for (const Variant& v : args) m->GetArgs(k++)->SetValue(v);
+        a.InvokeMethod(m);
+        return m;
+    }
+};
+
+// Each event the adapter describes reaches a listener when the library fires it.
+inline void ExpectEventsHeard(TzelClassInfo& a, std::map<String, std::function<void()>>& Fire) {
+    for (Integer i = 0; i < a.GetEventCount(); ++i) {
+        const String& name = a.GetEvents(i)->GetName();
+        SCOPED_TRACE("event " + name);
+        ASSERT_TRUE(Fire.count(name)) << "the test knows no way to make the library fire it";
+        TEar ear(a, name.c_str());
+        Fire[name]();
+        EXPECT_GE(ear.Heard, 1);
+    }
+}
+
+// Constructors are described, never invoked: no object comes of them.
+inline void ExpectConstructorsBuildNothing(TzelClassInfo& a) {
+    for (Integer i = 0; i < a.GetConstructorCount(); ++i) {
+        SCOPED_TRACE("constructor " + a.GetConstructors(i)->GetName());
+        const std::size_t live = LiveObjectCount();
+        EXPECT_NO_THROW(a.InvokeConstructor(a.GetConstructors(i)));
+        EXPECT_EQ(LiveObjectCount(), live);
+    }
+}
+
 // One object of the wrapped class and what the walk needs to know about it.
 struct TSubject {
     TObject* Object = nullptr;
     std::function<void()> Release;                   // ends the object (default: Free)
     std::vector<TObject*> Helpers;                   // freed after the object, last first, if still alive
+    std::vector<std::function<void()>> After;        // run last (files to remove)
     std::map<String, std::vector<Variant>> Values;  // indexes or arguments other than zeros
     std::map<String, const char*> NotWritten;        // property -> why it is not written back
     std::map<String, std::function<void()>> Fire;     // event -> what makes the library fire it
@@ -36,6 +129,7 @@ struct TSubject {
             Object->Free();
         for (auto it = Helpers.rbegin(); it != Helpers.rend(); ++it)
             if (IsLiveObject(*it)) (*it)->Free();
+        for (auto& f : After) f();
     }
     template <class T>
     T* Helper(T* object) {
@@ -55,29 +149,6 @@ struct TWalkCase {
     void (*Make)(TSubject&);
 };
 inline void PrintTo(const TWalkCase& c, std::ostream* os) { *os << c.ClassName; }
-
-// A subscription to one event of one adapter that counts what it hears.
-struct TEar {
-    TzelListener Subscription;
-    int Heard = 0;
-    TEar(TzelClassInfo& Adapter, const char* Event) {
-        Subscription.SetEventName(Event);
-        Subscription.SetOnEvent(TNotifyZELEvent::Bind<&TEar::Hear>(this));
-        Adapter.AddListener(&Subscription);
-    }
-    void Hear(TObject*, TzelEventInfo*) { ++Heard; }
-};
-
-inline std::array<Integer, 4> MemberCounts(const TzelClassInfo& a) {
-    return {a.GetPropertyCount(), a.GetMethodCount(), a.GetConstructorCount(), a.GetEventCount()};
-}
-
-inline std::vector<String> RegisteredNames() {
-    std::vector<String> names;
-    TzelClassRegistry::Iterate(TzelClassNameProc(
-        [](void* Data, const String& Name) { static_cast<std::vector<String>*>(Data)->push_back(Name); }, &names));
-    return names;
-}
 
 inline void Walk(const TWalkCase& c) {
     const TClass adapterClass = TzelClassRegistry::FindClassInfo(c.ClassName);
@@ -106,17 +177,26 @@ inline void Walk(const TWalkCase& c) {
         EXPECT_EQ(total[k], expected[k].Total);
         EXPECT_EQ(total[k] - inherited[k], expected[k].Own);
     }
+    // No own handler for a name the adapter does not describe.
     for (const auto& p : table.Properties) EXPECT_NE(a.FindProperty(p.Name), nullptr) << p.Name;
     for (const auto& m : table.Methods) EXPECT_NE(a.FindMethod(m.Name), nullptr) << m.Name;
     for (const auto& e : table.Events) EXPECT_NE(a.FindEvent(e.Name), nullptr) << e.Name;
 
+    // Properties: read every readable one; write what was read back into every writable one.
     for (Integer i = 0; i < a.GetPropertyCount(); ++i) {
         TzelPropertyInfo* p = a.GetProperties(i);
         const String& name = p->GetName();
         SCOPED_TRACE("property " + name);
         const bool readable = p->GetStyle().Contains(psReadable), writable = p->GetStyle().Contains(psWritable);
-        EXPECT_EQ(table.FindGetter(name) != nullptr, readable);
-        EXPECT_EQ(table.FindSetter(name) != nullptr, writable);
+        const zel::TzelPropertyEntry* getter = table.FindGetter(name);
+        const zel::TzelPropertyEntry* setter = table.FindSetter(name);
+        EXPECT_EQ(getter != nullptr, readable);
+        EXPECT_EQ(setter != nullptr, writable);
+        for (const auto* e : {getter, setter}) {
+            if (e) {
+                EXPECT_EQ(e->Indexes, p->GetIndexCount());
+            }
+        }
         const std::vector<Variant>& indexes = s.Values[name];
         for (Integer k = 0; k < p->GetIndexCount(); ++k)
             p->GetIndexes(k)->SetValue(static_cast<std::size_t>(k) < indexes.size() ? indexes[k] : Variant(Integer(0)));
@@ -128,16 +208,10 @@ inline void Walk(const TWalkCase& c) {
         EXPECT_EQ(a.GetProperty(p), value);
     }
 
-    for (Integer i = 0; i < a.GetEventCount(); ++i) {
-        const String& name = a.GetEvents(i)->GetName();
-        SCOPED_TRACE("event " + name);
-        ASSERT_TRUE(s.Fire.count(name)) << "the test knows no way to make the library fire it";
-        TEar ear(a, name.c_str());
-        s.Fire[name]();
-        EXPECT_GE(ear.Heard, 1);
-        a.RemoveListener(&ear.Subscription);
-    }
+    ExpectEventsHeard(a, s.Fire);
 
+    // Methods: every one is dispatched; the adapter's own are invoked with zeros (or the
+    // subject's arguments). The library may refuse them; the adapter must not.
     for (Integer i = 0; i < a.GetMethodCount(); ++i) {
         TzelMethodInfo* m = a.GetMethods(i);
         const String& name = m->GetName();
@@ -160,12 +234,7 @@ inline void Walk(const TWalkCase& c) {
         }
     }
 
-    for (Integer i = 0; i < a.GetConstructorCount(); ++i) {
-        SCOPED_TRACE("constructor " + a.GetConstructors(i)->GetName());
-        const std::size_t live = LiveObjectCount();
-        EXPECT_NO_THROW(a.InvokeConstructor(a.GetConstructors(i)));
-        EXPECT_EQ(LiveObjectCount(), live);
-    }
+    ExpectConstructorsBuildNothing(a);
 }
 
 }  // namespace adapter_walk

@@ -3,6 +3,9 @@
 // the controls' public steps (the input tests of each unit drive them from the window system).
 #pragma once
 
+#include <algorithm>
+#include <span>
+
 #include "platform/actnlist.h"
 #include "platform/controls.h"
 #include "platform/winsys.h"
@@ -35,20 +38,31 @@ inline TWinControl* MakeSite(TComponent* Owner, HWND Window) {
 // parent window of the controls the walk cases make.
 inline HWND CurrentHost = 0;
 
-// The fixture of an adapter unit whose controls live in a showing host window: the package
-// loaded, the host window, a site in it, and the controls of a test owned by Owner.
-class HostedUnit : public unit_walk::AdapterUnit {
+// The fixture of an adapter unit whose components live in a showing host window: the package
+// loaded, the host window, and the components of a test owned by Owner.
+class HostWindowUnit : public unit_walk::AdapterUnit {
 public:
     void SetUp() override {
         unit_walk::AdapterUnit::SetUp();
         CurrentHost = Window = MakeHostWindow();
-        Site = MakeSite(&Owner, Window);
     }
     void TearDown() override {
         Owner.DestroyComponents();
         if (IsWindow(Window)) DestroyWindow(Window);
         CurrentHost = 0;
         unit_walk::AdapterUnit::TearDown();
+    }
+
+    TComponent Owner{nullptr};
+    HWND Window = 0;
+};
+
+// The same with a site in the host window, the parent of the controls of a test.
+class HostedUnit : public HostWindowUnit {
+public:
+    void SetUp() override {
+        HostWindowUnit::SetUp();
+        Site = MakeSite(&Owner, Window);
     }
     // A control of class T on the site.
     template <class T>
@@ -59,8 +73,6 @@ public:
         return c;
     }
 
-    TComponent Owner{nullptr};
-    HWND Window = 0;
     TWinControl* Site = nullptr;
 };
 
@@ -133,6 +145,51 @@ inline void FireWinControlEvents(TSubject& s, TWinControl* w) {
     s.Fire["OnMouseWheelDown"] = [w] { w->DoMouseWheelDown({}, {1, 2}); };
     s.Fire["OnMouseWheelUp"] = [w] { w->DoMouseWheelUp({}, {1, 2}); };
     s.Fire["OnUnDock"] = [w, client] { w->DoUnDock(nullptr, client); };
+}
+
+// A windowed control of class T in the host window at 0, 0, Width by Height: the subject of a
+// walk, firing what every windowed control fires.
+template <class T>
+T* MakeWindowed(TSubject& s, Integer Width, Integer Height) {
+    auto* w = new T(&s.Owner);
+    w->SetParentWindow(CurrentHost);
+    w->SetBounds(0, 0, Width, Height);
+    s.Object = w;
+    FireWinControlEvents(s, w);
+    return w;
+}
+
+// One call of a method that copies a text into the caller's buffer: the registered block the
+// buffer lies in, the BufSize passed, and what comes of it.
+struct TTextBufCase {
+    Integer Block, BufSize;
+    bool Refused;  // EInvalidPointer before a byte is written
+    Integer Copied;
+    const char* Text;
+};
+
+// Method (the buffer's address, BufSize) writes at most BufSize bytes, into library memory of at
+// least BufSize bytes only.
+inline void ExpectTextBufChecked(TzelClassInfo& a, const char* Method, std::span<char> Buffer,
+                                 std::span<const TTextBufCase> Cases) {
+    for (const TTextBufCase& k : Cases) {
+        SCOPED_TRACE(testing::Message() << "block " << k.Block << ", BufSize " << k.BufSize);
+        std::fill(Buffer.begin(), Buffer.end(), '#');  // no terminator: the buffer need not hold a text
+        const TRegisteredBlock block(Buffer.data(), static_cast<std::size_t>(k.Block));
+        const auto call = [&] {
+            return unit_walk::AdapterUnit::Invoke(a, Method, {Variant::FromAddress(Buffer.data()), Variant(k.BufSize)})
+                ->GetResult();
+        };
+        if (k.Refused) {
+            EXPECT_THROW(call(), EInvalidPointer);
+            EXPECT_EQ(Buffer[0], '#');
+            continue;
+        }
+        EXPECT_EQ(call(), Variant(k.Copied));
+        EXPECT_STREQ(Buffer.data(), k.Text);
+        for (std::size_t i = static_cast<std::size_t>(k.BufSize); i < Buffer.size(); ++i)
+            EXPECT_EQ(Buffer[i], '#') << i;
+    }
 }
 
 // A control's action link with its action; the link hears of every change of the action.

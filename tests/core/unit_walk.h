@@ -1,7 +1,7 @@
-// What the tests of the adapter units share: a listener that counts, the subject of a walk over
-// one adapter (a live object of its class and how to make it fire each event), and the walk
-// itself, which reads and writes back every property, fires every event and invokes the adapter's
-// own methods.
+// The walk of the adapter units after Classes and Graphics: the subject of a walk over one adapter
+// (a live object of its class and how to make it fire each event), and the walk itself, which
+// reads and writes back every property, fires every event and invokes the adapter's own methods.
+// What every adapter test shares (the listener that counts, the fixture) comes from adapter_walk.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,32 +15,17 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/zeladapter.h"
-#include "package/zelpackage.h"
-#include "core/zelregistry.h"
+#include "adapter_walk.h"
 #include "platform/component.h"
 #include "platform/rtlconsts.h"
 
 namespace unit_walk {
 
-// A subscription to one event of one adapter that counts what it hears.
-struct TEar {
-    TzelClassInfo& Adapter;
-    TzelListener Subscription;
-    std::function<void(TzelEventInfo*)> OnHeard;
-    int Heard = 0;
-    TEar(TzelClassInfo& A, const char* Event, std::function<void(TzelEventInfo*)> F = {})
-        : Adapter(A), OnHeard(std::move(F)) {
-        Subscription.SetEventName(Event);
-        Subscription.SetOnEvent(TNotifyZELEvent::Bind<&TEar::Hear>(this));
-        Adapter.AddListener(&Subscription);
-    }
-    ~TEar() { Adapter.RemoveListener(&Subscription); }
-    void Hear(TObject*, TzelEventInfo* E) {
-        ++Heard;
-        if (OnHeard) OnHeard(E);
-    }
-};
+using adapter_walk::ExpectConstructorsBuildNothing;
+using adapter_walk::ExpectEventsHeard;
+using adapter_walk::MemberCounts;
+using adapter_walk::RegisteredNames;
+using adapter_walk::TEar;
 
 // One object of a wrapped class, the objects it needs, and how to make it fire each event.
 struct TSubject {
@@ -60,48 +45,15 @@ inline void PrintTo(const TWalkCase& c, std::ostream* os) {
     *os << c.ClassName;
 }
 
-inline std::array<Integer, 4> MemberCounts(const TzelClassInfo& a) {
-    return {a.GetPropertyCount(), a.GetMethodCount(), a.GetConstructorCount(), a.GetEventCount()};
-}
-
 // The package loaded, and the members of adapters reached by name.
-class AdapterUnit : public testing::Test {
+class AdapterUnit : public adapter_walk::AdapterUnit {
 public:
-    void SetUp() override { LoadZELPackage(); }
-    void TearDown() override { UnloadZELPackage(); }
-
-    static zel::TzelAdapterBase& AdapterOf(TObject* Object) {
-        auto* a = dynamic_cast<zel::TzelAdapterBase*>(TzelClassRegistry::GetClassInfo(Object));
-        if (!a) throw std::logic_error("no toolkit adapter for " + Object->ClassName());
-        return *a;
-    }
-    static Variant Read(TzelClassInfo& a, const char* name, std::initializer_list<Variant> indexes = {}) {
-        TzelPropertyInfo* p = a.FindProperty(name);
-        Integer k = 0;
-        for (const Variant& v : indexes) p->GetIndexes(k++)->SetValue(v);
-        return a.GetProperty(p);
-    }
-    static void Write(TzelClassInfo& a, const char* name, std::initializer_list<Variant> indexes, const Variant& value) {
-        TzelPropertyInfo* p = a.FindProperty(name);
-        Integer k = 0;
-        for (const Variant& v : indexes) p->GetIndexes(k++)->SetValue(v);
-        a.SetProperty(p, value);
-    }
-    static TzelMethodInfo* Invoke(TzelClassInfo& a, const char* name, std::initializer_list<Variant> args) {
-        TzelMethodInfo* m = a.FindMethod(name);
-        Integer k = 0;
-        for (const Variant& v : args) m->GetArgs(k++)->SetValue(v);
-        a.InvokeMethod(m);
-        return m;
-    }
     static Variant AddressOf(TObject* Object) { return Variant::FromAddress(Object); }
 };
 
 // The adapters registered, in order, right after After.
 inline void ExpectRegisteredAfter(const char* After, std::span<const TWalkCase> Cases) {
-    std::vector<String> names;
-    TzelClassRegistry::Iterate(TzelClassNameProc(
-        [](void* Data, const String& Name) { static_cast<std::vector<String>*>(Data)->push_back(Name); }, &names));
+    const std::vector<String> names = RegisteredNames();
     const auto after = std::find(names.begin(), names.end(), After);
     ASSERT_NE(after, names.end());
     std::vector<String> expected;
@@ -113,9 +65,7 @@ inline void ExpectRegisteredAfter(const char* After, std::span<const TWalkCase> 
 // The adapters registered, in order, as one run, whatever unit stands before them.
 inline void ExpectRegisteredInOneRun(std::span<const TWalkCase> Cases) {
     ASSERT_FALSE(Cases.empty());
-    std::vector<String> names;
-    TzelClassRegistry::Iterate(TzelClassNameProc(
-        [](void* Data, const String& Name) { static_cast<std::vector<String>*>(Data)->push_back(Name); }, &names));
+    const std::vector<String> names = RegisteredNames();
     const auto first = std::find(names.begin(), names.end(), Cases.front().ClassName);
     ASSERT_NE(first, names.end());
     ASSERT_NE(first, names.begin());
@@ -171,14 +121,7 @@ inline void Walk(const TWalkCase& c) {
         ASSERT_NO_THROW(a.SetProperty(p, value));
         EXPECT_EQ(a.GetProperty(p), value);
     }
-    for (Integer i = 0; i < a.GetEventCount(); ++i) {
-        const String& name = a.GetEvents(i)->GetName();
-        SCOPED_TRACE("event " + name);
-        ASSERT_TRUE(s.Fire.count(name)) << "the test knows no way to make the library fire it";
-        TEar ear(a, name.c_str());
-        s.Fire[name]();
-        EXPECT_GE(ear.Heard, 1);
-    }
+    ExpectEventsHeard(a, s.Fire);
     for (Integer i = inherited[1]; i < a.GetMethodCount(); ++i) {
         TzelMethodInfo* m = a.GetMethods(i);
         SCOPED_TRACE("method " + m->GetName());
@@ -190,11 +133,7 @@ inline void Walk(const TWalkCase& c) {
             EXPECT_EQ(e.Message().find("not found!"), String::npos) << e.Message();
         }
     }
-    for (Integer i = 0; i < a.GetConstructorCount(); ++i) {
-        const std::size_t live = LiveObjectCount();
-        EXPECT_NO_THROW(a.InvokeConstructor(a.GetConstructors(i)));
-        EXPECT_EQ(LiveObjectCount(), live);
-    }
+    ExpectConstructorsBuildNothing(a);
 }
 
 }  // namespace unit_walk

@@ -11,12 +11,15 @@
 #include <memory>
 #include <vector>
 
+#include "adapter_walk.h"
 #include "adapters/zelclasses.h"
 #include "core/zelregistry.h"
 #include "package/zelpackage.h"
 #include "platform/classreg.h"
 
 namespace {
+
+using namespace adapter_walk;
 
 // ---------------------------------------------------------------------------------------------
 // Concrete stand-ins for the abstract classes, as small as the library allows.
@@ -128,35 +131,6 @@ struct TReaderAccess : TReader {
 
 // ---------------------------------------------------------------------------------------------
 // The walk over every adapter
-
-// One object of the wrapped class and what the walk needs to know about it.
-struct TSubject {
-    TObject* Object = nullptr;
-    std::function<void()> Release;   // ends the object (default: Free)
-    std::vector<TObject*> Helpers;   // freed after the object, last first, if still alive
-    std::vector<std::function<void()>> After;
-    std::map<String, std::vector<Variant>> Values;  // indexes or arguments other than zeros
-    std::map<String, const char*> NotWritten;        // property -> why it is not written back
-    std::map<String, std::function<void()>> Fire;     // event -> what makes the library fire it
-
-    TSubject() = default;
-    TSubject(const TSubject&) = delete;
-    TSubject& operator=(const TSubject&) = delete;
-    ~TSubject() {
-        if (Release)
-            Release();
-        else if (Object && IsLiveObject(Object))
-            Object->Free();
-        for (auto it = Helpers.rbegin(); it != Helpers.rend(); ++it)
-            if (IsLiveObject(*it)) (*it)->Free();
-        for (auto& f : After) f();
-    }
-    template <class T>
-    T* Helper(T* object) {
-        Helpers.push_back(object);
-        return object;
-    }
-};
 
 String TempPath(const char* name) {
     return testing::TempDir() + name;
@@ -317,20 +291,6 @@ void MakeBasicAction(TSubject& s) {
     s.Fire["OnUpdate"] = [a] { a->Update(); };
 }
 
-struct TCount {
-    Integer Own, Total;
-};
-
-struct TWalkCase {
-    const char* ClassName;
-    const char* BaseAdapter;
-    TCount Properties, Methods, Constructors, Events;
-    void (*Make)(TSubject&);
-};
-void PrintTo(const TWalkCase& c, std::ostream* os) {
-    *os << c.ClassName;
-}
-
 // In the unit's registration order. Own counts are the adapter's descriptor records, totals the
 // lists an adapter ends up with, its base adapters' members included.
 const TWalkCase WalkCases[] = {
@@ -360,53 +320,17 @@ const TWalkCase WalkCases[] = {
     {"TBasicAction", "TComponentClassInfo", {0, 12}, {7, 44}, {0, 2}, {3, 3}, MakeBasicAction},
 };
 
-// A subscription to one event of one adapter that counts what it hears.
-struct TEar {
-    TzelListener Subscription;
-    std::function<void(TzelEventInfo*)> OnHeard;
-    int Heard = 0;
-    TEar(TzelClassInfo& Adapter, const char* Event, std::function<void(TzelEventInfo*)> F = {})
-        : OnHeard(std::move(F)) {
-        Subscription.SetEventName(Event);
-        Subscription.SetOnEvent(TNotifyZELEvent::Bind<&TEar::Hear>(this));
-        Adapter.AddListener(&Subscription);
-    }
-    void Hear(TObject*, TzelEventInfo* E) {
-        ++Heard;
-        if (OnHeard) OnHeard(E);
-    }
-};
-
 struct TFreeObject {
     void operator()(TObject* o) const { o->Free(); }
 };
 
-std::array<Integer, 4> MemberCounts(const TzelClassInfo& a) {
-    return {a.GetPropertyCount(), a.GetMethodCount(), a.GetConstructorCount(), a.GetEventCount()};
-}
-
-std::vector<String> RegisteredNames() {
-    std::vector<String> names;
-    TzelClassRegistry::Iterate(TzelClassNameProc(
-        [](void* Data, const String& Name) { static_cast<std::vector<String>*>(Data)->push_back(Name); }, &names));
-    return names;
-}
-
 // Every test starts with the package freshly loaded.
-class ClassesUnit : public testing::Test {
+class ClassesUnit : public AdapterUnit {
 protected:
     void SetUp() override {
         UnloadZELPackage();
         zelcommon_Finalization();
         LoadZELPackage();
-    }
-    void TearDown() override { UnloadZELPackage(); }
-
-    template <class A = zel::TzelAdapterBase>
-    static A& AdapterOf(TObject* Object) {
-        auto* a = dynamic_cast<A*>(TzelClassRegistry::GetClassInfo(Object));
-        if (!a) throw std::logic_error("no adapter of the expected class for " + Object->ClassName());
-        return *a;
     }
 };
 
@@ -421,130 +345,13 @@ TEST_F(ClassesUnit, RegistersEveryAdapterInTableOrderAfterTheRootAdapters) {
     EXPECT_EQ(names, expected);
 }
 
-TEST_P(ClassesWalk, EveryDescribedMemberIsHandled) {
-    const TWalkCase& c = GetParam();
-    const TClass adapterClass = TzelClassRegistry::FindClassInfo(c.ClassName);
-    ASSERT_NE(adapterClass, nullptr);
-    EXPECT_EQ(adapterClass->ClassName(), String(c.ClassName) + "ClassInfo");
-    EXPECT_EQ(adapterClass->ClassParent()->ClassName(), c.BaseAdapter);
-
-    TSubject s;
-    c.Make(s);
-    auto& a = AdapterOf(s.Object);
-    ASSERT_EQ(a.ClassType(), adapterClass);
-    const zel::TzelMemberTable& table = a.Table();
-
-    // The descriptors: what the adapter adds to its base adapter, and the lists it ends up with.
-    std::unique_ptr<TzelClassInfo, TFreeObject> base(static_cast<TzelClassInfo*>(adapterClass->ClassParent()->Create()));
-    base->InitMetaData();
-    const std::array<Integer, 4> total = MemberCounts(a), inherited = MemberCounts(*base);
-    const TCount expected[] = {c.Properties, c.Methods, c.Constructors, c.Events};
-    const char* const kinds[] = {"properties", "methods", "constructors", "events"};
-    for (std::size_t k = 0; k < 4; ++k) {
-        SCOPED_TRACE(kinds[k]);
-        EXPECT_EQ(total[k], expected[k].Total);
-        EXPECT_EQ(total[k] - inherited[k], expected[k].Own);
-    }
-    // No own handler for a name the adapter does not describe.
-    for (const auto& p : table.Properties) EXPECT_NE(a.FindProperty(p.Name), nullptr) << p.Name;
-    for (const auto& m : table.Methods) EXPECT_NE(a.FindMethod(m.Name), nullptr) << m.Name;
-    for (const auto& e : table.Events) EXPECT_NE(a.FindEvent(e.Name), nullptr) << e.Name;
-
-    // Properties: read every readable one; write what was read back into every writable one.
-    for (Integer i = 0; i < a.GetPropertyCount(); ++i) {
-        TzelPropertyInfo* p = a.GetProperties(i);
-        const String& name = p->GetName();
-        SCOPED_TRACE("property " + name);
-        const bool readable = p->GetStyle().Contains(psReadable), writable = p->GetStyle().Contains(psWritable);
-        const zel::TzelPropertyEntry* getter = table.FindGetter(name);
-        const zel::TzelPropertyEntry* setter = table.FindSetter(name);
-        EXPECT_EQ(getter != nullptr, readable);
-        EXPECT_EQ(setter != nullptr, writable);
-        for (const auto* e : {getter, setter}) {
-            if (e) {
-                EXPECT_EQ(e->Indexes, p->GetIndexCount());
-            }
-        }
-        const std::vector<Variant>& indexes = s.Values[name];
-        for (Integer k = 0; k < p->GetIndexCount(); ++k)
-            p->GetIndexes(k)->SetValue(static_cast<std::size_t>(k) < indexes.size() ? indexes[k] : Variant(Integer(0)));
-        if (!readable) continue;
-        Variant value;
-        ASSERT_NO_THROW(value = a.GetProperty(p));
-        if (!writable || s.NotWritten.count(name)) continue;
-        ASSERT_NO_THROW(a.SetProperty(p, value));
-        EXPECT_EQ(a.GetProperty(p), value);
-    }
-
-    // Events: each one the library fires reaches a listener.
-    for (Integer i = 0; i < a.GetEventCount(); ++i) {
-        const String& name = a.GetEvents(i)->GetName();
-        SCOPED_TRACE("event " + name);
-        ASSERT_TRUE(s.Fire.count(name)) << "the test knows no way to make the library fire it";
-        TEar ear(a, name.c_str());
-        s.Fire[name]();
-        EXPECT_GE(ear.Heard, 1);
-        a.RemoveListener(&ear.Subscription);
-    }
-
-    // Methods: every one is dispatched; the adapter's own are invoked with zeros (or the
-    // subject's arguments). The library may refuse them; the adapter must not.
-    for (Integer i = 0; i < a.GetMethodCount(); ++i) {
-        TzelMethodInfo* m = a.GetMethods(i);
-        const String& name = m->GetName();
-        SCOPED_TRACE("method " + name);
-        const zel::TzelMethodEntry* entry = table.FindMethod(name);
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->Arity, m->GetArgCount());
-        if (i < inherited[1]) continue;
-        const std::vector<Variant>& args = s.Values[name];
-        for (Integer k = 0; k < m->GetArgCount(); ++k)
-            m->GetArgs(k)->SetValue(static_cast<std::size_t>(k) < args.size() ? args[k] : Variant());
-        const Variant unset("unset");
-        m->SetResult(unset);
-        try {
-            a.InvokeMethod(m);
-            EXPECT_EQ(m->GetResult() == unset, m->GetStyle() == msProcedure);
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message().find("not found!"), String::npos) << e.Message();
-            EXPECT_EQ(e.Message().find("argument(s)"), String::npos) << e.Message();
-        }
-    }
-
-    // Constructors are described, never invoked: no object comes of them.
-    for (Integer i = 0; i < a.GetConstructorCount(); ++i) {
-        SCOPED_TRACE("constructor " + a.GetConstructors(i)->GetName());
-        const std::size_t live = LiveObjectCount();
-        EXPECT_NO_THROW(a.InvokeConstructor(a.GetConstructors(i)));
-        EXPECT_EQ(LiveObjectCount(), live);
-    }
-}
+TEST_P(ClassesWalk, EveryDescribedMemberIsHandled) { Walk(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, ClassesWalk, testing::ValuesIn(WalkCases),
                          [](const testing::TestParamInfo<TWalkCase>& c) { return String(c.param.ClassName); });
 
 // ---------------------------------------------------------------------------------------------
 // The particular cases
-
-Variant Read(TzelClassInfo& a, const char* name, std::initializer_list<Variant> indexes = {}) {
-    TzelPropertyInfo* p = a.FindProperty(name);
-    Integer k = 0;
-    for (const Variant& v : indexes) p->GetIndexes(k++)->SetValue(v);
-    return a.GetProperty(p);
-}
-void Write(TzelClassInfo& a, const char* name, std::initializer_list<Variant> indexes, const Variant& value) {
-    TzelPropertyInfo* p = a.FindProperty(name);
-    Integer k = 0;
-    for (const Variant& v : indexes) p->GetIndexes(k++)->SetValue(v);
-    a.SetProperty(p, value);
-}
-TzelMethodInfo* Invoke(TzelClassInfo& a, const char* name, std::initializer_list<Variant> args) {
-    TzelMethodInfo* m = a.FindMethod(name);
-    Integer k = 0;
-    for (const Variant& v : args) m->GetArgs(k++)->SetValue(v);
-    a.InvokeMethod(m);
-    return m;
-}
 
 TEST_F(ClassesUnit, ComponentStateIsOneBufferShowingTheLatestRead) {
     TComponent owner(nullptr), watcher(nullptr);
@@ -648,7 +455,6 @@ TEST_F(ClassesUnit, OnChangeIsHeardAfterTheApplicationsOwnHandler) {
     Invoke(a, "Clear", {});
     EXPECT_EQ(app.Log, (std::vector<String>{"application", "listener", "application", "listener", "application",
                                             "listener"}));
-    a.RemoveListener(&ear.Subscription);
 }
 
 TEST_F(ClassesUnit, RenamingToANameTheOwnerUsesFailsAndKeepsTheName) {

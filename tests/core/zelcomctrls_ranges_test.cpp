@@ -18,12 +18,7 @@ using unit_walk::TWalkCase;
 
 template <class T>
 T* MakeWindowed(TSubject& s) {
-    auto* w = new T(&s.Owner);
-    w->SetParentWindow(control_walk::CurrentHost);
-    w->SetBounds(0, 0, 120, 40);
-    s.Object = w;
-    control_walk::FireWinControlEvents(s, w);
-    return w;
+    return control_walk::MakeWindowed<T>(s, 120, 40);
 }
 template <class T>
 void Windowed(TSubject& s) {

@@ -24,12 +24,7 @@ struct TScrollerAccess : TPageScroller {
 
 template <class T>
 T* MakeWindowed(TSubject& s) {
-    auto* w = new T(&s.Owner);
-    w->SetParentWindow(CurrentHost);
-    w->SetBounds(0, 0, 200, 120);
-    s.Object = w;
-    control_walk::FireWinControlEvents(s, w);
-    return w;
+    return control_walk::MakeWindowed<T>(s, 200, 120);
 }
 
 // The tab control's own events, from the steps that fire them.

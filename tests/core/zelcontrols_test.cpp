@@ -21,10 +21,8 @@ using control_walk::FireControlEvents;
 using control_walk::FireWinControlEvents;
 using control_walk::MakeControlActionLink;
 using control_walk::MakeHostWindow;
-using control_walk::MakeSite;
 
-// The host window of the running test, which destroys it at its end.
-HWND CurrentHost = 0;
+using control_walk::CurrentHost;
 
 // A custom control that records what its own key and mouse steps receive, after the events.
 class TRecordingControl : public TCustomControl {
@@ -89,11 +87,7 @@ void MakeControl(TSubject& s) {
 }
 template <class T>
 void MakeWinControl(TSubject& s) {
-    auto* w = new T(&s.Owner);
-    w->SetParentWindow(CurrentHost);
-    w->SetBounds(0, 0, 30, 20);
-    s.Object = w;
-    FireWinControlEvents(s, w);
+    control_walk::MakeWindowed<T>(s, 30, 20);
 }
 void MakeGraphicControl(TSubject& s) {
     auto* g = new TGraphicControl(&s.Owner);
@@ -151,36 +145,18 @@ const TWalkCase WalkCases[] = {
     {"TMouse", "TObjectClassInfo", {8, 1, 1, 0}, MakeMouse},
 };
 
-class ControlsUnit : public unit_walk::AdapterUnit {
+class ControlsUnit : public control_walk::HostedUnit {
 protected:
-    void SetUp() override {
-        unit_walk::AdapterUnit::SetUp();
-        CurrentHost = Window = MakeHostWindow();
-        Site = MakeSite(&Owner, Window);
-    }
-    void TearDown() override {
-        Owner.DestroyComponents();
-        if (IsWindow(Window)) DestroyWindow(Window);
-        unit_walk::AdapterUnit::TearDown();
-    }
+    // A recording control by default, and smaller than the other units' children.
     template <class T = TRecordingControl>
     T* Child(Integer Left = 10, Integer Top = 10, Integer Width = 50, Integer Height = 30) {
-        auto* c = new T(&Owner);
-        c->SetParent(Site);
-        c->SetBounds(Left, Top, Width, Height);
-        return c;
+        return HostedUnit::Child<T>(Left, Top, Width, Height);
     }
-
-    TComponent Owner{nullptr};
-    HWND Window = 0;
-    TWinControl* Site = nullptr;
 };
 class ControlsWalk : public ControlsUnit, public testing::WithParamInterface<TWalkCase> {};
 
 TEST_F(ControlsUnit, RegistersItsAdaptersInTheUnitsOrder) {
-    std::vector<String> names;
-    TzelClassRegistry::Iterate(TzelClassNameProc(
-        [](void* Data, const String& Name) { static_cast<std::vector<String>*>(Data)->push_back(Name); }, &names));
+    const std::vector<String> names = unit_walk::RegisteredNames();
     const auto first = std::find(names.begin(), names.end(), "TDragObject");
     ASSERT_NE(first, names.end());
     ASSERT_NE(first, names.begin());
@@ -356,29 +332,9 @@ TEST_F(ControlsUnit, GetTextBufWritesAtMostBufSizeIntoCheckedMemory) {
     c->SetText("abcdef");
     auto& a = AdapterOf(c);
     std::array<char, 8> buffer;
-    struct Case {
-        Integer Block, BufSize;
-        bool Refused;
-        Integer Copied;
-        const char* Text;
-    } const cases[] = {{8, 8, false, 6, "abcdef"}, {8, 4, false, 3, "abc"}, {8, 1, false, 0, ""}, {4, 8, true, 0, ""}};
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.BufSize);
-        buffer.fill('#');
-        const TRegisteredBlock block(buffer.data(), static_cast<std::size_t>(k.Block));
-        const auto call = [&] {
-            return Invoke(a, "GetTextBuf", {Variant::FromAddress(buffer.data()), Variant(k.BufSize)})->GetResult();
-        };
-        if (k.Refused) {
-            EXPECT_THROW(call(), EInvalidPointer);
-            EXPECT_EQ(buffer[0], '#');
-            continue;
-        }
-        EXPECT_EQ(call(), Variant(k.Copied));
-        EXPECT_STREQ(buffer.data(), k.Text);
-        for (std::size_t i = static_cast<std::size_t>(k.BufSize); i < buffer.size(); ++i)
-            EXPECT_EQ(buffer[i], '#') << i;
-    }
+    const control_walk::TTextBufCase cases[] = {
+        {8, 8, false, 6, "abcdef"}, {8, 4, false, 3, "abc"}, {8, 1, false, 0, ""}, {4, 8, true, 0, ""}};
+    control_walk::ExpectTextBufChecked(a, "GetTextBuf", buffer, cases);
     EXPECT_THROW(Invoke(a, "GetTextBuf", {Variant(Integer(4242)), Variant(Integer(4))}), EInvalidPointer);
 }
 

@@ -59,12 +59,7 @@ T* MakeGraphic(TSubject& s) {
 }
 template <class T>
 T* MakeWindowed(TSubject& s) {
-    auto* w = new T(&s.Owner);
-    w->SetParentWindow(CurrentHost);
-    w->SetBounds(0, 0, 60, 40);
-    s.Object = w;
-    control_walk::FireWinControlEvents(s, w);
-    return w;
+    return control_walk::MakeWindowed<T>(s, 60, 40);
 }
 
 template <class T>

@@ -21,18 +21,14 @@ using unit_walk::TEar;
 using unit_walk::TSubject;
 using unit_walk::TWalkCase;
 
-HWND CurrentHost = 0;
+using control_walk::CurrentHost;
 
 // ---------------------------------------------------------------------------------------------
 // The walk
 
 template <class T>
 void MakeScrollingControl(TSubject& s) {
-    auto* w = new T(&s.Owner);
-    w->SetParentWindow(CurrentHost);
-    w->SetBounds(0, 0, 30, 20);
-    s.Object = w;
-    control_walk::FireWinControlEvents(s, w);
+    control_walk::MakeWindowed<T>(s, 30, 20);
 }
 void MakeControlScrollBar(TSubject& s) {
     auto* box = new TScrollBox(&s.Owner);
@@ -146,21 +142,7 @@ const TWalkCase WalkCases[] = {
     {"TApplication", "TComponentClassInfo", {24, 30, 0, 13}, MakeApplication},
 };
 
-class FormsUnit : public unit_walk::AdapterUnit {
-protected:
-    void SetUp() override {
-        unit_walk::AdapterUnit::SetUp();
-        CurrentHost = Window = control_walk::MakeHostWindow();
-    }
-    void TearDown() override {
-        Owner.DestroyComponents();
-        if (IsWindow(Window)) DestroyWindow(Window);
-        unit_walk::AdapterUnit::TearDown();
-    }
-
-    TComponent Owner{nullptr};
-    HWND Window = 0;
-};
+class FormsUnit : public control_walk::HostWindowUnit {};
 class FormsWalk : public FormsUnit, public testing::WithParamInterface<TWalkCase> {};
 
 TEST_F(FormsUnit, RegistersItsAdaptersInTheUnitsOrder) {

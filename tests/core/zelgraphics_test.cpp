@@ -8,23 +8,13 @@
 
 #include "adapter_walk.h"
 #include "adapters/zelgraphics.h"
+#include "test_data.h"
 #include "test_support.h"
 #include "platform/streams.h"
 
 namespace {
 
 using namespace adapter_walk;
-
-std::string DataPath(const std::string& Name) {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / Name).string();
-}
-
-std::string FileBytes(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    std::stringstream S;
-    S << In.rdbuf();
-    return S.str();
-}
 
 // Concrete stand-ins for the abstract classes.
 class TTestGraphic : public TGraphic {
@@ -162,14 +152,12 @@ const TWalkCase WalkCases[] = {
     {"TIcon", "TGraphicClassInfo", {1, 9}, {1, 32}, {0, 1}, {0, 2}, MakeIcon},
 };
 
-class GraphicsUnit : public testing::Test {
+class GraphicsUnit : public AdapterUnit {
 protected:
     void SetUp() override {
         UnloadZELPackage();
         LoadZELPackage();
     }
-    void TearDown() override { UnloadZELPackage(); }
-    static TzelClassInfo& AdapterOf(TObject* Object) { return *TzelClassRegistry::GetClassInfo(Object); }
 };
 
 class GraphicsWalk : public GraphicsUnit, public testing::WithParamInterface<TWalkCase> {};
@@ -193,25 +181,6 @@ INSTANTIATE_TEST_SUITE_P(Adapters, GraphicsWalk, testing::ValuesIn(WalkCases),
 // ---------------------------------------------------------------------------------------------
 // The particular cases
 
-Variant Read(TzelClassInfo& a, const char* name, std::initializer_list<Variant> indexes = {}) {
-    TzelPropertyInfo* p = a.FindProperty(name);
-    Integer k = 0;
-    for (const Variant& v : indexes) p->GetIndexes(k++)->SetValue(v);
-    return a.GetProperty(p);
-}
-void Write(TzelClassInfo& a, const char* name, const Variant& value, std::initializer_list<Variant> indexes = {}) {
-    TzelPropertyInfo* p = a.FindProperty(name);
-    Integer k = 0;
-    for (const Variant& v : indexes) p->GetIndexes(k++)->SetValue(v);
-    a.SetProperty(p, value);
-}
-TzelMethodInfo* Invoke(TzelClassInfo& a, const char* name, std::initializer_list<Variant> args) {
-    TzelMethodInfo* m = a.FindMethod(name);
-    Integer k = 0;
-    for (const Variant& v : args) m->GetArgs(k++)->SetValue(v);
-    a.InvokeMethod(m);
-    return m;
-}
 template <class T>
 T At(const Variant& Address) {
     return *static_cast<const T*>(MemoryFromAddress(Address.AsAddress(), sizeof(T)));
@@ -223,7 +192,7 @@ TEST_F(GraphicsUnit, FontStyleAndHandlesTravelThroughTheirBuffers) {
     auto& a = AdapterOf(&Font);
     const Variant Style = Read(a, "Style");
     EXPECT_EQ(At<Byte>(Style), TFontStyles({fsItalic}).Bits());
-    Write(a, "Style", Style);  // the address just read, unchanged: nothing changes
+    Write(a, "Style", {}, Style);  // the address just read, unchanged: nothing changes
     EXPECT_EQ(Font.GetStyle(), TFontStyles({fsItalic}));
     const Variant First = Read(a, "Handle");
     const HFONT Old = At<HFONT>(First);
@@ -235,10 +204,10 @@ TEST_F(GraphicsUnit, FontStyleAndHandlesTravelThroughTheirBuffers) {
     // Writing Handle reads four bytes from the address given; a stray address is refused.
     HFONT Other = CreateFontIndirect(TLogFont{});
     TRegisteredBlock Block(&Other, sizeof Other);
-    Write(a, "Handle", Variant::FromAddress(&Other));
+    Write(a, "Handle", {}, Variant::FromAddress(&Other));
     EXPECT_EQ(Font.GetHandle(), Other);
     HFONT Stray = 0;
-    EXPECT_THROW(Write(a, "Handle", Variant::FromAddress(&Stray)), EInvalidPointer);
+    EXPECT_THROW(Write(a, "Handle", {}, Variant::FromAddress(&Stray)), EInvalidPointer);
 }
 
 TEST_F(GraphicsUnit, OwnerCriticalSectionIsReadButNotWritten) {
@@ -247,7 +216,7 @@ TEST_F(GraphicsUnit, OwnerCriticalSectionIsReadButNotWritten) {
     Pen.SetOwnerCriticalSection(&Lock);
     auto& a = AdapterOf(&Pen);
     EXPECT_EQ(Read(a, "OwnerCriticalSection").AsAddress(), AddressOf(&Lock));
-    EXPECT_EQ(MessageOf<EInvalidOperation>([&] { Write(a, "OwnerCriticalSection", Variant::FromAddress(&a)); }),
+    EXPECT_EQ(MessageOf<EInvalidOperation>([&] { Write(a, "OwnerCriticalSection", {}, Variant::FromAddress(&a)); }),
               "The OwnerCriticalSection of a TPen belongs to its owner and cannot be assigned");
     EXPECT_EQ(Pen.GetOwnerCriticalSection(), &Lock);
 }
@@ -256,7 +225,7 @@ TEST_F(GraphicsUnit, CanvasPixelsTextExtentAndPenPos) {
     TBitmap B;
     B.SetSize(8, 8);
     auto& a = AdapterOf(B.GetCanvas());
-    Write(a, "Pixels", Variant(Integer(clRed)), {Variant(Integer(3)), Variant(Integer(5))});
+    Write(a, "Pixels", {Variant(Integer(3)), Variant(Integer(5))}, Variant(Integer(clRed)));
     EXPECT_EQ(B.GetCanvas()->GetPixels(3, 5), clRed);
     EXPECT_EQ(Read(a, "Pixels", {Variant(Integer(3)), Variant(Integer(5))}), Variant(Integer(clRed)));
     TzelMethodInfo* Extent = Invoke(a, "TextExtent", {Variant("Zel")});
@@ -266,10 +235,10 @@ TEST_F(GraphicsUnit, CanvasPixelsTextExtentAndPenPos) {
     EXPECT_EQ(Invoke(a, "TextHeight", {Variant("Zel")})->GetResult(), Variant(Size.cy));
     TPoint P{2, 6};
     TRegisteredBlock Block(&P, sizeof P);
-    Write(a, "PenPos", Variant::FromAddress(&P));
+    Write(a, "PenPos", {}, Variant::FromAddress(&P));
     EXPECT_EQ(B.GetCanvas()->GetPenPos(), P);
     EXPECT_EQ(At<TRect>(Read(a, "ClipRect")), (TRect{0, 0, 8, 8}));
-    EXPECT_EQ(MessageOf<Exception>([&] { Write(a, "ClipRect", Read(a, "ClipRect")); }),
+    EXPECT_EQ(MessageOf<Exception>([&] { Write(a, "ClipRect", {}, Read(a, "ClipRect")); }),
               "Property ClipRect not found!");
 }
 
@@ -335,13 +304,13 @@ TEST_F(GraphicsUnit, FontAdapterIsAnInterfaceReference) {
     TFont Font;
     auto& a = AdapterOf(&Font);
     const Integer Before = N->GetRefCount();
-    Write(a, "FontAdapter", Variant::FromAddress(static_cast<IUnknown*>(N)));
+    Write(a, "FontAdapter", {}, Variant::FromAddress(static_cast<IUnknown*>(N)));
     EXPECT_EQ(N->GetRefCount(), Before + 1);
     EXPECT_NE(Read(a, "FontAdapter").AsAddress(), 0u);
     EXPECT_EQ(N->GetRefCount(), Before + 1);  // reading takes no reference
     Font.SetSize(30);
     EXPECT_EQ(N->Heard, 1);
-    Write(a, "FontAdapter", Variant::FromAddress(nullptr));
+    Write(a, "FontAdapter", {}, Variant::FromAddress(nullptr));
     EXPECT_EQ(N->GetRefCount(), Before);
 }
 
@@ -353,14 +322,13 @@ TEST_F(GraphicsUnit, AnAdapterOnACanvasFontLeavesTheCanvasReacting) {
     C->GetFont()->SetStyle({fsBold});
     auto& a = AdapterOf(C->GetFont());
     TEar Ear(a, "OnChange");
-    Write(a, "Color", Variant(Integer(clRed)));
+    Write(a, "Color", {}, Variant(Integer(clRed)));
     EXPECT_EQ(Ear.Heard, 1);
     C->TextOut(0, 0, "I");
     bool Red = false;
     for (Integer Y = 0; Y < 20; ++Y)
         for (Integer X = 0; X < 20; ++X) Red |= C->GetPixels(X, Y) == clRed;
     EXPECT_TRUE(Red) << "the canvas did not hear of the new colour";
-    a.RemoveListener(&Ear.Subscription);
 }
 
 }  // namespace

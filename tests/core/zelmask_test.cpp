@@ -17,11 +17,7 @@ using control_walk::CurrentHost;
 
 template <class T>
 void MakeMaskEdit(TSubject& s) {
-    auto* e = new T(&s.Owner);
-    e->SetParentWindow(CurrentHost);
-    e->SetBounds(0, 0, 80, 20);
-    s.Object = e;
-    control_walk::FireWinControlEvents(s, e);
+    auto* e = control_walk::MakeWindowed<T>(s, 80, 20);
     s.Fire["OnChange"] = [e] { e->SetText(e->GetText() + "x"); };
 }
 void MakeMask(TSubject& s) {

@@ -34,11 +34,7 @@ void MakeGraphic(TSubject& s) {
 }
 template <class T>
 void MakeWindowed(TSubject& s) {
-    auto* w = new T(&s.Owner);
-    w->SetParentWindow(CurrentHost);
-    w->SetBounds(0, 0, 30, 20);
-    s.Object = w;
-    control_walk::FireWinControlEvents(s, w);
+    control_walk::MakeWindowed<T>(s, 30, 20);
 }
 template <class T>
 void MakeEdit(TSubject& s) {
@@ -147,33 +143,12 @@ TEST_F(StdCtrlsUnit, GetSelTextBufWritesAtMostBufSizeIntoCheckedMemory) {
     e->SetSelLength(6);
     auto& a = AdapterOf(e);
     std::array<char, 10> buffer;
-    struct Case {
-        Integer Block, BufSize;
-        bool Refused;
-        Integer Copied;
-        const char* Text;
-    } const cases[] = {{10, 10, false, 6, "abcdef"},
-                       {10, 4, false, 3, "abc"},
-                       {10, 1, false, 0, ""},
-                       {4, 8, true, 0, ""},
-                       {0, 4, true, 0, ""}};
-    for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "block " << k.Block << ", BufSize " << k.BufSize);
-        buffer.fill('#');  // no terminator: the buffer need not hold a text
-        const TRegisteredBlock block(buffer.data(), static_cast<std::size_t>(k.Block));
-        const auto call = [&] {
-            return Invoke(a, "GetSelTextBuf", {Variant::FromAddress(buffer.data()), Variant(k.BufSize)})->GetResult();
-        };
-        if (k.Refused) {
-            EXPECT_THROW(call(), EInvalidPointer);
-            EXPECT_EQ(buffer[0], '#');
-            continue;
-        }
-        EXPECT_EQ(call(), Variant(k.Copied));
-        EXPECT_STREQ(buffer.data(), k.Text);
-        for (std::size_t i = static_cast<std::size_t>(k.BufSize); i < buffer.size(); ++i)
-            EXPECT_EQ(buffer[i], '#') << i;
-    }
+    const control_walk::TTextBufCase cases[] = {{10, 10, false, 6, "abcdef"},
+                                                {10, 4, false, 3, "abc"},
+                                                {10, 1, false, 0, ""},
+                                                {4, 8, true, 0, ""},
+                                                {0, 4, true, 0, ""}};
+    control_walk::ExpectTextBufChecked(a, "GetSelTextBuf", buffer, cases);
     EXPECT_EQ(e->GetText(), "xabcdefy");
 }
 

@@ -13,7 +13,7 @@ namespace {
 using unit_walk::TSubject;
 using unit_walk::TWalkCase;
 
-HWND CurrentHost = 0;
+using control_walk::CurrentHost;
 
 void MakeToolWindow(TSubject& s) {
     auto* w = new TToolWindow(&s.Owner);
@@ -40,21 +40,7 @@ const TWalkCase WalkCases[] = {
     {"TToolDockForm", "TCustomDockFormClassInfo", {0, 0, 0, 0}, MakeToolDockForm},
 };
 
-class ToolWinUnit : public unit_walk::AdapterUnit {
-protected:
-    void SetUp() override {
-        unit_walk::AdapterUnit::SetUp();
-        CurrentHost = Window = control_walk::MakeHostWindow();
-    }
-    void TearDown() override {
-        Owner.DestroyComponents();
-        if (IsWindow(Window)) DestroyWindow(Window);
-        unit_walk::AdapterUnit::TearDown();
-    }
-
-    TComponent Owner{nullptr};
-    HWND Window = 0;
-};
+class ToolWinUnit : public control_walk::HostWindowUnit {};
 class ToolWinWalk : public ToolWinUnit, public testing::WithParamInterface<TWalkCase> {};
 
 TEST_F(ToolWinUnit, RegistersItsAdaptersInTheUnitsOrder) {

@@ -5,17 +5,9 @@
 #include <functional>
 #include <vector>
 
-namespace {
+#include "test_support.h"
 
-template <class E, class F>
-std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return "<no exception>";
-}
+namespace {
 
 class TTestItem : public TCollectionItem {
     ZEL_CLASS(TTestItem, TCollectionItem)

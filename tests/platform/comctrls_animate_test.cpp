@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "control_fixture.h"
 #include "comctrls_animate_clips.h"
 #include "golden.h"
 #include "platform/comctrls.h"
@@ -120,14 +121,11 @@ TEST(AviReader, RefusesMalformedAndTruncatedClipsSayingWhatAndWhere) {
     }
 }
 
-class AnimateTest : public ::testing::Test {
+class AnimateTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(10, 10, 200, 120);
-        Root->SetColor(clBtnFace);
-        Root->HandleNeeded();
+        MakeRoot(Bounds(10, 10, 200, 120));
         Animate = new TAnimate(Root);
         Animate->SetName("Animate1");
         Animate->SetParent(Root);
@@ -140,8 +138,7 @@ protected:
         std::filesystem::create_directories(Dir);
     }
     void TearDown() override {
-        Root->Free();
-        ResetWindowSystem();
+        RootedControlsTest::TearDown();
         std::filesystem::remove_all(Dir);
     }
     String Save(const char* Name, const TBytes& Bytes) {
@@ -153,7 +150,6 @@ protected:
         GetVirtualClock()->Advance(Ms);
         ProcessPendingMessages();
     }
-    TWinControl* Root = nullptr;
     TAnimate* Animate = nullptr;
     TAnimateRecorder Rec;
     std::filesystem::path Dir;

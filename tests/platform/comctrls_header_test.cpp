@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "control_fixture.h"
 #include "golden.h"
 #include "platform/comctrls.h"
 #include "platform/input.h"
@@ -56,13 +57,11 @@ public:
     }
 };
 
-class HeaderControlTest : public ::testing::Test {
+class HeaderControlTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(10, 10, 400, 100);
-        Root->HandleNeeded();
+        MakeRoot(Bounds(10, 10, 400, 100), false);
         Header = new THeaderControl(Root);
         Header->SetParent(Root);
         for (const char* Text : {"Name", "Size", "Date"}) Header->GetSections()->Add()->SetText(Text);
@@ -77,10 +76,6 @@ protected:
         Header->SetOnSectionDrag(TSectionDragEvent::Bind<&THeaderLog::Drag>(&Log));
         Header->SetOnSectionEndDrag(TNotifyEvent::Bind<&THeaderLog::EndDrag>(&Log));
         ProcessPendingMessages();
-    }
-    void TearDown() override {
-        Root->Free();
-        ResetWindowSystem();
     }
     // A press, four moves and a release along the header (client coordinates).
     void Drag(Integer FromX, Integer ToX) {
@@ -98,7 +93,6 @@ protected:
             Texts += (I ? "," : "") + Header->GetSections()->GetItems(I)->GetText();
         return Texts;
     }
-    TWinControl* Root = nullptr;
     THeaderControl* Header = nullptr;
     THeaderLog Log;
 };

@@ -4,28 +4,22 @@
 
 #include <functional>
 
+#include "control_fixture.h"
 #include "platform/comctrls.h"
 #include "platform/input.h"
 
 namespace {
 
-class HotKeyTest : public ::testing::Test {
+class HotKeyTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(10, 10, 300, 200);
-        Root->HandleNeeded();
+        MakeRoot(Bounds(10, 10, 300, 200), false);
         HotKey = new THotKey(Root);
         HotKey->SetParent(Root);
         HotKey->SetBounds(10, 10, 150, 25);
         InputFocus(HotKey->GetHandle());
     }
-    void TearDown() override {
-        Root->Free();
-        ResetWindowSystem();
-    }
-    TWinControl* Root = nullptr;
     THotKey* HotKey = nullptr;
 };
 

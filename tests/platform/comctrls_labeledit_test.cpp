@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "control_fixture.h"
 #include "platform/comctrls_labeledit.h"
 #include "platform/input.h"
 #include "platform/stdctrls.h"
@@ -23,13 +24,11 @@ public:
     void Done(bool Accepted, const String& Text) { Heard.push_back({Accepted, Text}); }
 };
 
-class LabelEditTest : public ::testing::Test {
+class LabelEditTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(10, 10, 300, 200);
-        Root->HandleNeeded();
+        MakeRoot(Bounds(10, 10, 300, 200), false);
         Owner = new TWinControl(Root);
         Owner->SetBounds(10, 10, 200, 150);
         Owner->SetParent(Root);
@@ -42,12 +41,10 @@ protected:
     }
     void TearDown() override {
         delete Editor;
-        Root->Free();
-        ResetWindowSystem();
+        RootedControlsTest::TearDown();
     }
 
 public:
-    TWinControl* Root = nullptr;
     TWinControl* Owner = nullptr;
     TEdit* Other = nullptr;
     TLabelEditor* Editor = nullptr;

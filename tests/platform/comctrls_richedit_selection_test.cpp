@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "control_fixture.h"
 #include "platform/comctrls.h"
 #include "platform/input.h"
 
@@ -16,13 +17,11 @@ public:
     void Changed(TObject*) { ++Changes; }
 };
 
-class ComCtrlsRichEditSelectionTest : public ::testing::Test {
+class ComCtrlsRichEditSelectionTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(10, 10, 420, 240);
-        Root->HandleNeeded();
+        MakeRoot(Bounds(10, 10, 420, 240), false);
         Edit = new TRichEdit(Root);
         Edit->SetBounds(10, 10, 300, 120);
         Edit->SetParent(Root);
@@ -31,11 +30,6 @@ protected:
         InputFocus(Edit->GetHandle());
         ProcessPendingMessages();
     }
-    void TearDown() override {
-        Root->Free();
-        ResetWindowSystem();
-    }
-    TWinControl* Root = nullptr;
     TRichEdit* Edit = nullptr;
     TSelectionCounter Counter;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "control_fixture.h"
 #include "golden.h"
 #include "platform/comctrls.h"
 #include "platform/input.h"
@@ -31,22 +32,15 @@ public:
     void Resize(TObject*, TRect R) { Requests.push_back(R); }
 };
 
-class ComCtrlsRichEditTest : public ::testing::Test {
+class ComCtrlsRichEditTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(10, 10, 420, 240);
-        Root->SetColor(clBtnFace);
-        Root->HandleNeeded();
+        MakeRoot(Bounds(10, 10, 420, 240));
         Edit = new TRichEdit(Root);
         Edit->SetName("Rich");
         Edit->SetBounds(10, 10, 300, 120);
         Edit->SetParent(Root);
-    }
-    void TearDown() override {
-        Root->Free();
-        ResetWindowSystem();
     }
     void Select(Integer Start, Integer Length) {
         Edit->SetSelStart(Start);
@@ -64,7 +58,6 @@ protected:
         }
         return S;
     }
-    TWinControl* Root = nullptr;
     TRichEdit* Edit = nullptr;
     TRichSink Sink;
 };

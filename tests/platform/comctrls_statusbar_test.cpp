@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "control_fixture.h"
 #include "golden.h"
 #include "platform/comctrls.h"
 #include "platform/classreg.h"
@@ -39,28 +40,21 @@ public:
     }
 };
 
-class StatusBarTest : public ::testing::Test {
+class StatusBarTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(0, 0, 400, 100);
-        Root->HandleNeeded();
+        MakeRoot(Bounds(0, 0, 400, 100), false);
         Bar = new TStatusBar(Root);
         Bar->SetParent(Root);
         for (Integer Width : {60, 80, 50}) Bar->GetPanels()->Add()->SetWidth(Width);
         Bar->SetOnDrawPanel(TDrawPanelEvent::Bind<&TPanelLog::DrawPanel>(&Log));
-    }
-    void TearDown() override {
-        Root->Free();
-        ResetWindowSystem();
     }
     void Paint() {
         TBitmap Target;
         Target.SetSize(Bar->GetWidth(), Bar->GetHeight());
         Bar->PaintTo(Target.GetCanvas()->GetHandle(), 0, 0);
     }
-    TWinControl* Root = nullptr;
     TStatusBar* Bar = nullptr;
     TPanelLog Log;
 };

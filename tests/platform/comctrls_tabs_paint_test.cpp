@@ -3,34 +3,20 @@
 // scrolls between its arrows.
 #include <gtest/gtest.h>
 
+#include "control_fixture.h"
 #include "golden.h"
 #include "platform/comctrls.h"
 #include "platform/stdctrls.h"
 
 namespace {
 
-class ComCtrlsTabsPaintTest : public ::testing::Test {
+class ComCtrlsTabsPaintTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
         SetScreenSize(440, 290);
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(0, 0, 440, 290);
-        Root->SetColor(clBtnFace);
-        Root->HandleNeeded();
+        MakeRoot(Bounds(0, 0, 440, 290));
     }
-    void TearDown() override {
-        Root->Free();
-        ResetWindowSystem();
-    }
-    template <class T>
-    T* Add(TRect Bounds, TWinControl* Parent = nullptr) {
-        auto* C = new T(Root);
-        C->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
-        C->SetParent(Parent ? Parent : Root);
-        return C;
-    }
-    TWinControl* Root = nullptr;
 };
 
 TEST_F(ComCtrlsTabsPaintTest, PagesButtonsSidesAndArrows) {

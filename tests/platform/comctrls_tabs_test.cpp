@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "control_fixture.h"
 #include "platform/classreg.h"
 #include "platform/comctrls.h"
 #include "platform/input.h"
@@ -39,25 +40,11 @@ public:
     void GetImageIndex(TObject*, Integer TabIndex, Integer& ImageIndex) { ImageIndex = 10 + TabIndex; }
 };
 
-class ComCtrlsTabsTest : public ::testing::Test {
+class ComCtrlsTabsTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(10, 10, 420, 300);
-        Root->SetColor(clBtnFace);
-        Root->HandleNeeded();
-    }
-    void TearDown() override {
-        Root->Free();
-        ResetWindowSystem();
-    }
-    template <class T>
-    T* Add(TRect Bounds, TWinControl* Parent = nullptr) {
-        auto* C = new T(Root);
-        C->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
-        C->SetParent(Parent ? Parent : Root);
-        return C;
+        MakeRoot(Bounds(10, 10, 420, 300));
     }
     // A page control with three sheets, each telling its hide and show.
     TPageControl* ThreePages() {
@@ -85,7 +72,6 @@ protected:
         InputKeyPress(Key, Modifiers);
         ProcessPendingMessages();
     }
-    TWinControl* Root = nullptr;
     TTabLog Log;
 };
 

@@ -2,6 +2,7 @@
 // bevels, a radio group, a header, a splitter and a control bar in another.
 #include <gtest/gtest.h>
 
+#include "control_fixture.h"
 #include "golden.h"
 #include "platform/extctrls.h"
 
@@ -28,27 +29,12 @@ public:
     }
 };
 
-class ExtCtrlsPaintTest : public ::testing::Test {
+class ExtCtrlsPaintTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(0, 0, 420, 260);
-        Root->SetColor(clBtnFace);
-        Root->HandleNeeded();
+        MakeRoot(Bounds(0, 0, 420, 260));
     }
-    void TearDown() override {
-        Root->Free();
-        ResetWindowSystem();
-    }
-    template <class T>
-    T* Add(TRect Bounds, TWinControl* Parent = nullptr) {
-        auto* C = new T(Root);
-        C->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
-        C->SetParent(Parent ? Parent : Root);
-        return C;
-    }
-    TWinControl* Root = nullptr;
     TPainter Painter;
 };
 

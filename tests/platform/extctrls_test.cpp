@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "control_fixture.h"
 #include "platform/extctrls.h"
 #include "platform/classreg.h"
 #include "platform/input.h"
@@ -43,31 +44,20 @@ public:
     void OnSized(TObject*, Integer Section, Integer Width) { Sized.emplace_back(Section, Width); }
 };
 
-class ExtCtrlsTest : public ::testing::Test {
+class ExtCtrlsTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
         // A band dragged out floats as a bare control here, whatever units started before.
         SavedDockFormClass = DefaultDockFormClass;
         DefaultDockFormClass = nullptr;
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(10, 10, 400, 300);
-        Root->SetColor(clBtnFace);
-        Root->HandleNeeded();
+        MakeRoot(Bounds(10, 10, 400, 300));
     }
     void TearDown() override {
-        Root->Free();
+        RootedControlsTest::TearDown();
         DefaultDockFormClass = SavedDockFormClass;
-        ResetWindowSystem();
     }
     TClass SavedDockFormClass = nullptr;
-    template <class T>
-    T* Add(TRect Bounds, TWinControl* Parent = nullptr) {
-        auto* C = new T(Root);
-        C->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
-        C->SetParent(Parent ? Parent : Root);
-        return C;
-    }
     static void Pass(Integer Ms) {
         GetVirtualClock()->Advance(Ms);
         ProcessPendingMessages();
@@ -82,7 +72,6 @@ protected:
         ProcessPendingMessages();
         Pass(1000);  // the next press is not a double click
     }
-    TWinControl* Root = nullptr;
     TRecorder Rec;
 };
 

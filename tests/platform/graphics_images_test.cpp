@@ -8,20 +8,10 @@
 #include "platform/classes.h"
 #include "platform/graphics.h"
 #include "platform/textform.h"
+#include "test_data.h"
 #include "test_support.h"
 
 namespace {
-
-std::string DataPath(const std::string& Name) {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / Name).string();
-}
-
-std::string FileBytes(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    std::stringstream S;
-    S << In.rdbuf();
-    return S.str();
-}
 
 // Where two surfaces differ, as text; empty when they are alike in size, colour and opacity.
 std::string Difference(const TSurface* A, const TSurface* B) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "control_fixture.h"
 #include "platform/classreg.h"
 #include "platform/input.h"
 #include "platform/mask.h"
@@ -14,20 +15,14 @@
 
 namespace {
 
-class MaskEditTest : public ::testing::Test {
+class MaskEditTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(10, 10, 300, 120);
-        Root->HandleNeeded();
+        MakeRoot(Bounds(10, 10, 300, 120), false);
         Other = new TEdit(Root);
         Other->SetBounds(10, 60, 150, 21);
         Other->SetParent(Root);
-    }
-    void TearDown() override {
-        Root->Free();
-        ResetWindowSystem();
     }
     TMaskEdit* NewEdit(const char* Mask) {
         auto* edit = new TMaskEdit(Root);
@@ -37,7 +32,6 @@ protected:
         edit->SetEditMask(Mask);
         return edit;
     }
-    TWinControl* Root = nullptr;
     TEdit* Other = nullptr;
 };
 

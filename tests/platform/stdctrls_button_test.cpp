@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "control_fixture.h"
 #include "golden.h"
 #include "platform/input.h"
 #include "platform/stdctrls.h"
@@ -18,24 +19,15 @@ public:
     void Clicked(TObject*) { ++Clicks; }
 };
 
-class StdCtrlsButtonTest : public ::testing::Test {
+class StdCtrlsButtonTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(10, 10, 320, 200);
-        Root->SetColor(clBtnFace);
-        Root->HandleNeeded();
-    }
-    void TearDown() override {
-        Root->Free();
-        ResetWindowSystem();
+        MakeRoot(Bounds(10, 10, 320, 200));
     }
     template <class T>
     T* Add(TRect Bounds, const char* Caption, TWinControl* Parent = nullptr) {
-        auto* C = new T(Root);
-        C->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
-        C->SetParent(Parent ? Parent : Root);
+        auto* C = RootedControlsTest::Add<T>(Bounds, Parent);
         C->SetCaption(Caption);
         C->SetOnClick(TNotifyEvent::Bind<&TClickCounter::Clicked>(&Counter));
         return C;
@@ -45,7 +37,6 @@ protected:
         GetVirtualClock()->Advance(1000);
         ProcessPendingMessages();
     }
-    TWinControl* Root = nullptr;
     TClickCounter Counter;
 };
 

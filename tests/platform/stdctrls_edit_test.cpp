@@ -5,50 +5,28 @@
 #include <string>
 #include <vector>
 
+#include "control_fixture.h"
 #include "golden.h"
 #include "platform/input.h"
 #include "platform/stdctrls.h"
 
 namespace {
 
-class TChangeCounter : public TObject {
-    ZEL_CLASS(TChangeCounter, TObject)
-public:
-    Integer Changes = 0;
-    void Changed(TObject*) { ++Changes; }
-};
-
-class StdCtrlsEditTest : public ::testing::Test {
+class StdCtrlsEditTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(10, 10, 300, 120);
-        Root->SetColor(clBtnFace);
-        Root->HandleNeeded();
+        MakeRoot(Bounds(10, 10, 300, 120));
         Edit = new TEdit(Root);
         Edit->SetName("Edit");
         Edit->SetBounds(10, 10, 150, 21);
         Edit->SetParent(Root);
         Edit->SetOnChange(TNotifyEvent::Bind<&TChangeCounter::Changed>(&Counter));
     }
-    void TearDown() override {
-        Root->Free();
-        ResetWindowSystem();
-    }
-    TWinControl* Root = nullptr;
     TEdit* Edit = nullptr;
     TChangeCounter Counter;
 };
 
-// One thing a person does: types a text, or presses a key with modifiers.
-struct TStep {
-    const char* Typed = nullptr;
-    Word Key = 0;
-    TInputModifiers Modifiers = 0;
-};
-TStep Type(const char* Text) { return {Text}; }
-TStep Press(Word Key, TInputModifiers Modifiers = 0) { return {nullptr, Key, Modifiers}; }
 
 struct TEditCase {
     const char* Name;
@@ -111,12 +89,7 @@ TEST_F(StdCtrlsEditTest, KeystrokesEditTheText) {
         ProcessPendingMessages();
         Counter.Changes = 0;
         InputFocus(Edit->GetHandle());
-        for (const auto& S : C.Steps) {
-            if (S.Typed)
-                InputTypeText(S.Typed);
-            else
-                InputKeyPress(S.Key, S.Modifiers);
-        }
+        Replay(C.Steps);
         ProcessPendingMessages();
         EXPECT_EQ(Edit->GetText(), C.Text);
         EXPECT_EQ(Edit->GetSelStart(), C.SelStart);

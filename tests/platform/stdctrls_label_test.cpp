@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "control_fixture.h"
 #include "golden.h"
 #include "platform/input.h"
 #include "platform/stdctrls.h"
@@ -29,25 +30,11 @@ public:
     }
 };
 
-class StdCtrlsLabelTest : public ::testing::Test {
+class StdCtrlsLabelTest : public RootedControlsTest<TDialogRoot> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        Root = new TDialogRoot(nullptr);
-        Root->SetBounds(10, 10, 320, 200);
-        Root->SetColor(clBtnFace);
-        Root->HandleNeeded();
-    }
-    void TearDown() override {
-        Root->Free();
-        ResetWindowSystem();
-    }
-    template <class T>
-    T* Add(TRect Bounds, TWinControl* Parent = nullptr) {
-        auto* C = new T(Root);
-        C->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
-        C->SetParent(Parent ? Parent : Root);
-        return C;
+        MakeRoot(Bounds(10, 10, 320, 200));
     }
     // The size the label's font gives the text on one line.
     static TSize TextSize(TControl* C, const String& Text) {
@@ -57,7 +44,6 @@ protected:
         B.GetCanvas()->GetFont()->Assign(C->GetFont());
         return B.GetCanvas()->TextExtent(Text);
     }
-    TDialogRoot* Root = nullptr;
 };
 
 TEST(StdCtrlsAccel, TheCharacterAfterASingleAmpersand) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "control_fixture.h"
 #include "golden.h"
 #include "platform/input.h"
 #include "platform/stdctrls.h"
@@ -40,18 +41,11 @@ public:
     }
 };
 
-class StdCtrlsListsTest : public ::testing::Test {
+class StdCtrlsListsTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(10, 10, 420, 260);
-        Root->SetColor(clBtnFace);
-        Root->HandleNeeded();
-    }
-    void TearDown() override {
-        Root->Free();
-        ResetWindowSystem();
+        MakeRoot(Bounds(10, 10, 420, 260));
     }
     TListBox* AddList(TRect B, std::initializer_list<const char*> Items) {
         auto* L = new TListBox(Root);
@@ -87,7 +81,6 @@ protected:
         GetVirtualClock()->Advance(1000);
         ProcessPendingMessages();
     }
-    TWinControl* Root = nullptr;
     TEventLog Log;
     Integer Made = 0;
 };

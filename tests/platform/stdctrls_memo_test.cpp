@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "control_fixture.h"
 #include "golden.h"
 #include "platform/input.h"
 #include "platform/stdctrls.h"
@@ -13,30 +14,16 @@
 
 namespace {
 
-class TMemoCounter : public TObject {
-    ZEL_CLASS(TMemoCounter, TObject)
-public:
-    Integer Changes = 0;
-    void Changed(TObject*) { ++Changes; }
-};
-
-class StdCtrlsMemoTest : public ::testing::Test {
+class StdCtrlsMemoTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(10, 10, 400, 260);
-        Root->SetColor(clBtnFace);
-        Root->HandleNeeded();
+        MakeRoot(Bounds(10, 10, 400, 260));
         Memo = new TMemo(Root);
         Memo->SetName("Memo");
         Memo->SetBounds(10, 10, 200, 80);
         Memo->SetParent(Root);
-        Memo->SetOnChange(TNotifyEvent::Bind<&TMemoCounter::Changed>(&Counter));
-    }
-    void TearDown() override {
-        Root->Free();
-        ResetWindowSystem();
+        Memo->SetOnChange(TNotifyEvent::Bind<&TChangeCounter::Changed>(&Counter));
     }
     // The lines joined by "|", to compare in one line.
     String LinesOf() {
@@ -44,18 +31,10 @@ protected:
         for (Integer I = 0; I < Memo->GetLines()->GetCount(); ++I) Joined += (I ? "|" : "") + Memo->GetLines()->GetStrings(I);
         return Joined;
     }
-    TWinControl* Root = nullptr;
     TMemo* Memo = nullptr;
-    TMemoCounter Counter;
+    TChangeCounter Counter;
 };
 
-struct TStep {
-    const char* Typed = nullptr;
-    Word Key = 0;
-    TInputModifiers Modifiers = 0;
-};
-TStep Type(const char* Text) { return {Text}; }
-TStep Press(Word Key, TInputModifiers Modifiers = 0) { return {nullptr, Key, Modifiers}; }
 const TStep Top = Press(VK_HOME, imCtrl);
 
 struct TMemoCase {
@@ -114,12 +93,7 @@ TEST_F(StdCtrlsMemoTest, KeystrokesEditTheLines) {
         ProcessPendingMessages();
         Counter.Changes = 0;
         InputFocus(Memo->GetHandle());
-        for (const auto& S : C.Steps) {
-            if (S.Typed)
-                InputTypeText(S.Typed);
-            else
-                InputKeyPress(S.Key, S.Modifiers);
-        }
+        Replay(C.Steps);
         ProcessPendingMessages();
         if (C.Lines) {
             EXPECT_EQ(LinesOf(), C.Lines);

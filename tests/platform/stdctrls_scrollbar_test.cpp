@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "control_fixture.h"
 #include "platform/classreg.h"
 #include "platform/input.h"
 #include "platform/stdctrls.h"
@@ -32,13 +33,11 @@ public:
     void Changed(TObject* Sender) { Changes.push_back(static_cast<TScrollBar*>(Sender)->GetPosition()); }
 };
 
-class StdCtrlsScrollBarTest : public ::testing::Test {
+class StdCtrlsScrollBarTest : public RootedControlsTest<> {
 protected:
     void SetUp() override {
         ResetWindowSystem();
-        Root = new TWinControl(nullptr);
-        Root->SetBounds(10, 10, 300, 100);
-        Root->HandleNeeded();
+        MakeRoot(Bounds(10, 10, 300, 100), false);
         Bar = new TScrollBar(Root);
         Bar->SetName("Bar");
         Bar->SetBounds(10, 10, 200, GetSystemMetrics(SM_CYHSCROLL));
@@ -47,10 +46,6 @@ protected:
         Bar->SetOnScroll(TScrollEvent::Bind<&TScrollRecorder::Scrolled>(&Recorder));
         Bar->SetOnChange(TNotifyEvent::Bind<&TScrollRecorder::Changed>(&Recorder));
     }
-    void TearDown() override {
-        Root->Free();
-        ResetWindowSystem();
-    }
 
 public:
     // A point on the bar, Along pixels from its left end, in screen coordinates.
@@ -58,7 +53,6 @@ public:
         const TRect R = GetWindowRect(Bar->GetHandle());
         return {R.Left + Along, R.Top + R.Height() / 2};
     }
-    TWinControl* Root = nullptr;
     TScrollBar* Bar = nullptr;
     TScrollRecorder Recorder;
 };

@@ -4,53 +4,14 @@
 
 #include "adapters/zelclasses.h"
 #include "core/zelregistry.h"
+#include "describe_support.h"
 #include "zel_test_support.h"
 
 using namespace zel_test;
 
 namespace {
 
-std::vector<std::string> SplitCompact(std::string_view Compact) {
-    std::vector<std::string> entries;
-    constexpr std::string_view separator = " · ";
-    while (!Compact.empty()) {
-        const std::size_t end = Compact.find(separator);
-        entries.emplace_back(Compact.substr(0, end));
-        Compact = end == std::string_view::npos ? std::string_view() : Compact.substr(end + separator.size());
-    }
-    return entries;
-}
-
-// The sections of a description: title -> entries.
-std::map<std::string, std::vector<std::string>> Sections(const std::string& Text) {
-    std::map<std::string, std::vector<std::string>> sections;
-    std::istringstream lines(Text);
-    std::string line, title;
-    std::getline(lines, line);  // the header
-    while (std::getline(lines, line)) {
-        if (line.rfind("  ", 0) == 0)
-            sections[title].push_back(line.substr(2));
-        else
-            sections[title = line];
-    }
-    return sections;
-}
-
-// What the adapters of a class chain describe, base adapters first.
-template <class... Adapters>
-std::map<std::string, std::vector<std::string>> Chain() {
-    std::map<std::string, std::vector<std::string>> lists{
-        {"Properties", {}}, {"Methods", {}}, {"Constructors", {}}, {"Events", {}}};
-    const auto append = [&](const TzelCompact& c) {
-        for (auto [title, compact] : {std::pair{"Properties", c.Properties}, std::pair{"Methods", c.Methods},
-                                      std::pair{"Constructors", c.Constructors}, std::pair{"Events", c.Events}}) {
-            const auto entries = SplitCompact(compact);
-            lists[title].insert(lists[title].end(), entries.begin(), entries.end());
-        }
-    };
-    (append(Adapters::Descriptors), ...);
-    return lists;
-}
+using namespace describe_support;
 
 TEST(Describe, ListsTheAdaptersMembersInTheirNotationAndOrder) {
     const TRun run = Zel({"describe", "tstringlist"});
