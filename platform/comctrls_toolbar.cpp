@@ -432,12 +432,15 @@ void TToolBar::CMControlListChange(TMessage& Message) {
     const auto Changed = static_cast<std::uintptr_t>(Message.WParam);
     std::unordered_set<const TControl*> Children;
     for (Integer I = 0; I < GetControlCount(); ++I) Children.insert(GetControls(I));
+    // The buttons tell the bar when they go, so only they are touched among those that left.
+    const std::unordered_set<const TControl*> Buttons(FButtons.begin(), FButtons.end());
     std::vector<TControl*> Kept;
     std::unordered_set<const TControl*> Known;
     for (TControl* C : FFlow) {
         const bool Leaving = !Inserting && reinterpret_cast<std::uintptr_t>(C) == Changed;
         if (Leaving || !Children.contains(C)) {
-            if (auto* B = dynamic_cast<TToolButton*>(C)) {
+            if (Buttons.contains(C)) {
+                auto* B = static_cast<TToolButton*>(C);
                 B->FToolBar = nullptr;
                 B->FHot = false;
                 if (FHotButton == B) FHotButton = nullptr;
@@ -896,6 +899,17 @@ void TToolBar::SetChildOrder(TComponent* Child, Integer Order) {
     TControl* C = *It;
     FFlow.erase(It);
     FFlow.insert(FFlow.begin() + std::clamp<Integer>(Order, 0, static_cast<Integer>(FFlow.size())), C);
+    ButtonsFromFlow();
+    UpdateButtons();
+}
+
+void TToolBar::ControlBoundsChanged(TControl* Child) {
+    TToolWindow::ControlBoundsChanged(Child);
+    if (FLayingOut || Destroying() || GetComponentState().Contains(csLoading)) return;
+    const auto It = std::find(FFlow.begin(), FFlow.end(), Child);
+    if (It == FFlow.end()) return;
+    FFlow.erase(It);
+    FFlow.insert(FFlow.begin() + static_cast<std::ptrdiff_t>(FlowIndexAt(Child, FFlow)), Child);
     ButtonsFromFlow();
     UpdateButtons();
 }

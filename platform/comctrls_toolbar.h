@@ -223,6 +223,9 @@ protected:
     bool CanAutoSize(Integer& NewWidth, Integer& NewHeight) override;
     void GetChildren(TGetChildProc Proc, TComponent* Root) override;
     void SetChildOrder(TComponent* Child, Integer Order) override;
+    // A control of the flow moved by code (or dragged by a designer) takes the place its new
+    // position gives it, as a control placed there does; the bar's own placing is no move.
+    void ControlBoundsChanged(TControl* Child) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void DoStartDock(TDragDockObject*& DragObject) override;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,17 @@ protected:
         for (TToolButton* B : Buttons) Down.push_back(B->GetDown());
         return Down;
     }
+    // A pop-up menu of the form with an item per caption, each item's click heard by ItemSink.
+    TPopupMenu* MakeMenu(std::initializer_list<const char*> Captions, TBarSink* ItemSink = nullptr) {
+        auto* Menu = new TPopupMenu(Form);
+        for (const char* Caption : Captions) {
+            auto* Item = new TMenuItem(Form);
+            Item->SetCaption(Caption);
+            if (ItemSink) Item->SetOnClick(TNotifyEvent::Bind<&TBarSink::Click>(ItemSink));
+            Menu->GetItems()->Add(Item);
+        }
+        return Menu;
+    }
     // The screen point of a shown pop-up menu's item.
     static TPoint ItemPoint(TPopupMenu* Menu, Integer Index) {
         const MenuDetail::TPopupLayout Layout = MenuDetail::LayoutPopup(Menu, Menu->GetItems());
@@ -163,14 +175,8 @@ TEST_F(ToolBarTest, DropDownMenusOpenBelowTheButtonFromTheArrowOrFromAPlainButto
         {"the face of a drop-down button clicks it", tbsDropDown, false, false},
         {"a plain button with a menu opens it", tbsButton, false, true},
     };
-    auto* Menu = new TPopupMenu(Form);
     TBarSink ItemSink;
-    for (const char* Caption : {"First", "Second"}) {
-        auto* Item = new TMenuItem(Form);
-        Item->SetCaption(Caption);
-        Item->SetOnClick(TNotifyEvent::Bind<&TBarSink::Click>(&ItemSink));
-        Menu->GetItems()->Add(Item);
-    }
+    TPopupMenu* Menu = MakeMenu({"First", "Second"}, &ItemSink);
     Add(tbsButton, "Before");
     TToolButton* Drop = Add(tbsButton, "Drop");
     Drop->SetDropdownMenu(Menu);
@@ -205,14 +211,8 @@ TEST_F(ToolBarTest, DropDownMenusOpenBelowTheButtonFromTheArrowOrFromAPlainButto
 }
 
 TEST_F(ToolBarTest, ADropDownButtonShowsPressedWhileItsMenuShowsHoweverItCloses) {
-    auto* Menu = new TPopupMenu(Form);
     TBarSink ItemSink;
-    for (const char* Caption : {"First", "Second"}) {
-        auto* Item = new TMenuItem(Form);
-        Item->SetCaption(Caption);
-        Item->SetOnClick(TNotifyEvent::Bind<&TBarSink::Click>(&ItemSink));
-        Menu->GetItems()->Add(Item);
-    }
+    TPopupMenu* Menu = MakeMenu({"First", "Second"}, &ItemSink);
     TToolButton* Drop = Add(tbsDropDown, "Drop");
     Drop->SetDropdownMenu(Menu);
     TToolButton* Other = Add(tbsButton, "Other");
@@ -315,6 +315,15 @@ TEST_F(ToolBarTest, OtherControlsStandInTheButtonFlowWhereTheirPositionPutsThem)
     Edit->Free();
     EXPECT_EQ(Buttons[2]->GetLeft(), 40 + 2 * 23);
     EXPECT_EQ(Bar->GetFlowControls().size(), 7u);
+
+    // Moved by code, a button or a control takes the place its new position gives it.
+    Buttons[3]->SetLeft(1);
+    EXPECT_EQ(Bar->GetFlowControls().front(), Buttons[3]);
+    EXPECT_EQ(Bar->GetButtons(0), Buttons[3]);
+    EXPECT_EQ(Buttons[3]->GetLeft(), 0) << "and the bar places it there";
+    Lead->SetLeft(Buttons[2]->GetLeft() + 2);
+    EXPECT_EQ(Bar->GetFlowControls(),
+              (std::vector<TControl*>{Buttons[3], Buttons[0], Buttons[1], Lead, Buttons[2], Bar->GetButtons(4), Combo}));
 }
 
 TEST_F(ToolBarTest, ButtonsWrapIntoRowsAndAnAutoSizedBarTakesTheirHeight) {
@@ -758,12 +767,7 @@ TEST_F(ToolBarTest, ABarWithAnEditInItsFlowAndADropDownButtonPressedUnderItsMenu
     Combo->SetBounds(1000, 2, 70, Combo->GetHeight());
     Combo->SetParent(Bar);
     Combo->SetText("100%");
-    auto* Menu = new TPopupMenu(Form);
-    for (const char* Caption : {"&Details", "&List"}) {
-        auto* Item = new TMenuItem(Form);
-        Item->SetCaption(Caption);
-        Menu->GetItems()->Add(Item);
-    }
+    TPopupMenu* Menu = MakeMenu({"&Details", "&List"});
     More->SetDropdownMenu(Menu);
     Show();
     ClickAt(More->ClientToScreen({More->GetWidth() - 4, More->GetHeight() / 2}));
