@@ -100,8 +100,8 @@ TEST_F(TrackBarTest, TheThumbFollowsTheMouseAndAClickBesideItPages) {
 }
 
 TEST_F(TrackBarTest, HoldingTheChannelPagesOnTheClockUntilTheThumbReachesTheMouse) {
+    Root->SetHeight(260);  // room for the bar turned upright
     const HWND Wnd = Bar->GetHandle();
-    const Integer Y = (Bar->ThumbRect().Top + Bar->ThumbRect().Bottom) / 2;
     auto Pass = [](Cardinal Ms) {
         GetVirtualClock()->Advance(Ms);
         ProcessPendingMessages();
@@ -116,6 +116,7 @@ TEST_F(TrackBarTest, HoldingTheChannelPagesOnTheClockUntilTheThumbReachesTheMous
         Integer MoveTo;   // where the mouse goes after the first repeat, -1 for nowhere
         std::vector<TStep> Held;
         std::vector<Integer> AfterRelease;
+        TTrackBarOrientation Orientation = trHorizontal;
     } Cases[] = {
         // A page at the press, the first repeat 400 ms later, then every 100 ms; the thumb stops
         // on the mouse (here at Max, which ends it anyway).
@@ -124,12 +125,21 @@ TEST_F(TrackBarTest, HoldingTheChannelPagesOnTheClockUntilTheThumbReachesTheMous
         {"towards Min, stopped by the thumb", 1, -1, {{0, {3}}, {400, {3, 1}}, {500, {3, 1}}}, {3, 1}},
         // The mouse goes back onto the thumb after the first repeat: no more pages.
         {"the mouse onto the thumb", 10, 9, {{0, {7}}, {400, {7, 9}}, {300, {7, 9}}}, {7, 9}},
+        {"a vertical bar, towards Max below", 10, -1, {{0, {7}}, {400, {7, 9}}, {100, {7, 9, 10}}}, {7, 9, 10},
+         trVertical},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
+        Bar->SetOrientation(C.Orientation);
         Bar->SetPosition(5);
         Counter.Seen.clear();
-        const TPoint At{Bar->PositionToPixel(C.PressAt), Y};
+        // A point on the channel's middle line, at a position's pixel along it.
+        const TRect Thumb = Bar->ThumbRect();
+        auto OnChannel = [&](Integer Position) {
+            return C.Orientation == trHorizontal ? TPoint{Bar->PositionToPixel(Position), (Thumb.Top + Thumb.Bottom) / 2}
+                                                 : TPoint{(Thumb.Left + Thumb.Right) / 2, Bar->PositionToPixel(Position)};
+        };
+        const TPoint At = OnChannel(C.PressAt);
         InputMouseMove(Wnd, At);
         InputMouseDown(Wnd, At);
         ProcessPendingMessages();
@@ -138,7 +148,7 @@ TEST_F(TrackBarTest, HoldingTheChannelPagesOnTheClockUntilTheThumbReachesTheMous
             Pass(S.Ms);
             EXPECT_EQ(Counter.Seen, S.Seen) << "after " << S.Ms << " ms more";
             if (C.MoveTo >= 0 && !Moved && Counter.Seen.size() == 2) {
-                InputMouseMove(Wnd, {Bar->PositionToPixel(C.MoveTo), Y});
+                InputMouseMove(Wnd, OnChannel(C.MoveTo));
                 ProcessPendingMessages();
                 Moved = true;
             }
@@ -150,9 +160,10 @@ TEST_F(TrackBarTest, HoldingTheChannelPagesOnTheClockUntilTheThumbReachesTheMous
     }
 
     // Released before the first repeat: the one page of the press.
+    Bar->SetOrientation(trHorizontal);
     Bar->SetPosition(5);
     Counter.Seen.clear();
-    InputClick(Wnd, {Bar->PositionToPixel(10), Y});
+    InputClick(Wnd, {Bar->PositionToPixel(10), (Bar->ThumbRect().Top + Bar->ThumbRect().Bottom) / 2});
     Pass(2000);
     EXPECT_EQ(Counter.Seen, (std::vector<Integer>{7}));
 }
