@@ -179,10 +179,11 @@ private:
 // TMonthCalendar: one month, or as many as fit in the control, each with a title (the month and
 // the year; the first and last titles of the top row carry the paging arrows), the week-day
 // header from FirstDayOfWeek, week numbers, the neighbour months' trailing days greyed, today
-// circled, the chosen day or range highlighted and the bold days the application names. The
-// mouse chooses a day, Shift or a drag a range (MultiSelect, within MaxSelectRange); the arrows
-// page by MonthDelta (the wheel by a month); the keys move the day (arrows), the month (PageUp/PageDown) and to the
-// month's first or last day (Home/End), Shift extending a range.
+// circled, the chosen day or range highlighted and the bold days the application names, inside
+// a border of BorderWidth in the control's colour. The mouse chooses a day, Shift or a drag a
+// range (MultiSelect, within MaxSelectRange); the arrows page by MonthDelta (the wheel by a
+// month); the keys move the day (arrows), the month (PageUp/PageDown) and to the month's first or
+// last day (Home/End), Shift extending a range. A choice by the mouse or a key fires OnClick.
 
 class TMonthCalendar : public TCommonCalendar {
     ZEL_CLASS(TMonthCalendar, TCommonCalendar)
@@ -254,6 +255,7 @@ protected:
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     void FontChanged(TObject* Sender) override;
+    void AlignControls(TControl* AControl, TRect& Rect) override;
     void WMGetDlgCode(TMessage& Message);
 
     // The user chose Day (a range from the anchor with Extend); the months follow it.
@@ -275,6 +277,8 @@ private:
     };
     // Measured once per font; the week numbers and the today line are counted in each time.
     TMetrics Metrics();
+    // The calendar inside its border (BorderWidth in the control's colour all round).
+    TRect ContentRect() const;
     void LayOut();
     TRect MonthRect(Integer Index);
     TDateTime MonthAt(Integer Index) const;  // the first day of the Index-th month shown

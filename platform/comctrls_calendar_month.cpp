@@ -102,10 +102,22 @@ TMonthCalendar::TMetrics TMonthCalendar::Metrics() {
     return M;
 }
 
+TRect TMonthCalendar::ContentRect() const {
+    // The border lies inside the bounds, as wide as BorderWidth, but never more than the room.
+    const Integer B = std::clamp<Integer>(GetBorderWidth(), 0, std::min(FWidth, FHeight) / 2);
+    return Rect(B, B, FWidth - B, FHeight - B);
+}
+
 void TMonthCalendar::LayOut() {
     const TMetrics M = Metrics();
-    FColumns = std::max<Integer>(1, (FWidth - 2) / M.MonthWidth);
-    FRows = std::max<Integer>(1, (FHeight - 2 - M.Today) / M.MonthHeight);
+    const TRect Content = ContentRect();
+    FColumns = std::max<Integer>(1, (Content.Width() - 2) / M.MonthWidth);
+    FRows = std::max<Integer>(1, (Content.Height() - 2 - M.Today) / M.MonthHeight);
+}
+
+void TMonthCalendar::AlignControls(TControl* AControl, TRect& Rect) {
+    LayOut();  // a new BorderWidth realigns: the months fit in what is left
+    TCommonCalendar::AlignControls(AControl, Rect);
 }
 
 void TMonthCalendar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
@@ -115,8 +127,9 @@ void TMonthCalendar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Inte
 
 bool TMonthCalendar::CanAutoSize(Integer& NewWidth, Integer& NewHeight) {
     const TMetrics M = Metrics();
-    NewWidth = M.MonthWidth + 2;
-    NewHeight = M.MonthHeight + M.Today + 2;
+    const Integer Border = 2 * std::max<Integer>(GetBorderWidth(), 0);
+    NewWidth = M.MonthWidth + 2 + Border;
+    NewHeight = M.MonthHeight + M.Today + 2 + Border;
     return true;
 }
 
@@ -129,9 +142,10 @@ void TMonthCalendar::FontChanged(TObject* Sender) {
 
 TRect TMonthCalendar::MonthRect(Integer Index) {
     const TMetrics M = Metrics();
-    const Integer Left = std::max<Integer>(1, (FWidth - FColumns * M.MonthWidth) / 2);
+    const TRect Content = ContentRect();
+    const Integer Left = Content.Left + std::max<Integer>(1, (Content.Width() - FColumns * M.MonthWidth) / 2);
     const Integer Col = Index % FColumns, Row = Index / FColumns;
-    return Bounds(Left + Col * M.MonthWidth, 1 + Row * M.MonthHeight, M.MonthWidth, M.MonthHeight);
+    return Bounds(Left + Col * M.MonthWidth, Content.Top + 1 + Row * M.MonthHeight, M.MonthWidth, M.MonthHeight);
 }
 
 TRect TMonthCalendar::TodayRect() {
@@ -228,10 +242,16 @@ void TMonthCalendar::PaintWindow(HDC DC) {
         const bool Enabled = IsEnabledInParents();
         C->GetFont()->Assign(FFont);
         C->GetBrush()->SetStyle(bsSolid);
+        // The border in the control's colour around the calendar, which has its frame.
+        const TRect Content = ContentRect();
+        if (Content != Rect(0, 0, FWidth, FHeight)) {
+            C->GetBrush()->SetColor(FColor);
+            C->FillRect(Rect(0, 0, FWidth, FHeight));
+        }
         C->GetBrush()->SetColor(Colors->GetBackColor());
-        C->FillRect(Rect(0, 0, FWidth, FHeight));
+        C->FillRect(Content);
         C->GetBrush()->SetColor(static_cast<TColor>(Focused() ? Theme().Accent : Theme().Border));
-        C->FrameRect(Rect(0, 0, FWidth, FHeight));
+        C->FrameRect(Content);
 
         auto Text = [&](const TRect& R, const String& S, TColor Color, bool Bold) {
             C->GetFont()->SetStyle(Bold ? TFontStyles{fsBold} : TFontStyles{});
@@ -418,8 +438,13 @@ bool TMonthCalendar::MoveByKey(Word Key, TShiftState Shift) {
 }
 
 void TMonthCalendar::KeyDown(Word& Key, TShiftState Shift) {
-    TCommonCalendar::KeyDown(Key, Shift);
-    if (Key != 0 && MoveByKey(Key, Shift)) Key = 0;
+    TCommonCalendar::KeyDown(Key, Shift);  // OnKeyDown first: it may take the key
+    if (Key == 0) return;
+    const TDateTime Before = FDateTime, BeforeEnd = FEndDate;
+    if (!MoveByKey(Key, Shift)) return;
+    Key = 0;
+    // A day the user moved to is a choice as a click is: OnClick, once the new day is in place.
+    if (FDateTime != Before || FEndDate != BeforeEnd) Click();
 }
 
 void TMonthCalendar::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS; }

@@ -80,7 +80,7 @@ void TToolButton::Publish(TClassBuilder<TToolButton>& c) {
 }
 
 bool TToolButton::GetPressed() const noexcept {
-    return FPressed || (FToolBar && FToolBar->FMenuButton == this);
+    return FPressed || (FToolBar && (FToolBar->FMenuButton == this || FToolBar->FDropdownButton == this));
 }
 
 Integer TToolButton::GetIndex() const {
@@ -238,6 +238,7 @@ bool TToolButton::CheckMenuDropdown() {
         const TPoint At = const_cast<TToolButton*>(this)->ClientToScreen({0, FHeight});
         FDropdownMenu->SetPopupComponent(this);
         FDropdownMenu->Popup(At.X, At.Y);
+        if (FToolBar && FDropdownMenu) FToolBar->HoldDropdown(this, FDropdownMenu);
         return true;
     }
     if (FMenuItem && FMenuItem->GetCount() > 0 && FToolBar) return FToolBar->TrackMenu(this);
@@ -365,15 +366,20 @@ TToolBar::TToolBar(TComponent* AOwner)
 TToolBar::~TToolBar() {
     // A drag of the bar ends while its dock object is still here.
     controls_detail::DragForget(this);
+    ReleaseDropdown();
     for (TToolButton* B : FButtons) B->FToolBar = nullptr;
     FButtons.clear();
+    FFlow.clear();
     FHotButton = nullptr;
     FMenuButton = nullptr;
 }
 
 // A sub-menu the bar opened closes with it: its commands would come back to a window that is gone.
+// So does a button's drop-down menu, whose window the bar listens to.
 void TToolBar::BeforeDestruction() {
     CloseMenuItemPopup(FMenuShown);
+    if (FDropdownWnd && FDropdownMenu) FDropdownMenu->CloseMenu();
+    ReleaseDropdown();
     TToolWindow::BeforeDestruction();
 }
 
@@ -426,39 +432,108 @@ void TToolBar::CMControlListChange(TMessage& Message) {
     const auto Changed = static_cast<std::uintptr_t>(Message.WParam);
     std::unordered_set<const TControl*> Children;
     for (Integer I = 0; I < GetControlCount(); ++I) Children.insert(GetControls(I));
-    std::vector<TToolButton*> Kept;
+    // The buttons tell the bar when they go, so only they are touched among those that left.
+    const std::unordered_set<const TControl*> Buttons(FButtons.begin(), FButtons.end());
+    std::vector<TControl*> Kept;
     std::unordered_set<const TControl*> Known;
-    for (TToolButton* B : FButtons) {
-        const bool Leaving = !Inserting && reinterpret_cast<std::uintptr_t>(B) == Changed;
-        if (Leaving || !Children.contains(B)) {
-            B->FToolBar = nullptr;
-            B->FHot = false;
-            if (FHotButton == B) FHotButton = nullptr;
-            if (FMenuButton == B) FMenuButton = nullptr;
+    for (TControl* C : FFlow) {
+        const bool Leaving = !Inserting && reinterpret_cast<std::uintptr_t>(C) == Changed;
+        if (Leaving || !Children.contains(C)) {
+            if (Buttons.contains(C)) {
+                auto* B = static_cast<TToolButton*>(C);
+                B->FToolBar = nullptr;
+                B->FHot = false;
+                if (FHotButton == B) FHotButton = nullptr;
+                if (FMenuButton == B) FMenuButton = nullptr;
+                if (FDropdownButton == B) FDropdownButton = nullptr;
+            }
             continue;
         }
-        Kept.push_back(B);
-        Known.insert(B);
+        Kept.push_back(C);
+        Known.insert(C);
     }
+    // New buttons come last (SetChildOrder moves them); another control placed by code stands
+    // where its position puts it among the others. A form being read gives its order.
+    const bool Loading = GetComponentState().Contains(csLoading);
     for (Integer I = 0; I < GetControlCount(); ++I) {
         TControl* C = GetControls(I);
         if (Known.contains(C) || (!Inserting && reinterpret_cast<std::uintptr_t>(C) == Changed)) continue;
         if (auto* B = dynamic_cast<TToolButton*>(C)) {
             B->FToolBar = this;
             Kept.push_back(B);
+        } else if (Loading || C->GetComponentState().Contains(csLoading)) {
+            Kept.push_back(C);
+        } else {
+            Kept.insert(Kept.begin() + static_cast<std::ptrdiff_t>(FlowIndexAt(C, Kept)), C);
         }
+        Known.insert(C);
     }
-    FButtons = std::move(Kept);
+    FFlow = std::move(Kept);
+    ButtonsFromFlow();
     UpdateButtons();
 }
 
+void TToolBar::ButtonsFromFlow() {
+    FButtons.clear();
+    for (TControl* C : FFlow)
+        if (auto* B = dynamic_cast<TToolButton*>(C)) FButtons.push_back(B);
+}
+
+std::size_t TToolBar::FlowIndexAt(const TControl* Control, const std::vector<TControl*>& Flow) const {
+    // Before the first shown control of a later row, or of its row whose middle lies right of it.
+    const TRect At = Control->GetBoundsRect();
+    for (std::size_t I = 0; I < Flow.size(); ++I) {
+        if (!Flow[I]->GetVisible()) continue;
+        const TRect R = Flow[I]->GetBoundsRect();
+        if (R.Top >= At.Bottom) return I;
+        const bool SameRow = R.Top < At.Bottom && At.Top < R.Bottom;
+        if (SameRow && (R.Left + R.Right) / 2 > At.Left) return I;
+    }
+    return Flow.size();
+}
+
 void TToolBar::RemoveButton(TToolButton* Button) {
-    auto It = std::find(FButtons.begin(), FButtons.end(), Button);
-    if (It != FButtons.end()) FButtons.erase(It);
+    // Only addresses are compared: while the bar's owner goes, its other controls may be gone
+    // already without telling it (a bar that goes hears no list changes).
+    std::erase(FFlow, static_cast<TControl*>(Button));
+    std::erase(FButtons, Button);
     Button->FToolBar = nullptr;
     if (FHotButton == Button) FHotButton = nullptr;
     if (FMenuButton == Button) FMenuButton = nullptr;
+    if (FDropdownButton == Button) FDropdownButton = nullptr;
     if (!Destroying()) UpdateButtons();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drop-down menus: a pop-up menu closes by a choice, Escape or a press elsewhere, and its window
+// goes in every case, so the bar listens to that window to put the button up again.
+
+void TToolBar::HoldDropdown(TToolButton* Button, TPopupMenu* Menu) {
+    ReleaseDropdown();
+    const HWND Wnd = Menu->GetPopupWindow();
+    if (!Wnd) return;  // nothing showed
+    FDropdownWnd = Wnd;
+    FDropdownMenu = Menu;
+    FDropdownWndProc = ::SetWindowProc(Wnd, TWindowProc::Bind<&TToolBar::DropdownWndProc>(this));
+    FDropdownButton = Button;
+    Button->StateChanged();
+}
+
+void TToolBar::ReleaseDropdown() {
+    if (!FDropdownWnd) return;
+    // Given back only while ours is still in place: whoever hooked it since keeps ours inside.
+    if (IsWindow(FDropdownWnd) && ::GetWindowProc(FDropdownWnd) == TWindowProc::Bind<&TToolBar::DropdownWndProc>(this))
+        ::SetWindowProc(FDropdownWnd, FDropdownWndProc);
+    FDropdownWnd = 0;
+    FDropdownMenu = nullptr;
+    FDropdownWndProc = {};
+    if (TToolButton* B = std::exchange(FDropdownButton, nullptr)) B->StateChanged();
+}
+
+void TToolBar::DropdownWndProc(HWND Wnd, TMessage& Message) {
+    const TWindowProc Own = FDropdownWndProc;
+    if (Message.Msg == WM_DESTROY) ReleaseDropdown();
+    CallWindowProc(Own, Wnd, Message);
 }
 
 void TToolBar::SetButtonHeight(Integer Value) {
@@ -741,32 +816,48 @@ TSize TToolBar::ButtonSize(const TToolButton* Button) const {
     return SizeOfButton(Self, Button, CellMetrics(Self, FButtons));
 }
 
-Integer TToolBar::LayOut(Integer Width, bool Place) {
+TToolBar::TFlowSize TToolBar::LayOut(Integer Width, bool Place) {
     TRect R{0, 0, Width, GetHeight()};
     AdjustClientRect(R);
     const TCellMetrics M = CellMetrics(this, FButtons);
     const bool Designing = GetComponentState().Contains(csDesigning);
-    Integer X = R.Left + FIndent, Y = R.Top, Rows = 1;
+    struct TSpot {
+        TControl* Control;
+        Integer X, Row;
+        TSize Size;
+    };
+    std::vector<TSpot> Spots;
+    std::vector<Integer> RowHeights{M.Cell.cy};
+    const Integer Start = R.Left + FIndent;
+    Integer X = Start;
     bool RowEmpty = true;
-    for (TToolButton* B : FButtons) {
-        if (!B->GetVisible() && !Designing) continue;
-        const TSize S = SizeOfButton(this, B, M);
-        if (FWrapable && !RowEmpty && X + S.cx > R.Right) {
-            X = R.Left + FIndent;
-            Y += M.Cell.cy;
-            ++Rows;
-        }
-        if (Place) B->SetBounds(X, Y, S.cx, S.cy);
+    auto NewRow = [&] {
+        X = Start;
+        RowHeights.push_back(M.Cell.cy);
+    };
+    for (TControl* C : FFlow) {
+        if (!C->GetVisible() && !Designing) continue;
+        auto* B = dynamic_cast<TToolButton*>(C);
+        // A button takes its cell; another control keeps its own size.
+        const TSize S = B ? SizeOfButton(this, B, M) : TSize{C->GetWidth(), C->GetHeight()};
+        if (FWrapable && !RowEmpty && X + S.cx > R.Right) NewRow();
+        Spots.push_back({C, X, static_cast<Integer>(RowHeights.size()) - 1, S});
+        RowHeights.back() = std::max(RowHeights.back(), S.cy);
         X += S.cx;
         RowEmpty = false;
-        if (B->FWrap && B != FButtons.back()) {
-            X = R.Left + FIndent;
-            Y += M.Cell.cy;
-            ++Rows;
+        if (B && B->FWrap && C != FFlow.back()) {
+            NewRow();
             RowEmpty = true;
         }
     }
-    return Rows;
+    std::vector<Integer> RowTops{R.Top};
+    for (Integer H : RowHeights) RowTops.push_back(RowTops.back() + H);
+    if (Place)
+        for (const TSpot& S : Spots) {
+            const auto Row = static_cast<std::size_t>(S.Row);
+            S.Control->SetBounds(S.X, RowTops[Row] + (RowHeights[Row] - S.Size.cy) / 2, S.Size.cx, S.Size.cy);
+        }
+    return {static_cast<Integer>(RowHeights.size()), RowTops.back() - R.Top};
 }
 
 void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {
@@ -774,7 +865,7 @@ void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {
     if (FLayingOut) return;
     FLayingOut = true;
     try {
-        FRowCount = LayOut(GetWidth(), true);
+        FRowCount = LayOut(GetWidth(), true).Rows;
     } catch (...) {
         FLayingOut = false;
         throw;
@@ -783,34 +874,43 @@ void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {
 }
 
 bool TToolBar::CanAutoSize(Integer& NewWidth, Integer& NewHeight) {
-    const TCellMetrics M = CellMetrics(this, FButtons);
+    if (Destroying()) return false;  // the flow may hold controls that went
     TRect R{0, 0, NewWidth, 0};
     AdjustClientRect(R);
-    NewHeight = LayOut(NewWidth, false) * M.Cell.cy + R.Top - R.Bottom;
+    NewHeight = LayOut(NewWidth, false).Height + R.Top - R.Bottom;
     return true;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Streaming: buttons in button order, then the other controls.
+// Streaming: the buttons and the other controls in the order they stand.
 
 void TToolBar::GetChildren(TGetChildProc Proc, TComponent* Root) {
     if (Root == this)
         for (Integer I = 0; I < GetComponentCount(); ++I)
             if (!GetComponents(I)->HasParent()) Proc(GetComponents(I));
-    for (TToolButton* B : std::vector<TToolButton*>(FButtons))
-        if (B->GetOwner() == Root) Proc(B);
-    for (Integer I = 0; I < GetControlCount(); ++I) {
-        TControl* C = GetControls(I);
-        if (C->GetOwner() == Root && !dynamic_cast<TToolButton*>(C)) Proc(C);
-    }
+    for (TControl* C : std::vector<TControl*>(FFlow))
+        if (C->GetOwner() == Root) Proc(C);
 }
 
+// Order counts the controls of the flow, buttons and others alike.
 void TToolBar::SetChildOrder(TComponent* Child, Integer Order) {
-    auto It = std::find(FButtons.begin(), FButtons.end(), Child);
-    if (It == FButtons.end()) return TToolWindow::SetChildOrder(Child, Order);
-    TToolButton* B = *It;
-    FButtons.erase(It);
-    FButtons.insert(FButtons.begin() + std::clamp<Integer>(Order, 0, GetButtonCount()), B);
+    auto It = std::find(FFlow.begin(), FFlow.end(), Child);
+    if (It == FFlow.end()) return TToolWindow::SetChildOrder(Child, Order);
+    TControl* C = *It;
+    FFlow.erase(It);
+    FFlow.insert(FFlow.begin() + std::clamp<Integer>(Order, 0, static_cast<Integer>(FFlow.size())), C);
+    ButtonsFromFlow();
+    UpdateButtons();
+}
+
+void TToolBar::ControlBoundsChanged(TControl* Child) {
+    TToolWindow::ControlBoundsChanged(Child);
+    if (FLayingOut || Destroying() || GetComponentState().Contains(csLoading)) return;
+    const auto It = std::find(FFlow.begin(), FFlow.end(), Child);
+    if (It == FFlow.end()) return;
+    FFlow.erase(It);
+    FFlow.insert(FFlow.begin() + static_cast<std::ptrdiff_t>(FlowIndexAt(Child, FFlow)), Child);
+    ButtonsFromFlow();
     UpdateButtons();
 }
 

@@ -1,8 +1,10 @@
 // Tool bars: a row (or rows) of tool buttons on a tool window. A button is a push button, a check
 // button (alone, or grouped so that one of its group stays down), a drop-down button with an arrow
-// that opens its menu, or a separator or divider between the others. The bar lays its buttons out
-// in ButtonWidth x ButtonHeight cells (wider where captions need it), wraps them into rows when
-// Wrapable, paints them flat and hot-tracked or raised, and lets custom-draw handlers take over.
+// that opens its menu (drawn pressed while it shows), or a separator or divider between the
+// others. Other controls on the bar (an edit, a combo box) stand in the same flow. The bar lays
+// its buttons out in ButtonWidth x ButtonHeight cells (wider where captions need it), wraps them
+// into rows when Wrapable, paints them flat and hot-tracked or raised, and lets custom-draw
+// handlers take over.
 #pragma once
 
 #include <memory>
@@ -91,7 +93,7 @@ public:
     void SetStyle(TToolButtonStyle Value);
 
     // Whether the mouse is over the button (a flat bar paints it raised), and whether it is
-    // held pressed or its sub-menu shows.
+    // held pressed or its drop-down menu or sub-menu shows.
     bool GetHot() const noexcept { return FHot; }
     bool GetPressed() const noexcept;
     // The arrow part of a drop-down button (client coordinates), empty for the other styles.
@@ -208,6 +210,9 @@ public:
 
     // The size a button takes on this bar.
     TSize ButtonSize(const TToolButton* Button) const;
+    // The bar's controls in the order they stand: the buttons (Buttons[] in the same order) and
+    // the other controls among them.
+    const std::vector<TControl*>& GetFlowControls() const noexcept { return FFlow; }
     // Lays the buttons out again (rows, sizes) and repaints.
     void UpdateButtons();
 
@@ -218,6 +223,9 @@ protected:
     bool CanAutoSize(Integer& NewWidth, Integer& NewHeight) override;
     void GetChildren(TGetChildProc Proc, TComponent* Root) override;
     void SetChildOrder(TComponent* Child, Integer Order) override;
+    // A control of the flow moved by code (or dragged by a designer) takes the place its new
+    // position gives it, as a control placed there does; the bar's own placing is no move.
+    void ControlBoundsChanged(TControl* Child) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void DoStartDock(TDragDockObject*& DragObject) override;
@@ -237,11 +245,24 @@ protected:
 private:
     friend class TToolButton;
     void RemoveButton(TToolButton* Button);
+    // Buttons[] are the tool buttons of the flow, in its order.
+    void ButtonsFromFlow();
+    // Where a control placed on the bar by code goes: before the first one it lies before.
+    std::size_t FlowIndexAt(const TControl* Control, const std::vector<TControl*>& Flow) const;
+    // A button's drop-down menu shows: the button stays pressed until the menu's window goes.
+    void HoldDropdown(TToolButton* Button, TPopupMenu* Menu);
+    void ReleaseDropdown();
+    void DropdownWndProc(HWND Wnd, TMessage& Message);
     void HotChanged(TToolButton* Button);
     void ImagesChanged(TObject* Sender);
     void SetImageList(TCustomImageList*& Field, TChangeLink* Link, TCustomImageList* Value);
-    // Where each visible button goes, row by row, from the client area's top left; the rows.
-    Integer LayOut(Integer Width, bool Place);
+    // Where each visible control of the flow goes, row by row, from the client area's top left:
+    // a row is as high as a button or its highest control, each centred in it.
+    struct TFlowSize {
+        Integer Rows = 1;
+        Integer Height = 0;
+    };
+    TFlowSize LayOut(Integer Width, bool Place);
     void PaintButton(TToolButton* Button, const TRect& R, TTBCustomDrawFlags Flags);
     void ClearMenuButtons();
     bool OpenMenu(TToolButton* Button, bool HotFirst);
@@ -252,6 +273,7 @@ private:
     bool MenuTrackStep(Integer Step);
     void MenuTrackClosed(TObject* Sender);
 
+    std::vector<TControl*> FFlow;
     std::vector<TToolButton*> FButtons;
     std::unique_ptr<TControlCanvas> FCanvas;
     std::unique_ptr<TToolBarDockObject> FDockObject;
@@ -263,6 +285,12 @@ private:
     TMenuItem* FMenuShown = nullptr;     // the item whose sub-menu the bar opened, while it shows
     TToolButton* FMenuButton = nullptr;  // that item's button, drawn pressed
     TToolButton* FHotButton = nullptr;
+    // The drop-down menu shown by a button, its window (hooked to hear it go) and that window's
+    // own procedure.
+    TToolButton* FDropdownButton = nullptr;
+    TPopupMenu* FDropdownMenu = nullptr;
+    HWND FDropdownWnd = 0;
+    TWindowProc FDropdownWndProc;
     Integer FButtonWidth = 23;
     Integer FButtonHeight = 22;
     Integer FIndent = 0;

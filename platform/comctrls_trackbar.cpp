@@ -30,6 +30,7 @@ TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner) {
 
 void TTrackBar::Publish(TClassBuilder<TTrackBar>& c) {
     c.Message<WM_GETDLGCODE, &TTrackBar::WMGetDlgCode>();
+    c.Message<WM_TIMER, &TTrackBar::WMTimer>();
     PublishInherited(c, igAlign | igCtl3D | igTabStop | igFocusEvents | igKeyEvents | igNoBiDi);
     c.Property<&TTrackBar::GetBorderWidth, &TTrackBar::SetBorderWidth>("BorderWidth").Default(0);
     c.Property<&TTrackBar::GetLineSize, &TTrackBar::SetLineSize>("LineSize").Default(1);
@@ -210,10 +211,12 @@ void TTrackBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Int
         if (FSliderVisible && PtInRect(Thumb, Point(X, Y))) {
             FDragging = true;
             FGrab = Along - Centre;
-        } else if (Along < Centre) {
-            SetPosition(FPosition - FPageSize);
-        } else if (Along > Centre) {
-            SetPosition(FPosition + FPageSize);
+        } else if (Along != Centre) {
+            // A page towards the press at once, then more on the clock while it is held.
+            FPageDirection = Along < Centre ? -1 : 1;
+            FPageMouse = Along;
+            if (HandleAllocated()) FPageRepeat.Start(GetHandle());
+            SetPosition(FPosition + FPageDirection * FPageSize);
         }
     }
     TWinControl::MouseDown(Button, Shift, X, Y);
@@ -221,12 +224,28 @@ void TTrackBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Int
 
 void TTrackBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     if (FDragging) SetPosition(PixelToPosition((Horizontal() ? X : Y) - FGrab));
+    if (FPageRepeat.Active()) FPageMouse = Horizontal() ? X : Y;
     TWinControl::MouseMove(Shift, X, Y);
 }
 
 void TTrackBar::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    if (Button == mbLeft) FDragging = false;
+    if (Button == mbLeft) {
+        FDragging = false;
+        FPageRepeat.Stop();
+    }
     TWinControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TTrackBar::WMTimer(TMessage& Message) {
+    if (FPageRepeat.Tick(GetHandle(), Message)) PageTowardsMouse();
+}
+
+void TTrackBar::PageTowardsMouse() {
+    // The thumb has reached the mouse once the mouse lies on it or behind it; it waits there
+    // (the mouse may still move on while held).
+    const TRect Thumb = Turned(ThumbRect(), Horizontal());
+    const bool Past = FPageDirection < 0 ? FPageMouse < Thumb.Left : FPageMouse >= Thumb.Right;
+    if (Past) SetPosition(FPosition + FPageDirection * FPageSize);
 }
 
 void TTrackBar::KeyDown(Word& Key, TShiftState Shift) {
@@ -262,6 +281,7 @@ void TTrackBar::DoEnter() {
 
 void TTrackBar::DoExit() {
     FDragging = false;
+    FPageRepeat.Stop();
     Invalidate();
     TWinControl::DoExit();
 }

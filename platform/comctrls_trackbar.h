@@ -1,10 +1,12 @@
 // Track bars: a thumb on a channel standing for a position between Min and Max, moved by dragging
-// it, by clicking the channel (a page at a time) and by the arrow and paging keys; ticks along the
-// channel and a selection range drawn in it. Every new position fires OnChange, by code too.
+// it, by pressing the channel (a page at a time, repeating on the clock while held until the thumb
+// reaches the mouse) and by the arrow and paging keys; ticks along the channel and a selection
+// range drawn in it. Every new position fires OnChange, by code too.
 #pragma once
 
 #include <vector>
 
+#include "platform/comctrls_autorepeat.h"
 #include "platform/comctrls_common.h"
 
 ZEL_ENUM(TTrackBarOrientation, Byte, trHorizontal, trVertical)
@@ -76,6 +78,7 @@ protected:
     void DoEnter() override;
     void DoExit() override;
     void WMGetDlgCode(TMessage& Message);
+    void WMTimer(TMessage& Message);
 
 private:
     bool Horizontal() const noexcept { return FOrientation == trHorizontal; }
@@ -84,6 +87,8 @@ private:
     Integer ThumbAlong() const noexcept { return FThumbLength / 2 + 1; }
     // The ticks to draw, as positions, each once, in order.
     std::vector<Integer> TickPositions();
+    // A page towards the mouse held on the channel, while it lies past the thumb that way.
+    void PageTowardsMouse();
     Integer FMin = 0;
     Integer FMax = 10;
     Integer FPosition = 0;
@@ -100,6 +105,10 @@ private:
     std::vector<Integer> FTicks;
     bool FDragging = false;
     Integer FGrab = 0;  // from the thumb's centre to the press, along the channel
+    // The channel held: the way the thumb pages (-1, +1) and the mouse along the channel.
+    TAutoRepeat FPageRepeat;
+    Integer FPageDirection = 0;
+    Integer FPageMouse = 0;
     TNotifyEvent FOnChange;
 };
 

@@ -13,10 +13,6 @@ namespace {
 
 String ControlName(const TComponent* C) { return C->GetName().empty() ? String(C->ClassName()) : C->GetName(); }
 
-constexpr std::uintptr_t RepeatTimer = 1;
-constexpr Cardinal RepeatDelay = 400;     // ms from the press to the first repeat
-constexpr Cardinal RepeatInterval = 100;  // ms between repeats
-
 // The number a text shows, thousands separators and blanks around it allowed; false for none.
 bool ParseNumber(const String& Text, Integer& Value) {
     String Digits;
@@ -244,7 +240,7 @@ void TCustomUpDown::MouseDown(TMouseButton Button, TShiftState Shift, Integer X,
     FPressedButton = PtInRect(ButtonRect(btNext), Point(X, Y)) ? btNext : btPrev;
     FPressed = FOverPressed = true;
     Invalidate();
-    if (HandleAllocated()) SetTimer(GetHandle(), RepeatTimer, RepeatDelay);
+    if (HandleAllocated()) FRepeat.Start(GetHandle());
     Step(FPressedButton);
 }
 
@@ -262,20 +258,14 @@ void TCustomUpDown::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TCustomUpDown::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     if (Button == mbLeft && FPressed) {
         FPressed = FOverPressed = false;
-        if (HandleAllocated()) KillTimer(GetHandle(), RepeatTimer);
+        FRepeat.Stop();
         Invalidate();
     }
     TWinControl::MouseUp(Button, Shift, X, Y);
 }
 
 void TCustomUpDown::WMTimer(TMessage& Message) {
-    if (Message.WParam != RepeatTimer) return;
-    if (!FPressed) {
-        KillTimer(GetHandle(), RepeatTimer);
-        return;
-    }
-    SetTimer(GetHandle(), RepeatTimer, RepeatInterval);
-    if (FOverPressed) Step(FPressedButton);
+    if (FRepeat.Tick(GetHandle(), Message) && FOverPressed) Step(FPressedButton);
 }
 
 void TCustomUpDown::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS; }

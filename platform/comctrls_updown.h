@@ -5,6 +5,7 @@
 // then moves the position and fires the up-down's own OnClick with the button.
 #pragma once
 
+#include "platform/comctrls_autorepeat.h"
 #include "platform/comctrls_common.h"
 
 ZEL_ENUM(TUDAlignButton, Byte, udLeft, udRight)
@@ -107,6 +108,7 @@ private:
     bool FPressed = false;
     bool FOverPressed = false;
     TUDBtnType FPressedButton = btNext;
+    TAutoRepeat FRepeat;
     TUDChangingEvent FOnChanging;
     TUDChangingEventEx FOnChangingEx;
     TUDClickEvent FOnUDClick;

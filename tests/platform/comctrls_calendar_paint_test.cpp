@@ -1,5 +1,5 @@
 // What the calendars look like: a month calendar with a range chosen, bold days and week numbers
-// beside one of two months; a date-time picker closed (with its check box and in the long
+// beside one of two months, and one inside a border; a date-time picker closed (with its check box and in the long
 // format, and a time picker) and dropped down.
 #include <gtest/gtest.h>
 
@@ -63,6 +63,19 @@ TEST_F(CalendarPaintTest, MonthCalendarsWithARangeBoldDaysAndWeekNumbers) {
     ASSERT_EQ(Two->VisibleMonthCount(), 2);
     UpdateAllWindows();
     EXPECT_TRUE(MatchesGolden(ComposeScreen(), "comctrls_calendar_month"));
+}
+
+TEST_F(CalendarPaintTest, AMonthCalendarInsideItsBorder) {
+    // The border in the control's colour; the calendar, its frame focused, inside it.
+    auto* Cal = Add<TMonthCalendar>(Bounds(8, 8, 10, 10));
+    Cal->SetAutoSize(true);
+    Cal->SetColor(clInfoBk);
+    Cal->SetBorderWidth(10);
+    Cal->SetDate(EncodeDate(2026, 12, 18));
+    InputFocus(Cal->GetHandle());
+    ProcessPendingMessages();
+    UpdateAllWindows();
+    EXPECT_TRUE(MatchesGolden(ComposeScreen(), "comctrls_calendar_border"));
 }
 
 TEST_F(CalendarPaintTest, DateTimePickersClosedAndDroppedDown) {

@@ -1,6 +1,6 @@
 // Calendars: the date functions, bad dates and limits refused with the calendar's exception
 // class, the week's first day and week numbers in the layout, a month calendar's days and ranges
-// chosen by the mouse and the keys, and both calendars through a form file.
+// chosen by the mouse and the keys (each choice a click), and both calendars through a form file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -198,6 +198,30 @@ TEST_F(CalendarTest, TheFirstDayOfTheWeekStartsTheRowsAndWeekNumbersStandBeside)
     EXPECT_GT(C->GetWidth(), Width);
 }
 
+TEST_F(CalendarTest, BorderWidthInsetsTheMonthsAndAutoSizeMakesRoomForIt) {
+    TMonthCalendar* C = MakeCalendar();
+    C->SetAutoSize(true);
+    const TRect Day = C->DayRect(D(2026, 12, 10));
+    const Integer Width = C->GetWidth(), Height = C->GetHeight();
+    C->SetBorderWidth(7);
+    EXPECT_EQ(C->GetWidth(), Width + 14);
+    EXPECT_EQ(C->GetHeight(), Height + 14);
+    EXPECT_EQ(C->DayRect(D(2026, 12, 10)), OffsetRect(Day, 7, 7));
+    EXPECT_EQ(C->VisibleMonthCount(), 1);
+    // The border is no part of the calendar: a press there chooses nothing; the days still choose.
+    EXPECT_EQ(C->HitTest({3, 3}).Kind, TMonthCalendar::THitKind::Nowhere);
+    InputClick(C->GetHandle(), Center(C->DayRect(D(2026, 12, 10))));
+    ProcessPendingMessages();
+    EXPECT_EQ(C->GetDate(), D(2026, 12, 10));
+    // Without AutoSize a border too wide for two months leaves one.
+    C->SetAutoSize(false);
+    C->SetBorderWidth(0);
+    C->SetBounds(10, 10, 2 * (Width - 2) + 2, Height);
+    EXPECT_EQ(C->VisibleMonthCount(), 2);
+    C->SetBorderWidth(4);
+    EXPECT_EQ(C->VisibleMonthCount(), 1);
+}
+
 // Hears the calendar's clicks.
 class TClicks : public TObject {
     ZEL_CLASS(TClicks, TObject)
@@ -302,6 +326,70 @@ TEST_F(CalendarTest, TheArrowsPageByMonthDeltaAndTheKeysMoveTheDay) {
     InputKeyPress(VK_DOWN);
     ProcessPendingMessages();
     EXPECT_EQ(C->GetDate(), D(2026, 2, 3));
+}
+
+// Hears a calendar's key events and clicks in order, with the selection each click sees.
+class TKeyClicks : public TObject {
+    ZEL_CLASS(TKeyClicks, TObject)
+public:
+    std::vector<std::string> Events;
+    bool TakeKeys = false;  // OnKeyDown takes every key
+    // Shift's own key events are left out.
+    void KeyDown(TObject*, Word& Key, TShiftState) {
+        if (Key == VK_SHIFT) return;
+        Events.push_back("KeyDown");
+        if (TakeKeys) Key = 0;
+    }
+    void KeyUp(TObject*, Word& Key, TShiftState) {
+        if (Key != VK_SHIFT) Events.push_back("KeyUp");
+    }
+    void Click(TObject* Sender) {
+        auto* C = static_cast<TMonthCalendar*>(Sender);
+        Events.push_back("Click " + std::string(FormatDateTime("mm-dd", C->GetDate()).c_str()) + ".." +
+                         std::string(FormatDateTime("mm-dd", C->GetEndDate()).c_str()));
+    }
+};
+
+TEST_F(CalendarTest, AKeyThatMovesTheDayClicksOnceTheNewDayIsInPlace) {
+    TMonthCalendar* C = MakeCalendar();
+    TKeyClicks Rec;
+    C->SetOnKeyDown(TKeyEvent::Bind<&TKeyClicks::KeyDown>(&Rec));
+    C->SetOnKeyUp(TKeyEvent::Bind<&TKeyClicks::KeyUp>(&Rec));
+    C->SetOnClick(TNotifyEvent::Bind<&TKeyClicks::Click>(&Rec));
+    C->SetMaxDate(D(2026, 12, 31));
+    InputFocus(C->GetHandle());
+    using TEvents = std::vector<std::string>;
+    struct TCase {
+        const char* Name;
+        TDateTime From;
+        bool MultiSelect, TakeKeys;
+        Word Key;
+        TInputModifiers Modifiers;
+        TEvents Events;
+    } Cases[] = {
+        {"an arrow", D(2026, 12, 10), false, false, VK_RIGHT, 0, {"KeyDown", "Click 12-11..12-11", "KeyUp"}},
+        {"PageUp", D(2026, 12, 10), false, false, VK_PRIOR, 0, {"KeyDown", "Click 11-10..11-10", "KeyUp"}},
+        {"Home", D(2026, 12, 10), false, false, VK_HOME, 0, {"KeyDown", "Click 12-01..12-01", "KeyUp"}},
+        {"Shift extends the range", D(2026, 12, 10), true, false, VK_DOWN, imShift,
+         {"KeyDown", "Click 12-10..12-17", "KeyUp"}},
+        {"held back by MaxDate: no change, no click", D(2026, 12, 31), false, false, VK_RIGHT, 0, {"KeyDown", "KeyUp"}},
+        {"End on the month's last day", D(2026, 12, 31), false, false, VK_END, 0, {"KeyDown", "KeyUp"}},
+        {"a key that moves nothing", D(2026, 12, 10), false, false, 'A', 0, {"KeyDown", "KeyUp"}},
+        {"OnKeyDown took the key", D(2026, 12, 10), false, true, VK_RIGHT, 0, {"KeyDown", "KeyUp"}},
+    };
+    for (const TCase& K : Cases) {
+        SCOPED_TRACE(K.Name);
+        C->SetMultiSelect(K.MultiSelect);
+        C->SetDate(K.From);
+        Rec.TakeKeys = K.TakeKeys;
+        Rec.Events.clear();
+        InputKeyPress(K.Key, K.Modifiers);
+        ProcessPendingMessages();
+        EXPECT_EQ(Rec.Events, K.Events);
+        if (K.Events.size() == 2) {
+            EXPECT_EQ(C->GetDate(), K.From) << "nothing moved";
+        }
+    }
 }
 
 TEST_F(CalendarTest, TheCalendarsFirstAndLastDaysShowAndHoldTheKeysBack) {

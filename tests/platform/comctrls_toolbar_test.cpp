@@ -1,8 +1,11 @@
-// Tool bars: check groups and drop-down menus by the mouse, wrapping into rows, the action link,
-// the menu mode, custom drawing, docking out into a tool dock form, streaming in button order,
-// and the picture of a flat bar.
+// Tool bars: check groups and drop-down menus by the mouse (the button pressed while its menu
+// shows), wrapping into rows with other controls in the flow, the action link, the menu mode,
+// custom drawing, docking out into a tool dock form, streaming in flow order, and the pictures of
+// a flat bar and of a bar with an edit and an open drop-down menu.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "platform/comctrls.h"
 #include "platform/input.h"
 #include "platform/menus_internal.h"
+#include "platform/stdctrls.h"
 #include "platform/textform.h"
 #include "platform/visualunits.h"
 
@@ -84,6 +88,17 @@ protected:
         std::vector<bool> Down;
         for (TToolButton* B : Buttons) Down.push_back(B->GetDown());
         return Down;
+    }
+    // A pop-up menu of the form with an item per caption, each item's click heard by ItemSink.
+    TPopupMenu* MakeMenu(std::initializer_list<const char*> Captions, TBarSink* ItemSink = nullptr) {
+        auto* Menu = new TPopupMenu(Form);
+        for (const char* Caption : Captions) {
+            auto* Item = new TMenuItem(Form);
+            Item->SetCaption(Caption);
+            if (ItemSink) Item->SetOnClick(TNotifyEvent::Bind<&TBarSink::Click>(ItemSink));
+            Menu->GetItems()->Add(Item);
+        }
+        return Menu;
     }
     // The screen point of a shown pop-up menu's item.
     static TPoint ItemPoint(TPopupMenu* Menu, Integer Index) {
@@ -160,14 +175,8 @@ TEST_F(ToolBarTest, DropDownMenusOpenBelowTheButtonFromTheArrowOrFromAPlainButto
         {"the face of a drop-down button clicks it", tbsDropDown, false, false},
         {"a plain button with a menu opens it", tbsButton, false, true},
     };
-    auto* Menu = new TPopupMenu(Form);
     TBarSink ItemSink;
-    for (const char* Caption : {"First", "Second"}) {
-        auto* Item = new TMenuItem(Form);
-        Item->SetCaption(Caption);
-        Item->SetOnClick(TNotifyEvent::Bind<&TBarSink::Click>(&ItemSink));
-        Menu->GetItems()->Add(Item);
-    }
+    TPopupMenu* Menu = MakeMenu({"First", "Second"}, &ItemSink);
     Add(tbsButton, "Before");
     TToolButton* Drop = Add(tbsButton, "Drop");
     Drop->SetDropdownMenu(Menu);
@@ -199,6 +208,122 @@ TEST_F(ToolBarTest, DropDownMenusOpenBelowTheButtonFromTheArrowOrFromAPlainButto
     Menu->Free();
     EXPECT_EQ(Drop->GetDropdownMenu(), nullptr) << "a menu that goes is forgotten";
     EXPECT_FALSE(Drop->CheckMenuDropdown());
+}
+
+TEST_F(ToolBarTest, ADropDownButtonShowsPressedWhileItsMenuShowsHoweverItCloses) {
+    TBarSink ItemSink;
+    TPopupMenu* Menu = MakeMenu({"First", "Second"}, &ItemSink);
+    TToolButton* Drop = Add(tbsDropDown, "Drop");
+    Drop->SetDropdownMenu(Menu);
+    TToolButton* Other = Add(tbsButton, "Other");
+    Show();
+    struct TCase {
+        const char* Name;
+        std::function<void()> Close;
+        std::size_t Chosen;
+    };
+    const TCase Cases[] = {
+        {"an item chosen", [&] { ClickAt(ItemPoint(Menu, 1)); }, 1},
+        {"Escape", [&] { InputKeyPress(VK_ESCAPE); Pump(); }, 0},
+        {"a press elsewhere", [&] { ClickAt(Form->ClientToScreen({200, 90})); }, 0},
+        {"the arrow pressed again", [&] { ClickAt(Drop->ClientToScreen({Drop->GetWidth() - 4, 5})); }, 0},
+        {"closed by code", [&] { Menu->CloseMenu(); }, 0},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        ItemSink.Clicked.clear();
+        ClickAt(Drop->ClientToScreen({Drop->GetWidth() - 4, Drop->GetHeight() / 2}));
+        ASSERT_TRUE(Menu->IsShowing());
+        EXPECT_TRUE(Drop->GetPressed());
+        EXPECT_TRUE(Drop->DrawState().Contains(cdsSelected)) << "custom drawing is told so too";
+        EXPECT_FALSE(Other->GetPressed());
+        C.Close();
+        if (Menu->IsShowing()) Menu->CloseMenu();  // a press on the arrow may open it again
+        EXPECT_FALSE(Drop->GetPressed());
+        EXPECT_EQ(ItemSink.Clicked.size(), C.Chosen);
+    }
+    // Opened by code it shows pressed as well; a button freed meanwhile is forgotten at once, so
+    // the menu's closing later touches nothing of it.
+    ASSERT_TRUE(Drop->CheckMenuDropdown());
+    EXPECT_TRUE(Drop->GetPressed());
+    Drop->Free();
+    if (Menu->IsShowing()) Menu->CloseMenu();
+    EXPECT_FALSE(Other->GetPressed());
+    // A bar that goes closes the menu of its button.
+    TToolButton* Again = Add(tbsDropDown, "Again");
+    Again->SetDropdownMenu(Menu);
+    ASSERT_TRUE(Again->CheckMenuDropdown());
+    Bar->Free();
+    Bar = nullptr;
+    EXPECT_FALSE(Menu->IsShowing());
+}
+
+TEST_F(ToolBarTest, OtherControlsStandInTheButtonFlowWhereTheirPositionPutsThem) {
+    Bar->SetAutoSize(true);
+    Bar->SetAlign(alNone);
+    Bar->SetWidth(160);
+    std::vector<TToolButton*> Buttons;
+    for (const char* Name : {"B0", "B1", "B2", "B3"}) Buttons.push_back(Add(tbsButton, Name));
+    // Placed over B2's left half: it goes before B2, keeping its own size, the row as high as it.
+    auto* Edit = new TEdit(Form);
+    Edit->SetName("Find");
+    Edit->SetBounds(40, 2, 50, 30);
+    Edit->SetParent(Bar);
+    const Integer RowHeight = std::max<Integer>(22, Edit->GetHeight());
+    EXPECT_EQ(Bar->GetFlowControls(), (std::vector<TControl*>{Buttons[0], Buttons[1], Edit, Buttons[2], Buttons[3]}));
+    EXPECT_EQ(Bar->GetButtonCount(), 4);
+    EXPECT_EQ(Bar->GetButtons(2), Buttons[2]);
+    EXPECT_EQ(Edit->GetBoundsRect(), Bounds(46, 2 + (RowHeight - Edit->GetHeight()) / 2, 50, Edit->GetHeight()));
+    EXPECT_EQ(Buttons[2]->GetBoundsRect(), Bounds(96, 2 + (RowHeight - 22) / 2, 23, 22));
+    EXPECT_EQ(Bar->GetHeight(), RowHeight + 2);
+
+    // A separator and a combo box placed past the end: the combo box wraps into a row of its own.
+    Add(tbsSeparator, "Gap");
+    auto* Combo = new TComboBox(Form);
+    Combo->SetName("Zoom");
+    Combo->SetBounds(500, 2, 60, Combo->GetHeight());
+    Combo->SetParent(Bar);
+    ASSERT_EQ(Bar->GetFlowControls().size(), 7u);
+    EXPECT_EQ(Bar->GetFlowControls()[6], Combo);
+    EXPECT_EQ(Bar->GetRowCount(), 2);
+    EXPECT_EQ(Combo->GetLeft(), 0);
+    EXPECT_EQ(Combo->GetTop(), 2 + RowHeight + (std::max<Integer>(22, Combo->GetHeight()) - Combo->GetHeight()) / 2);
+    EXPECT_EQ(Bar->GetHeight(), 2 + RowHeight + std::max<Integer>(22, Combo->GetHeight()));
+
+    // One placed before the first button goes first; forms keep the order.
+    auto* Lead = new TEdit(Form);
+    Lead->SetName("Lead");
+    Lead->SetBounds(0, 2, 40, 24);
+    Lead->SetParent(Bar);
+    EXPECT_EQ(Bar->GetFlowControls().front(), Lead);
+    EXPECT_EQ(Buttons[0]->GetLeft(), 40);
+    EXPECT_EQ(Bar->GetButtons(0), Buttons[0]);
+    const String Text = WriteComponentToText(Form);
+    ASSERT_LT(Text.find("object Lead"), Text.find("object B0")) << Text;
+    ASSERT_LT(Text.find("object B1"), Text.find("object Find")) << Text;
+    ASSERT_LT(Text.find("object Gap"), Text.find("object Zoom")) << Text;
+    TForm Copy(nullptr);
+    ReadComponentFromText(Text, &Copy);
+    auto* Read = dynamic_cast<TToolBar*>(Copy.FindComponent("Bar"));
+    ASSERT_NE(Read, nullptr);
+    std::vector<String> Names;
+    for (TControl* C : Read->GetFlowControls()) Names.push_back(C->GetName());
+    EXPECT_EQ(Names, (std::vector<String>{"Lead", "B0", "B1", "Find", "B2", "B3", "Gap", "Zoom"}));
+    EXPECT_EQ(Read->GetButtonCount(), 5);
+
+    // A control that goes leaves the flow; the buttons close up.
+    Edit->Free();
+    EXPECT_EQ(Buttons[2]->GetLeft(), 40 + 2 * 23);
+    EXPECT_EQ(Bar->GetFlowControls().size(), 7u);
+
+    // Moved by code, a button or a control takes the place its new position gives it.
+    Buttons[3]->SetLeft(1);
+    EXPECT_EQ(Bar->GetFlowControls().front(), Buttons[3]);
+    EXPECT_EQ(Bar->GetButtons(0), Buttons[3]);
+    EXPECT_EQ(Buttons[3]->GetLeft(), 0) << "and the bar places it there";
+    Lead->SetLeft(Buttons[2]->GetLeft() + 2);
+    EXPECT_EQ(Bar->GetFlowControls(),
+              (std::vector<TControl*>{Buttons[3], Buttons[0], Buttons[1], Lead, Buttons[2], Bar->GetButtons(4), Combo}));
 }
 
 TEST_F(ToolBarTest, ButtonsWrapIntoRowsAndAnAutoSizedBarTakesTheirHeight) {
@@ -619,6 +744,37 @@ TEST_F(ToolBarTest, AFlatBarWithImagesAGroupASeparatorAndADropDownButtonLooksRig
     EXPECT_TRUE(New->GetHot());
     UpdateAllWindows();
     EXPECT_TRUE(MatchesGolden(ComposeScreen(), "comctrls_toolbar_flat"));
+}
+
+TEST_F(ToolBarTest, ABarWithAnEditInItsFlowAndADropDownButtonPressedUnderItsMenu) {
+    SetScreenSize(330, 130);
+    Form->SetBoundsRect(Bounds(0, 0, 330, 130));
+    Form->SetColor(clBtnFace);
+    auto* Images = new TImageList(Form);
+    AddImages(Images);
+    Bar->SetImages(Images);
+    Add(tbsButton, "New")->SetImageIndex(0);
+    Add(tbsButton, "Open")->SetImageIndex(1);
+    Add(tbsSeparator, "Gap1");
+    auto* Edit = new TEdit(Form);
+    Edit->SetText("find me");
+    Edit->SetBounds(1000, 2, 90, 24);
+    Edit->SetParent(Bar);
+    Add(tbsDivider, "Gap2");
+    TToolButton* More = Add(tbsDropDown, "More");
+    More->SetImageIndex(4);
+    auto* Combo = new TComboBox(Form);
+    Combo->SetBounds(1000, 2, 70, Combo->GetHeight());
+    Combo->SetParent(Bar);
+    Combo->SetText("100%");
+    TPopupMenu* Menu = MakeMenu({"&Details", "&List"});
+    More->SetDropdownMenu(Menu);
+    Show();
+    ClickAt(More->ClientToScreen({More->GetWidth() - 4, More->GetHeight() / 2}));
+    ASSERT_TRUE(Menu->IsShowing());
+    UpdateAllWindows();
+    EXPECT_TRUE(MatchesGolden(ComposeScreen(), "comctrls_toolbar_flow"));
+    Menu->CloseMenu();
 }
 
 }  // namespace

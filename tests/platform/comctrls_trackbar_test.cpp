@@ -1,5 +1,5 @@
-// The track bar driven by the keys and the mouse (the thumb dragged, the channel clicked), its
-// range kept by code with OnChange on every move, and its ticks.
+// The track bar driven by the keys and the mouse (the thumb dragged, the channel clicked and held
+// on the clock), its range kept by code with OnChange on every move, and its ticks.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -97,6 +97,75 @@ TEST_F(TrackBarTest, TheThumbFollowsTheMouseAndAClickBesideItPages) {
     ProcessPendingMessages();
     EXPECT_EQ(Bar->GetPosition(), 8);
     EXPECT_TRUE(Bar->Focused());
+}
+
+TEST_F(TrackBarTest, HoldingTheChannelPagesOnTheClockUntilTheThumbReachesTheMouse) {
+    Root->SetHeight(260);  // room for the bar turned upright
+    const HWND Wnd = Bar->GetHandle();
+    auto Pass = [](Cardinal Ms) {
+        GetVirtualClock()->Advance(Ms);
+        ProcessPendingMessages();
+    };
+    struct TStep {
+        Cardinal Ms;               // time held since the step before
+        std::vector<Integer> Seen;  // every OnChange so far
+    };
+    struct TCase {
+        const char* Name;
+        Integer PressAt;  // the position whose pixel is pressed
+        Integer MoveTo;   // where the mouse goes after the first repeat, -1 for nowhere
+        std::vector<TStep> Held;
+        std::vector<Integer> AfterRelease;
+        TTrackBarOrientation Orientation = trHorizontal;
+    } Cases[] = {
+        // A page at the press, the first repeat 400 ms later, then every 100 ms; the thumb stops
+        // on the mouse (here at Max, which ends it anyway).
+        {"towards Max", 10, -1, {{0, {7}}, {399, {7}}, {1, {7, 9}}, {100, {7, 9, 10}}, {1000, {7, 9, 10}}}, {7, 9, 10}},
+        // Pressed at 1: 3, then 1 (the mouse past the thumb), then the thumb lies on the mouse.
+        {"towards Min, stopped by the thumb", 1, -1, {{0, {3}}, {400, {3, 1}}, {500, {3, 1}}}, {3, 1}},
+        // The mouse goes back onto the thumb after the first repeat: no more pages.
+        {"the mouse onto the thumb", 10, 9, {{0, {7}}, {400, {7, 9}}, {300, {7, 9}}}, {7, 9}},
+        {"a vertical bar, towards Max below", 10, -1, {{0, {7}}, {400, {7, 9}}, {100, {7, 9, 10}}}, {7, 9, 10},
+         trVertical},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Bar->SetOrientation(C.Orientation);
+        Bar->SetPosition(5);
+        Counter.Seen.clear();
+        // A point on the channel's middle line, at a position's pixel along it.
+        const TRect Thumb = Bar->ThumbRect();
+        auto OnChannel = [&](Integer Position) {
+            return C.Orientation == trHorizontal ? TPoint{Bar->PositionToPixel(Position), (Thumb.Top + Thumb.Bottom) / 2}
+                                                 : TPoint{(Thumb.Left + Thumb.Right) / 2, Bar->PositionToPixel(Position)};
+        };
+        const TPoint At = OnChannel(C.PressAt);
+        InputMouseMove(Wnd, At);
+        InputMouseDown(Wnd, At);
+        ProcessPendingMessages();
+        bool Moved = false;
+        for (const TStep& S : C.Held) {
+            Pass(S.Ms);
+            EXPECT_EQ(Counter.Seen, S.Seen) << "after " << S.Ms << " ms more";
+            if (C.MoveTo >= 0 && !Moved && Counter.Seen.size() == 2) {
+                InputMouseMove(Wnd, OnChannel(C.MoveTo));
+                ProcessPendingMessages();
+                Moved = true;
+            }
+        }
+        InputMouseUp(Wnd, At);
+        Pass(2000);  // released: nothing more
+        EXPECT_EQ(Counter.Seen, C.AfterRelease);
+        Pass(1000);  // the next press is a press of its own
+    }
+
+    // Released before the first repeat: the one page of the press.
+    Bar->SetOrientation(trHorizontal);
+    Bar->SetPosition(5);
+    Counter.Seen.clear();
+    InputClick(Wnd, {Bar->PositionToPixel(10), (Bar->ThumbRect().Top + Bar->ThumbRect().Bottom) / 2});
+    Pass(2000);
+    EXPECT_EQ(Counter.Seen, (std::vector<Integer>{7}));
 }
 
 TEST_F(TrackBarTest, CodeKeepsThePositionInsideTheRangeAndRefusesAnEmptyRange) {
