@@ -14,7 +14,7 @@ void TAutoRepeat::Stop() {
 }
 
 bool TAutoRepeat::Tick(HWND Wnd, const TMessage& Message) {
-    if (Message.WParam != FTimerId) return false;
+    if (static_cast<std::uintptr_t>(Message.WParam) != FTimerId) return false;
     if (Wnd != FWnd) {
         KillTimer(Wnd, FTimerId);  // a tick left over from a repeat that ended
         return false;
