@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "connections/zelp2p.h"
+#include "core/zeladapter.h"
 #include "platform/classreg.h"
 #include "platform/filer.h"
 
@@ -24,6 +25,7 @@ struct TzelAdapterWatch {
         if (it == heads.end()) return;
         TzelAdapterRef* ref = it->second;
         heads.erase(it);
+        zel_detail::TzelChangeClock::Tick();  // what a firing found through the adapter is found again
         while (ref) {
             TzelAdapterRef* next = ref->FNext;
             ref->FAdapter = nullptr;
@@ -94,6 +96,29 @@ void TzelSubscription::Cancel() {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+void TzelCopyPath::Copy(TzelClassInfo* From, TzelPropertyInfo* FromInfo, TzelClassInfo* To, TzelPropertyInfo* ToInfo) {
+    using zel::TzelAdapterBase;
+    FChanges = Never;
+    if (From->DispatchesByTable() && To->DispatchesByTable() && FromInfo && ToInfo && FromInfo->GetIndexCount() == 0 &&
+        ToInfo->GetIndexCount() == 0) {
+        const zel::TzelPropertyEntry* read = static_cast<TzelAdapterBase*>(From)->ReadyReader(FromInfo);
+        const zel::TzelPropertyEntry* write = static_cast<TzelAdapterBase*>(To)->ReadyWriter(ToInfo);
+        if (read && write && read->ReadType && read->ReadType == write->WriteType) {
+            FPass = read->Pass;
+            FWrite = write;
+            FFrom = From->GetOwner();
+            FFromInfo = FromInfo;
+            FTo = To->GetOwner();
+            FToInfo = ToInfo;
+            // The clock after the lookups and before the accessors, which may move it.
+            FChanges = zel_detail::TzelChangeClock::Last();
+            Run();
+            return;
+        }
+    }
+    zelCopyProperty(From, FromInfo, To, ToInfo);
+}
 
 void TzelMemberName::SetName(const String& Value) {
     FName = Value;

@@ -114,6 +114,37 @@ private:
     zel_detail::TzelListStamp FStamp;
 };
 
+namespace zel {
+struct TzelPropertyEntry;
+}
+
+// The copy a connection makes on every firing, remembered with the change clock when it takes
+// zelCopyProperty's typed way between two properties without indexes. While the clock stands,
+// nothing that could change that way has happened on this thread (a member list, a member name,
+// a side of the connection, an adapter's owner, an adapter destroyed), so the next copy goes
+// straight from the getter to the setter, still as a copy, without looking anything up again.
+class TzelCopyPath {
+public:
+    // Copies the way remembered; false, copying nothing, when the clock has moved since.
+    bool Run() const {
+        if (FChanges != zel_detail::TzelChangeClock::Last()) return false;
+        FPass(FFrom, FFromInfo, *FWrite, FTo, FToInfo);
+        return true;
+    }
+    // zelCopyProperty(From, FromInfo, To, ToInfo), remembering the way when it is the typed one.
+    void Copy(TzelClassInfo* From, TzelPropertyInfo* FromInfo, TzelClassInfo* To, TzelPropertyInfo* ToInfo);
+
+private:
+    static constexpr std::uint64_t Never = ~std::uint64_t{0};  // no reading of the clock
+    std::uint64_t FChanges = Never;
+    void (*FPass)(TObject*, TzelPropertyInfo*, const zel::TzelPropertyEntry&, TObject*, TzelPropertyInfo*) = nullptr;
+    const zel::TzelPropertyEntry* FWrite = nullptr;
+    TObject* FFrom = nullptr;
+    TzelPropertyInfo* FFromInfo = nullptr;
+    TObject* FTo = nullptr;
+    TzelPropertyInfo* FToInfo = nullptr;
+};
+
 // The names that the messages of one member-name property and its index property use.
 struct TzelIndexedMember {
     std::string_view Side;           // "Source": the component property whose adapter is used

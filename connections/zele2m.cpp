@@ -346,10 +346,16 @@ const TzelParameterConnection::TFound& TzelE2MConnection::FindAgain(TzelParamete
 
 void TzelE2MConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
     using zel_detail::TzelChangeClock;
-    TzelClassInfo* target = GetTargetInfo();
-    TzelMethodInfo* method = FindTargetMethod(target);
-    if (!method) NoTargetMethod(this);
-    std::uint64_t methodFound = TzelChangeClock::Last();
+    if (FMethodFound.Changes != TzelChangeClock::Last()) {
+        TzelClassInfo* target = GetTargetInfo();
+        TzelMethodInfo* method = FindTargetMethod(target);
+        if (!method) NoTargetMethod(this);
+        // The clock after the lookups, which may make the method list.
+        FMethodFound = {TzelChangeClock::Last(), target, method};
+    }
+    TzelClassInfo* target = FMethodFound.Target;
+    TzelMethodInfo* method = FMethodFound.Method;
+    std::uint64_t methodFound = FMethodFound.Changes;
     TFiringScope firing(*this);
     TzelParameterConnections& bindings = *FTargetMethodParameters;
 

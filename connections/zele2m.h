@@ -167,6 +167,12 @@ private:
     TzelParameterConnections* FTargetMethodParameters;
     TzelSubscription FListener;
     TFiring* FFirings = nullptr;
+    // The Target's adapter and method a firing found, while the change clock stands.
+    struct TMethodFound {
+        std::uint64_t Changes = ~std::uint64_t{0};
+        TzelClassInfo* Target = nullptr;
+        TzelMethodInfo* Method = nullptr;
+    } FMethodFound;
 };
 
 // Unit start-up: makes the connection known to the reader by class name.

@@ -91,6 +91,7 @@ void TzelE2PConnection::SetValueComponentPropertyIndex(const Variant& Value) {
 
 void TzelE2PConnection::SetValueComponent(TComponent* Value) {
     CheckAdapterClass(Value);
+    zel_detail::TzelChangeClock::Tick();  // what a firing found on the old component is found again
     if (FValueComponent) {
         FValueComponent = nullptr;
         FValueComponentInfo.Reset();
@@ -103,6 +104,7 @@ void TzelE2PConnection::SetValueComponent(TComponent* Value) {
 void TzelE2PConnection::Notification(TComponent* AComponent, TOperation Operation) {
     inherited::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent && AComponent == FValueComponent) {
+        zel_detail::TzelChangeClock::Tick();
         FValueComponent = nullptr;
         FValueComponentInfo.Reset();
         Unconnect();
@@ -157,6 +159,8 @@ void TzelE2PConnection::Unconnect() {
 }
 
 void TzelE2PConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
+    // While nothing changed, a component's property goes the way it went last time.
+    if (FValueOptions == voComponentProperty && FValueCopy.Run()) return;
     TzelClassInfo* target = GetTargetInfo();
     if (!target) zelFiringFailed(this, {}, "the Target is not set");
     TzelPropertyInfo* targetInfo = GetTargetPropertyInfo();
@@ -179,7 +183,7 @@ void TzelE2PConnection::OnSourceEvent(TObject*, TzelEventInfo*) {
                                 "the ValueComponent " + zelDescribeComponent(FValueComponent) + " has no property '" +
                                     FValueComponentProperty.GetName() + "'");
             if (valueInfo != targetInfo) {
-                zelCopyProperty(valueAdapter, valueInfo, target, targetInfo);
+                FValueCopy.Copy(valueAdapter, valueInfo, target, targetInfo);
                 break;
             }
             // Reading through the same description loaded the value's indexes into it.

@@ -80,6 +80,7 @@ private:
     String FValueConstant;
     TzelValueOptions FValueOptions = voConstant;
     TzelSubscription FListener;
+    TzelCopyPath FValueCopy;  // the component property's copy as last found, while nothing changed
 };
 
 // Unit start-up: makes the connection known to the reader by class name.

@@ -402,6 +402,19 @@ bool TzelClassInfo::Broadcast(TzelEventInfo* Event) {
     if (!Event) return true;
     const Integer Count = FListenerList.GetCount();
     if (Count == 0) return true;
+    // The common case, an outermost broadcast over a current index to one listener of the name,
+    // is the general walk below with nothing left to decide.
+    if (!FBroadcast && FListenerIndex.IsCurrent(FListenerList)) {
+        const auto* Positions = FListenerIndex.Find(Event);
+        if (!Positions) return true;
+        if (Positions->size() == 1 && Positions->front().Index < Count) {
+            const TNotifyZELEvent Handler = Positions->front().Listener->GetOnEvent();
+            if (!Handler.Assigned()) return true;
+            TBroadcastScope Scope(*this);
+            Handler(FOwner, Event);
+            return !Scope.Frame().Destroyed;
+        }
+    }
     TBroadcastScope Scope(*this);
     bool Indexed = FListenerIndex.IsCurrent(FListenerList);
     if (!Indexed && Scope.IsOutermost()) {

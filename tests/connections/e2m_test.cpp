@@ -433,6 +433,24 @@ TEST_F(E2XTest, ARenamedBindingIsMatchedAgain) {
     EXPECT_EQ(Calc1->GetCalls(), 2);
 }
 
+// A firing remembers the Target's method; a method renamed, or the Target's adapter rebuilt, after
+// a firing is found again by the next one.
+TEST_F(E2XTest, TheTargetMethodIsFoundAgainAfterAFiring) {
+    TzelE2MConnection* c = E2M("E2M1", Asker1, "OnQuery", Calc1, "Store");
+    BindConstant(Binding(c, 0), "1");
+    BindEvent(Binding(c, 1), "Answer");
+    ASSERT_TRUE(c->Connect());
+    Asker1->Ask(0, "answer");
+    EXPECT_EQ(Calc1->GetCalls(), 1);
+    TzelClassRegistry::GetClassInfo(Calc1)->InitMetaData();  // frees the method description found
+    Asker1->Ask(0, "answer");
+    EXPECT_EQ(Calc1->GetCalls(), 2);
+    c->SetTargetMethod("Clear");
+    EXPECT_EQ(MessageOf<Exception>([&] { Asker1->Ask(0, "answer"); }),
+              "Cannot fire connection E2M1: the Target Calc1 (TTestCalc) has no method 'Clear'");
+    EXPECT_EQ(Calc1->GetCalls(), 2);
+}
+
 // The method itself changes the connection: an options value it cannot handle is found in the
 // write-back, and a connection it destroys ends the firing without touching its bindings.
 TEST_F(E2XTest, TheCalledMethodChangesTheConnection) {

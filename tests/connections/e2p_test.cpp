@@ -338,3 +338,56 @@ TEST_F(E2XTest, AnE2PFiringThatCannotResolveItsMembersRaises) {
         c->Free();
     }
 }
+
+// A firing remembers how it copied the value component's property; whatever changes after it
+// (names, options, components, rebuilt adapters) is found again by the next firing.
+TEST_F(E2XTest, AFiringAfterAChangeFindsItsMembersAgain) {
+    struct Case {
+        const char* What;
+        std::function<void(TzelE2PConnection*)> Change;
+        const char* Caption;  // after the second firing, or null when it raises Message
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"another value component",
+         [&](TzelE2PConnection* c) {
+             c->SetValueComponent(Edit1);  // unconnects
+             c->SetValueComponentProperty("Text");
+             c->Connect();
+         },
+         "sourcex", nullptr},
+        {"constant instead", [](TzelE2PConnection* c) { c->SetValueOptions(voConstant); }, "constant", nullptr},
+        {"value adapter rebuilt", [&](TzelE2PConnection*) { TzelClassRegistry::GetClassInfo(Edit2)->InitMetaData(); },
+         "second", nullptr},
+        {"target adapter rebuilt",
+         [&](TzelE2PConnection*) { TzelClassRegistry::GetClassInfo(Label1)->InitMetaData(); }, "second", nullptr},
+        {"target property", [](TzelE2PConnection* c) { c->SetTargetProperty(""); }, nullptr,
+         "Cannot fire connection E2P1: the Target Label1 (TTestLabel) has no property ''"},
+        {"value component property", [](TzelE2PConnection* c) { c->SetValueComponentProperty(""); }, nullptr,
+         "Cannot fire connection E2P1: the ValueComponent Edit2 (TTestEdit) has no property ''"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        Edit1->SetText("source");
+        Label1->SetCaption("");
+        TzelE2PConnection* c = E2P("E2P1", Edit1, "OnChange", Label1, "Caption");
+        c->SetValueOptions(voComponentProperty);
+        c->SetValueConstant("constant");
+        c->SetValueComponent(Edit2);
+        c->SetValueComponentProperty("Text");
+        ASSERT_TRUE(c->Connect());
+        Edit2->SetText("first");
+        Edit1->SetText("sourc");
+        ASSERT_EQ(Label1->GetCaption(), "first");
+        k.Change(c);
+        Edit2->SetText("second");
+        if (k.Caption) {
+            Edit1->SetText("sourcex");
+            EXPECT_EQ(Label1->GetCaption(), k.Caption);
+        } else {
+            EXPECT_EQ(MessageOf<Exception>([&] { Edit1->SetText("sourcex"); }), k.Message);
+            EXPECT_EQ(Label1->GetCaption(), "first");
+        }
+        c->Free();
+    }
+}
