@@ -678,6 +678,11 @@ void TzelAdapterBase::SetLevelEventStart(std::size_t arenaStart, Integer start) 
     static_cast<const zel_detail::TzelCountedList*>(GetEventList())->Touch();
 }
 
+void TzelAdapterBase::SetLevelEventStarts(const TLevelEventStarts& starts) {
+    FLevelEventStart = starts;
+    static_cast<const zel_detail::TzelCountedList*>(GetEventList())->Touch();
+}
+
 Byte* TzelAdapterBase::InterceptorSlot(const void* code) {
     for (const TzelMemberTable* t = &OwnTable(); t; t = t->Base)
         for (const TzelEventEntry& e : t->Events)

@@ -405,6 +405,11 @@ public:
     }
     // Where the event descriptions of the level whose table starts at `arenaStart` begin.
     void SetLevelEventStart(std::size_t arenaStart, Integer start);
+    // Per class level (its arena start), where its event descriptions begin: all levels at once,
+    // for an adapter whose events are made from its class's prototype.
+    using TLevelEventStarts = std::vector<std::pair<std::size_t, Integer>>;
+    const TLevelEventStarts& GetLevelEventStarts() const noexcept { return FLevelEventStart; }
+    void SetLevelEventStarts(const TLevelEventStarts& starts);
 
     // The storage of the saved handler behind one of this adapter's interceptors (its code part),
     // or null when the adapter's class has no such interceptor.
@@ -438,7 +443,7 @@ private:
     const TzelMemberTable* FReady = nullptr;
     // Per class level (its arena start), where its event descriptions begin: one entry per level
     // of the adapter's class, looked up only when an intercepted event is found again.
-    std::vector<std::pair<std::size_t, Integer>> FLevelEventStart;
+    TLevelEventStarts FLevelEventStart;
 };
 
 // Gives an empty member list room for as many descriptions as the class's lists ended with
@@ -511,11 +516,25 @@ public:
         Base::DefineZELConstructors(List);
         this->ReadZELConstructors(StaticTable().Descriptors[2]);
     }
+    // Likewise its event descriptions, made at once from the first one's records (and level
+    // starts): an adapter's interceptors need them from the start.
     void DefineZELEvents(TList* List) override {
-        const TzelListSizing sizing(List, FListSizes[3]);
-        Base::DefineZELEvents(List);
-        this->SetLevelEventStart(StaticTable().ArenaStart, this->GetEventCount());
-        this->ReadZELEvents(StaticTable().Descriptors[3]);
+        const bool own = typeid(*this) == typeid(Self) && List == this->GetEventList() && List->GetCount() == 0;
+        if (own) {
+            if (const TEventsOfClass* prototype = FEventPrototype.load(std::memory_order_acquire)) {
+                this->SetLevelEventStarts(prototype->LevelStarts);
+                this->MakeEvents(*prototype->Events);
+                return;
+            }
+        }
+        {
+            const TzelListSizing sizing(List, FListSizes[3]);
+            Base::DefineZELEvents(List);
+            this->SetLevelEventStart(StaticTable().ArenaStart, this->GetEventCount());
+            this->ReadZELEvents(StaticTable().Descriptors[3]);
+        }
+        if (own && !FNoEventPrototype.load(std::memory_order_relaxed) && !FEventPrototype.load(std::memory_order_acquire))
+            RememberEventPrototype(*List);
     }
 
 private:
@@ -530,6 +549,23 @@ private:
         if (!made) FNoPrototype.store(true, std::memory_order_relaxed);
         const TzelPropertyPrototype* none = nullptr;
         if (made && !FPropertyPrototype.compare_exchange_strong(none, made, std::memory_order_acq_rel)) delete made;
+    }
+    // The same for the event descriptions, with where each level's begin.
+    struct TEventsOfClass {
+        std::unique_ptr<const TzelEventPrototype> Events;
+        TzelAdapterBase::TLevelEventStarts LevelStarts;
+    };
+    inline static std::atomic<const TEventsOfClass*> FEventPrototype{nullptr};
+    inline static std::atomic<bool> FNoEventPrototype{false};
+    void RememberEventPrototype(const TList& List) {
+        std::unique_ptr<const TzelEventPrototype> events(TzelEventPrototype::Take(this, List));
+        if (!events) {
+            FNoEventPrototype.store(true, std::memory_order_relaxed);
+            return;
+        }
+        auto* made = new TEventsOfClass{std::move(events), this->GetLevelEventStarts()};
+        const TEventsOfClass* none = nullptr;
+        if (!FEventPrototype.compare_exchange_strong(none, made, std::memory_order_acq_rel)) delete made;
     }
 
 public:

@@ -167,6 +167,26 @@ const TzelPropertyPrototype* TzelPropertyPrototype::Take(const TzelClassInfo* Ad
     return Made.release();
 }
 
+const TzelEventPrototype* TzelEventPrototype::Take(const TzelClassInfo* Adapter, const TList& List) {
+    auto Made = std::make_unique<TzelEventPrototype>();
+    const Integer Count = List.GetCount();
+    Made->FRecords.reserve(static_cast<std::size_t>(Count));
+    for (Integer Position = 0; Position < Count; ++Position) {
+        const auto* Info = static_cast<const TzelEventInfo*>(List.GetItems(Position));
+        // Only what the parsers make: exactly event descriptions, with parameters of their own.
+        if (!Info || Info->GetAdapter() != Adapter || Info->ClassType() != TzelEventInfo::StaticClass()) return nullptr;
+        TRecord R{Info->GetName(), Info->GetVisibility(), {}};
+        R.Parameters.reserve(static_cast<std::size_t>(Info->GetArgCount()));
+        for (Integer Index = 0; Index < Info->GetArgCount(); ++Index) {
+            const TzelParameterInfo* Parameter = Info->GetArgs(Index);
+            if (!Parameter || Parameter->GetAdapter() != Adapter) return nullptr;
+            R.Parameters.push_back(Parameter->GetName());
+        }
+        Made->FRecords.push_back(std::move(R));
+    }
+    return Made.release();
+}
+
 Integer TzelPropertyPrototype::Find(std::string_view Name) const {
     const std::size_t Hash = zel_detail::HashName(Name);
     const std::size_t Mask = FSlots.size() - 1;

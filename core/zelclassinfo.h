@@ -178,6 +178,27 @@ private:
     std::vector<std::uint64_t> FSlots;
 };
 
+// The event descriptions of one adapter class as records, taken from the list of an adapter of
+// that class once its descriptors were read: the class's later adapters make their list from them
+// at once (TzelClassInfo::MakeEvents), without reading the descriptors again.
+class TzelEventPrototype {
+public:
+    // The records of List's descriptions, or null when the list holds anything but descriptions
+    // Adapter made.
+    static const TzelEventPrototype* Take(const TzelClassInfo* Adapter, const TList& List);
+
+    Integer GetCount() const noexcept { return static_cast<Integer>(FRecords.size()); }
+
+private:
+    friend class TzelClassInfo;
+    struct TRecord {
+        String Name;
+        TzelPropertyVisibility Visibility;
+        std::vector<String> Parameters;
+    };
+    std::vector<TRecord> FRecords;
+};
+
 // The base of every class adapter. An adapter is made unbound, filled by InitMetaData and then
 // bound to the object it wraps with SetOwner.
 class TzelClassInfo : public TObject {
@@ -269,6 +290,9 @@ protected:
     // outlives the adapter), each description when it is first found, all of them when the list
     // itself is first asked for.
     void UsePropertyPrototype(const TzelPropertyPrototype* Prototype) noexcept { FPropertyPrototype = Prototype; }
+    // For DefineZELEvents of such an adapter, on its own empty event list: appends the
+    // descriptions the prototype records, as reading the class's descriptors would.
+    void MakeEvents(const TzelEventPrototype& Prototype);
 
 private:
     // One running FireEvent; the destructor marks every running one, so that a callback that

@@ -311,3 +311,14 @@ void TzelClassInfo::ReadZELEvents(std::string_view Descriptor) {
         }
     });
 }
+
+void TzelClassInfo::MakeEvents(const TzelEventPrototype& Prototype) {
+    const Integer Count = Prototype.GetCount();
+    if (FEventList.GetCapacity() < FEventList.GetCount() + Count) FEventList.SetCapacity(FEventList.GetCount() + Count);
+    for (const TzelEventPrototype::TRecord& R : Prototype.FRecords) {
+        TPendingArguments Args;
+        Args.Make(this, R.Parameters);
+        AppendNew<TzelEventInfo>(FEventIndex, FEventList, Args,
+                                 [&] { return new TzelEventInfo(this, R.Name, Args.Take(), R.Visibility); });
+    }
+}
