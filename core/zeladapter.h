@@ -405,11 +405,33 @@ public:
     }
     // Where the event descriptions of the level whose table starts at `arenaStart` begin.
     void SetLevelEventStart(std::size_t arenaStart, Integer start);
-    // Per class level (its arena start), where its event descriptions begin: all levels at once,
-    // for an adapter whose events are made from its class's prototype.
-    using TLevelEventStarts = std::vector<std::pair<std::size_t, Integer>>;
-    const TLevelEventStarts& GetLevelEventStarts() const noexcept { return FLevelEventStart; }
-    void SetLevelEventStarts(const TLevelEventStarts& starts);
+    // Per class level (its arena start), where its event descriptions begin. An adapter whose
+    // events are made from its class's prototype refers to the class's entries (which live as
+    // long as the program) until a level start of its own is set.
+    class TLevelEventStarts {
+    public:
+        using TEntry = std::pair<std::size_t, Integer>;
+        const TEntry* begin() const noexcept { return Entries().data(); }
+        const TEntry* end() const noexcept { return Entries().data() + Entries().size(); }
+        const std::vector<TEntry>& Entries() const noexcept { return FShared ? *FShared : FOwn; }
+        void Share(const std::vector<TEntry>& entries) noexcept {
+            FShared = &entries;
+            FOwn.clear();
+        }
+        std::vector<TEntry>& Own() {
+            if (FShared) FOwn = *std::exchange(FShared, nullptr);
+            return FOwn;
+        }
+
+    private:
+        const std::vector<TEntry>* FShared = nullptr;
+        std::vector<TEntry> FOwn;
+    };
+    const std::vector<TLevelEventStarts::TEntry>& GetLevelEventStarts() const noexcept {
+        return FLevelEventStart.Entries();
+    }
+    // All levels at once, the class's entries shared.
+    void ShareLevelEventStarts(const std::vector<TLevelEventStarts::TEntry>& starts);
 
     // The storage of the saved handler behind one of this adapter's interceptors (its code part),
     // or null when the adapter's class has no such interceptor.
@@ -522,7 +544,7 @@ public:
         const bool own = typeid(*this) == typeid(Self) && List == this->GetEventList() && List->GetCount() == 0;
         if (own) {
             if (const TEventsOfClass* prototype = FEventPrototype.load(std::memory_order_acquire)) {
-                this->SetLevelEventStarts(prototype->LevelStarts);
+                this->ShareLevelEventStarts(prototype->LevelStarts);
                 this->MakeEvents(*prototype->Events);
                 return;
             }
@@ -553,7 +575,7 @@ private:
     // The same for the event descriptions, with where each level's begin.
     struct TEventsOfClass {
         std::unique_ptr<const TzelEventPrototype> Events;
-        TzelAdapterBase::TLevelEventStarts LevelStarts;
+        std::vector<TzelAdapterBase::TLevelEventStarts::TEntry> LevelStarts;
     };
     inline static std::atomic<const TEventsOfClass*> FEventPrototype{nullptr};
     inline static std::atomic<bool> FNoEventPrototype{false};

@@ -218,8 +218,8 @@ TzelClassInfo::~TzelClassInfo() {
     for (TBroadcast* Running = FBroadcast; Running; Running = Running->Outer) Running->Destroyed = true;
     DropPropertyPrototype();
     ClearFeatures(FPropertyList);
-    ClearFeatures(FMethodList);
-    ClearFeatures(FConstructorList);
+    if (FMethodList) ClearFeatures(*FMethodList);
+    if (FConstructorList) ClearFeatures(*FConstructorList);
     ClearFeatures(FEventList);
 }
 
@@ -258,16 +258,17 @@ void TzelClassInfo::ClearFeatures(zel_detail::TzelCountedList& List) {
 void TzelClassInfo::InitMetaData() {
     DropPropertyPrototype();
     ClearFeatures(FPropertyList);
-    ClearFeatures(FMethodList);
-    ClearFeatures(FConstructorList);
+    if (FMethodList) ClearFeatures(*FMethodList);
+    if (FConstructorList) ClearFeatures(*FConstructorList);
     ClearFeatures(FEventList);
-    FCallsPending = false;
+    FDefinePending = false;
     DefineZELProperties(&FPropertyList);
     if (FDefersCalls) {
-        FCallsPending = true;
+        FCallsPending = FDefinePending = true;
     } else {
-        DefineZELMethods(&FMethodList);
-        DefineZELConstructors(&FConstructorList);
+        MakeCalls();
+        DefineZELMethods(&*FMethodList);
+        DefineZELConstructors(&*FConstructorList);
     }
     DefineZELEvents(&FEventList);
 }
@@ -299,9 +300,15 @@ void TzelClassInfo::MakeProperties() const {
 
 void TzelClassInfo::MakeCalls() const {
     auto& self = const_cast<TzelClassInfo&>(*this);
-    self.FCallsPending = false;
-    self.DefineZELMethods(&self.FMethodList);
-    self.DefineZELConstructors(&self.FConstructorList);
+    if (!FMethodList) {
+        self.FMethodList.emplace();
+        self.FConstructorList.emplace();
+    }
+    FCallsPending = false;
+    if (!FDefinePending) return;
+    FDefinePending = false;
+    self.DefineZELMethods(&*self.FMethodList);
+    self.DefineZELConstructors(&*self.FConstructorList);
 }
 
 void TzelClassInfo::SetOwner(TObject* AOwner) {
@@ -340,11 +347,11 @@ TzelPropertyInfo* TzelClassInfo::FindProperty(std::string_view Name) const {
 }
 
 TzelMethodInfo* TzelClassInfo::FindMethod(std::string_view Name) const {
-    return static_cast<TzelMethodInfo*>(FMethodIndex.Find(Calls().FMethodList, Name));
+    return static_cast<TzelMethodInfo*>(FMethodIndex.Find(*Calls().FMethodList, Name));
 }
 
 TzelConstructorInfo* TzelClassInfo::FindConstructor(std::string_view Name) const {
-    return static_cast<TzelConstructorInfo*>(FConstructorIndex.Find(Calls().FConstructorList, Name));
+    return static_cast<TzelConstructorInfo*>(FConstructorIndex.Find(*Calls().FConstructorList, Name));
 }
 
 TzelEventInfo* TzelClassInfo::FindEvent(std::string_view Name) const {
@@ -356,11 +363,11 @@ TzelPropertyInfo* TzelClassInfo::GetProperties(Integer Index) const {
 }
 
 TzelMethodInfo* TzelClassInfo::GetMethods(Integer Index) const {
-    return static_cast<TzelMethodInfo*>(Calls().FMethodList.GetItems(Index));
+    return static_cast<TzelMethodInfo*>(Calls().FMethodList->GetItems(Index));
 }
 
 TzelConstructorInfo* TzelClassInfo::GetConstructors(Integer Index) const {
-    return static_cast<TzelConstructorInfo*>(Calls().FConstructorList.GetItems(Index));
+    return static_cast<TzelConstructorInfo*>(Calls().FConstructorList->GetItems(Index));
 }
 
 TzelEventInfo* TzelClassInfo::GetEvents(Integer Index) const {

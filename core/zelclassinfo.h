@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -237,8 +238,8 @@ public:
     TzelEventInfo* FindEvent(std::string_view Name) const;
 
     Integer GetPropertyCount() const { return Properties().FPropertyList.GetCount(); }
-    Integer GetMethodCount() const { return Calls().FMethodList.GetCount(); }
-    Integer GetConstructorCount() const { return Calls().FConstructorList.GetCount(); }
+    Integer GetMethodCount() const { return Calls().FMethodList->GetCount(); }
+    Integer GetConstructorCount() const { return Calls().FConstructorList->GetCount(); }
     Integer GetEventCount() const noexcept { return FEventList.GetCount(); }
     // EListError outside 0 … count-1.
     TzelPropertyInfo* GetProperties(Integer Index) const;
@@ -251,8 +252,8 @@ public:
     // The property list as it stands, without making the descriptions still to be made: whose
     // change number stays the same while a description found here stays valid.
     const zel_detail::TzelCountedList& GetPropertyListState() const noexcept { return FPropertyList; }
-    TList* GetMethodList() { return &Calls().FMethodList; }
-    TList* GetConstructorList() { return &Calls().FConstructorList; }
+    TList* GetMethodList() { return &*Calls().FMethodList; }
+    TList* GetConstructorList() { return &*Calls().FConstructorList; }
     TList* GetEventList() noexcept { return &FEventList; }
     // Changes whenever the event list does: a description taken from it is still listed while
     // this stays the same.
@@ -304,7 +305,8 @@ private:
     class TBroadcastScope;
 
     void ClearFeatures(zel_detail::TzelCountedList& List);
-    // This adapter with its method and constructor lists made.
+    // This adapter with its method and constructor lists made (and the lists themselves: an
+    // adapter that defers them makes them on first use, which most adapters never reach).
     TzelClassInfo& Calls() const {
         if (FCallsPending) MakeCalls();
         return const_cast<TzelClassInfo&>(*this);
@@ -324,8 +326,8 @@ private:
 
     TObject* FOwner = nullptr;
     zel_detail::TzelCountedList FPropertyList;
-    zel_detail::TzelCountedList FMethodList;
-    zel_detail::TzelCountedList FConstructorList;
+    std::optional<zel_detail::TzelCountedList> FMethodList;
+    std::optional<zel_detail::TzelCountedList> FConstructorList;
     zel_detail::TzelCountedList FEventList;
     zel_detail::TzelCountedList FListenerList;
     mutable zel_detail::TzelFeatureIndex FPropertyIndex;
@@ -335,7 +337,10 @@ private:
     zel_detail::TzelListenerIndex FListenerIndex;
     TBroadcast* FBroadcast = nullptr;  // the innermost running broadcast
     bool FListenerHoles = false;       // slots emptied during a broadcast, packed when it ends
-    mutable bool FCallsPending = false;  // the method and constructor lists are still to be made
+    // The method and constructor lists are still to be made (at first, the lists themselves),
+    // and their descriptions still to be defined.
+    mutable bool FCallsPending = true;
+    mutable bool FDefinePending = false;
     // While the property list is still to be made: its records, and the descriptions made so far
     // (by position; null for those not asked for).
     mutable const TzelPropertyPrototype* FPropertyPrototype = nullptr;

@@ -283,7 +283,7 @@ void TzelClassInfo::ReadZELMethods(std::string_view Descriptor) {
     ReadDescriptor(TDescriptorKind::Methods, Descriptor, [this](const TRecord& R) {
         TPendingArguments Args;
         Args.Make(this, R.Parameters);
-        AppendNew<TzelMethodInfo>(FMethodIndex, FMethodList, Args,
+        AppendNew<TzelMethodInfo>(FMethodIndex, *FMethodList, Args,
                                   [&] { return new TzelMethodInfo(this, R.Name, Args.Take(), R.MethodStyle); });
     });
 }
@@ -293,7 +293,7 @@ void TzelClassInfo::ReadZELConstructors(std::string_view Descriptor) {
     ReadDescriptor(TDescriptorKind::Constructors, Descriptor, [this](const TRecord& R) {
         TPendingArguments Args;
         Args.Make(this, R.Parameters);
-        AppendNew<TzelConstructorInfo>(FConstructorIndex, FConstructorList, Args,
+        AppendNew<TzelConstructorInfo>(FConstructorIndex, *FConstructorList, Args,
                                        [&] { return new TzelConstructorInfo(this, R.Name, Args.Take()); });
     });
 }
