@@ -667,14 +667,20 @@ void TzelAdapterBase::InvokeMethodSlow(TzelMethodInfo* Info) {
 }
 
 void TzelAdapterBase::SetLevelEventStart(std::size_t arenaStart, Integer start) {
-    const auto level = std::find_if(FLevelEventStart.begin(), FLevelEventStart.end(),
-                                    [&](const auto& entry) { return entry.first == arenaStart; });
-    if (level != FLevelEventStart.end())
+    std::vector<TLevelEventStarts::TEntry>& starts = FLevelEventStart.Own();
+    const auto level =
+        std::find_if(starts.begin(), starts.end(), [&](const auto& entry) { return entry.first == arenaStart; });
+    if (level != starts.end())
         level->second = start;
     else {
-        if (FLevelEventStart.empty()) FLevelEventStart.reserve(8);  // deeper than most adapter classes
-        FLevelEventStart.emplace_back(arenaStart, start);
+        if (starts.empty()) starts.reserve(8);  // deeper than most adapter classes
+        starts.emplace_back(arenaStart, start);
     }
+    static_cast<const zel_detail::TzelCountedList*>(GetEventList())->Touch();
+}
+
+void TzelAdapterBase::ShareLevelEventStarts(const std::vector<TLevelEventStarts::TEntry>& starts) {
+    FLevelEventStart.Share(starts);
     static_cast<const zel_detail::TzelCountedList*>(GetEventList())->Touch();
 }
 

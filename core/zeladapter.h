@@ -405,6 +405,33 @@ public:
     }
     // Where the event descriptions of the level whose table starts at `arenaStart` begin.
     void SetLevelEventStart(std::size_t arenaStart, Integer start);
+    // Per class level (its arena start), where its event descriptions begin. An adapter whose
+    // events are made from its class's prototype refers to the class's entries (which live as
+    // long as the program) until a level start of its own is set.
+    class TLevelEventStarts {
+    public:
+        using TEntry = std::pair<std::size_t, Integer>;
+        const TEntry* begin() const noexcept { return Entries().data(); }
+        const TEntry* end() const noexcept { return Entries().data() + Entries().size(); }
+        const std::vector<TEntry>& Entries() const noexcept { return FShared ? *FShared : FOwn; }
+        void Share(const std::vector<TEntry>& entries) noexcept {
+            FShared = &entries;
+            FOwn.clear();
+        }
+        std::vector<TEntry>& Own() {
+            if (FShared) FOwn = *std::exchange(FShared, nullptr);
+            return FOwn;
+        }
+
+    private:
+        const std::vector<TEntry>* FShared = nullptr;
+        std::vector<TEntry> FOwn;
+    };
+    const std::vector<TLevelEventStarts::TEntry>& GetLevelEventStarts() const noexcept {
+        return FLevelEventStart.Entries();
+    }
+    // All levels at once, the class's entries shared.
+    void ShareLevelEventStarts(const std::vector<TLevelEventStarts::TEntry>& starts);
 
     // The storage of the saved handler behind one of this adapter's interceptors (its code part),
     // or null when the adapter's class has no such interceptor.
@@ -438,7 +465,7 @@ private:
     const TzelMemberTable* FReady = nullptr;
     // Per class level (its arena start), where its event descriptions begin: one entry per level
     // of the adapter's class, looked up only when an intercepted event is found again.
-    std::vector<std::pair<std::size_t, Integer>> FLevelEventStart;
+    TLevelEventStarts FLevelEventStart;
 };
 
 // Gives an empty member list room for as many descriptions as the class's lists ended with
@@ -511,11 +538,25 @@ public:
         Base::DefineZELConstructors(List);
         this->ReadZELConstructors(StaticTable().Descriptors[2]);
     }
+    // Likewise its event descriptions, made at once from the first one's records (and level
+    // starts): an adapter's interceptors need them from the start.
     void DefineZELEvents(TList* List) override {
-        const TzelListSizing sizing(List, FListSizes[3]);
-        Base::DefineZELEvents(List);
-        this->SetLevelEventStart(StaticTable().ArenaStart, this->GetEventCount());
-        this->ReadZELEvents(StaticTable().Descriptors[3]);
+        const bool own = typeid(*this) == typeid(Self) && List == this->GetEventList() && List->GetCount() == 0;
+        if (own) {
+            if (const TEventsOfClass* prototype = FEventPrototype.load(std::memory_order_acquire)) {
+                this->ShareLevelEventStarts(prototype->LevelStarts);
+                this->MakeEvents(*prototype->Events);
+                return;
+            }
+        }
+        {
+            const TzelListSizing sizing(List, FListSizes[3]);
+            Base::DefineZELEvents(List);
+            this->SetLevelEventStart(StaticTable().ArenaStart, this->GetEventCount());
+            this->ReadZELEvents(StaticTable().Descriptors[3]);
+        }
+        if (own && !FNoEventPrototype.load(std::memory_order_relaxed) && !FEventPrototype.load(std::memory_order_acquire))
+            RememberEventPrototype(*List);
     }
 
 private:
@@ -530,6 +571,23 @@ private:
         if (!made) FNoPrototype.store(true, std::memory_order_relaxed);
         const TzelPropertyPrototype* none = nullptr;
         if (made && !FPropertyPrototype.compare_exchange_strong(none, made, std::memory_order_acq_rel)) delete made;
+    }
+    // The same for the event descriptions, with where each level's begin.
+    struct TEventsOfClass {
+        std::unique_ptr<const TzelEventPrototype> Events;
+        std::vector<TzelAdapterBase::TLevelEventStarts::TEntry> LevelStarts;
+    };
+    inline static std::atomic<const TEventsOfClass*> FEventPrototype{nullptr};
+    inline static std::atomic<bool> FNoEventPrototype{false};
+    void RememberEventPrototype(const TList& List) {
+        std::unique_ptr<const TzelEventPrototype> events(TzelEventPrototype::Take(this, List));
+        if (!events) {
+            FNoEventPrototype.store(true, std::memory_order_relaxed);
+            return;
+        }
+        auto* made = new TEventsOfClass{std::move(events), this->GetLevelEventStarts()};
+        const TEventsOfClass* none = nullptr;
+        if (!FEventPrototype.compare_exchange_strong(none, made, std::memory_order_acq_rel)) delete made;
     }
 
 public:

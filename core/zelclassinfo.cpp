@@ -167,6 +167,26 @@ const TzelPropertyPrototype* TzelPropertyPrototype::Take(const TzelClassInfo* Ad
     return Made.release();
 }
 
+const TzelEventPrototype* TzelEventPrototype::Take(const TzelClassInfo* Adapter, const TList& List) {
+    auto Made = std::make_unique<TzelEventPrototype>();
+    const Integer Count = List.GetCount();
+    Made->FRecords.reserve(static_cast<std::size_t>(Count));
+    for (Integer Position = 0; Position < Count; ++Position) {
+        const auto* Info = static_cast<const TzelEventInfo*>(List.GetItems(Position));
+        // Only what the parsers make: exactly event descriptions, with parameters of their own.
+        if (!Info || Info->GetAdapter() != Adapter || Info->ClassType() != TzelEventInfo::StaticClass()) return nullptr;
+        TRecord R{Info->GetName(), Info->GetVisibility(), {}};
+        R.Parameters.reserve(static_cast<std::size_t>(Info->GetArgCount()));
+        for (Integer Index = 0; Index < Info->GetArgCount(); ++Index) {
+            const TzelParameterInfo* Parameter = Info->GetArgs(Index);
+            if (!Parameter || Parameter->GetAdapter() != Adapter) return nullptr;
+            R.Parameters.push_back(Parameter->GetName());
+        }
+        Made->FRecords.push_back(std::move(R));
+    }
+    return Made.release();
+}
+
 Integer TzelPropertyPrototype::Find(std::string_view Name) const {
     const std::size_t Hash = zel_detail::HashName(Name);
     const std::size_t Mask = FSlots.size() - 1;
@@ -198,8 +218,8 @@ TzelClassInfo::~TzelClassInfo() {
     for (TBroadcast* Running = FBroadcast; Running; Running = Running->Outer) Running->Destroyed = true;
     DropPropertyPrototype();
     ClearFeatures(FPropertyList);
-    ClearFeatures(FMethodList);
-    ClearFeatures(FConstructorList);
+    if (FMethodList) ClearFeatures(*FMethodList);
+    if (FConstructorList) ClearFeatures(*FConstructorList);
     ClearFeatures(FEventList);
 }
 
@@ -238,16 +258,17 @@ void TzelClassInfo::ClearFeatures(zel_detail::TzelCountedList& List) {
 void TzelClassInfo::InitMetaData() {
     DropPropertyPrototype();
     ClearFeatures(FPropertyList);
-    ClearFeatures(FMethodList);
-    ClearFeatures(FConstructorList);
+    if (FMethodList) ClearFeatures(*FMethodList);
+    if (FConstructorList) ClearFeatures(*FConstructorList);
     ClearFeatures(FEventList);
-    FCallsPending = false;
+    FDefinePending = false;
     DefineZELProperties(&FPropertyList);
     if (FDefersCalls) {
-        FCallsPending = true;
+        FCallsPending = FDefinePending = true;
     } else {
-        DefineZELMethods(&FMethodList);
-        DefineZELConstructors(&FConstructorList);
+        MakeCalls();
+        DefineZELMethods(&*FMethodList);
+        DefineZELConstructors(&*FConstructorList);
     }
     DefineZELEvents(&FEventList);
 }
@@ -279,9 +300,15 @@ void TzelClassInfo::MakeProperties() const {
 
 void TzelClassInfo::MakeCalls() const {
     auto& self = const_cast<TzelClassInfo&>(*this);
-    self.FCallsPending = false;
-    self.DefineZELMethods(&self.FMethodList);
-    self.DefineZELConstructors(&self.FConstructorList);
+    if (!FMethodList) {
+        self.FMethodList.emplace();
+        self.FConstructorList.emplace();
+    }
+    FCallsPending = false;
+    if (!FDefinePending) return;
+    FDefinePending = false;
+    self.DefineZELMethods(&*self.FMethodList);
+    self.DefineZELConstructors(&*self.FConstructorList);
 }
 
 void TzelClassInfo::SetOwner(TObject* AOwner) {
@@ -320,11 +347,11 @@ TzelPropertyInfo* TzelClassInfo::FindProperty(std::string_view Name) const {
 }
 
 TzelMethodInfo* TzelClassInfo::FindMethod(std::string_view Name) const {
-    return static_cast<TzelMethodInfo*>(FMethodIndex.Find(Calls().FMethodList, Name));
+    return static_cast<TzelMethodInfo*>(FMethodIndex.Find(*Calls().FMethodList, Name));
 }
 
 TzelConstructorInfo* TzelClassInfo::FindConstructor(std::string_view Name) const {
-    return static_cast<TzelConstructorInfo*>(FConstructorIndex.Find(Calls().FConstructorList, Name));
+    return static_cast<TzelConstructorInfo*>(FConstructorIndex.Find(*Calls().FConstructorList, Name));
 }
 
 TzelEventInfo* TzelClassInfo::FindEvent(std::string_view Name) const {
@@ -336,11 +363,11 @@ TzelPropertyInfo* TzelClassInfo::GetProperties(Integer Index) const {
 }
 
 TzelMethodInfo* TzelClassInfo::GetMethods(Integer Index) const {
-    return static_cast<TzelMethodInfo*>(Calls().FMethodList.GetItems(Index));
+    return static_cast<TzelMethodInfo*>(Calls().FMethodList->GetItems(Index));
 }
 
 TzelConstructorInfo* TzelClassInfo::GetConstructors(Integer Index) const {
-    return static_cast<TzelConstructorInfo*>(Calls().FConstructorList.GetItems(Index));
+    return static_cast<TzelConstructorInfo*>(Calls().FConstructorList->GetItems(Index));
 }
 
 TzelEventInfo* TzelClassInfo::GetEvents(Integer Index) const {

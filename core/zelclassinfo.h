@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -178,6 +179,27 @@ private:
     std::vector<std::uint64_t> FSlots;
 };
 
+// The event descriptions of one adapter class as records, taken from the list of an adapter of
+// that class once its descriptors were read: the class's later adapters make their list from them
+// at once (TzelClassInfo::MakeEvents), without reading the descriptors again.
+class TzelEventPrototype {
+public:
+    // The records of List's descriptions, or null when the list holds anything but descriptions
+    // Adapter made.
+    static const TzelEventPrototype* Take(const TzelClassInfo* Adapter, const TList& List);
+
+    Integer GetCount() const noexcept { return static_cast<Integer>(FRecords.size()); }
+
+private:
+    friend class TzelClassInfo;
+    struct TRecord {
+        String Name;
+        TzelPropertyVisibility Visibility;
+        std::vector<String> Parameters;
+    };
+    std::vector<TRecord> FRecords;
+};
+
 // The base of every class adapter. An adapter is made unbound, filled by InitMetaData and then
 // bound to the object it wraps with SetOwner.
 class TzelClassInfo : public TObject {
@@ -216,8 +238,8 @@ public:
     TzelEventInfo* FindEvent(std::string_view Name) const;
 
     Integer GetPropertyCount() const { return Properties().FPropertyList.GetCount(); }
-    Integer GetMethodCount() const { return Calls().FMethodList.GetCount(); }
-    Integer GetConstructorCount() const { return Calls().FConstructorList.GetCount(); }
+    Integer GetMethodCount() const { return Calls().FMethodList->GetCount(); }
+    Integer GetConstructorCount() const { return Calls().FConstructorList->GetCount(); }
     Integer GetEventCount() const noexcept { return FEventList.GetCount(); }
     // EListError outside 0 … count-1.
     TzelPropertyInfo* GetProperties(Integer Index) const;
@@ -230,8 +252,8 @@ public:
     // The property list as it stands, without making the descriptions still to be made: whose
     // change number stays the same while a description found here stays valid.
     const zel_detail::TzelCountedList& GetPropertyListState() const noexcept { return FPropertyList; }
-    TList* GetMethodList() { return &Calls().FMethodList; }
-    TList* GetConstructorList() { return &Calls().FConstructorList; }
+    TList* GetMethodList() { return &*Calls().FMethodList; }
+    TList* GetConstructorList() { return &*Calls().FConstructorList; }
     TList* GetEventList() noexcept { return &FEventList; }
     // Changes whenever the event list does: a description taken from it is still listed while
     // this stays the same.
@@ -269,6 +291,9 @@ protected:
     // outlives the adapter), each description when it is first found, all of them when the list
     // itself is first asked for.
     void UsePropertyPrototype(const TzelPropertyPrototype* Prototype) noexcept { FPropertyPrototype = Prototype; }
+    // For DefineZELEvents of such an adapter, on its own empty event list: appends the
+    // descriptions the prototype records, as reading the class's descriptors would.
+    void MakeEvents(const TzelEventPrototype& Prototype);
 
 private:
     // One running FireEvent; the destructor marks every running one, so that a callback that
@@ -280,7 +305,8 @@ private:
     class TBroadcastScope;
 
     void ClearFeatures(zel_detail::TzelCountedList& List);
-    // This adapter with its method and constructor lists made.
+    // This adapter with its method and constructor lists made (and the lists themselves: an
+    // adapter that defers them makes them on first use, which most adapters never reach).
     TzelClassInfo& Calls() const {
         if (FCallsPending) MakeCalls();
         return const_cast<TzelClassInfo&>(*this);
@@ -300,8 +326,8 @@ private:
 
     TObject* FOwner = nullptr;
     zel_detail::TzelCountedList FPropertyList;
-    zel_detail::TzelCountedList FMethodList;
-    zel_detail::TzelCountedList FConstructorList;
+    std::optional<zel_detail::TzelCountedList> FMethodList;
+    std::optional<zel_detail::TzelCountedList> FConstructorList;
     zel_detail::TzelCountedList FEventList;
     zel_detail::TzelCountedList FListenerList;
     mutable zel_detail::TzelFeatureIndex FPropertyIndex;
@@ -311,7 +337,10 @@ private:
     zel_detail::TzelListenerIndex FListenerIndex;
     TBroadcast* FBroadcast = nullptr;  // the innermost running broadcast
     bool FListenerHoles = false;       // slots emptied during a broadcast, packed when it ends
-    mutable bool FCallsPending = false;  // the method and constructor lists are still to be made
+    // The method and constructor lists are still to be made (at first, the lists themselves),
+    // and their descriptions still to be defined.
+    mutable bool FCallsPending = true;
+    mutable bool FDefinePending = false;
     // While the property list is still to be made: its records, and the descriptions made so far
     // (by position; null for those not asked for).
     mutable const TzelPropertyPrototype* FPropertyPrototype = nullptr;

@@ -283,7 +283,7 @@ void TzelClassInfo::ReadZELMethods(std::string_view Descriptor) {
     ReadDescriptor(TDescriptorKind::Methods, Descriptor, [this](const TRecord& R) {
         TPendingArguments Args;
         Args.Make(this, R.Parameters);
-        AppendNew<TzelMethodInfo>(FMethodIndex, FMethodList, Args,
+        AppendNew<TzelMethodInfo>(FMethodIndex, *FMethodList, Args,
                                   [&] { return new TzelMethodInfo(this, R.Name, Args.Take(), R.MethodStyle); });
     });
 }
@@ -293,7 +293,7 @@ void TzelClassInfo::ReadZELConstructors(std::string_view Descriptor) {
     ReadDescriptor(TDescriptorKind::Constructors, Descriptor, [this](const TRecord& R) {
         TPendingArguments Args;
         Args.Make(this, R.Parameters);
-        AppendNew<TzelConstructorInfo>(FConstructorIndex, FConstructorList, Args,
+        AppendNew<TzelConstructorInfo>(FConstructorIndex, *FConstructorList, Args,
                                        [&] { return new TzelConstructorInfo(this, R.Name, Args.Take()); });
     });
 }
@@ -310,4 +310,15 @@ void TzelClassInfo::ReadZELEvents(std::string_view Descriptor) {
             Inherited->SetVisibility(R.Visibility);
         }
     });
+}
+
+void TzelClassInfo::MakeEvents(const TzelEventPrototype& Prototype) {
+    const Integer Count = Prototype.GetCount();
+    if (FEventList.GetCapacity() < FEventList.GetCount() + Count) FEventList.SetCapacity(FEventList.GetCount() + Count);
+    for (const TzelEventPrototype::TRecord& R : Prototype.FRecords) {
+        TPendingArguments Args;
+        Args.Make(this, R.Parameters);
+        AppendNew<TzelEventInfo>(FEventIndex, FEventList, Args,
+                                 [&] { return new TzelEventInfo(this, R.Name, Args.Take(), R.Visibility); });
+    }
 }

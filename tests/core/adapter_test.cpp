@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "adapters/zelsystem.h"
 #include "package/zelpackage.h"
@@ -680,6 +681,80 @@ TEST(ToolkitLists, PropertyDescriptionsAreMadeWhenFound) {
     b->ReadZELProperties("Define::Extra::psReadable::pvPublic::0");
     ASSERT_EQ(b->GetPropertyCount(), eager->GetPropertyCount() + 1);
     EXPECT_EQ(b->GetProperties(b->GetPropertyCount() - 1)->GetName(), "Extra");
+}
+
+// A gadget whose adapter defines OnPing again (and intercepts it at its own level) and makes
+// OnKey protected: events at two levels, with an override.
+class TFancyGadget : public TGadget {
+    ZEL_CLASS(TFancyGadget, TGadget)
+public:
+    using TGadget::TGadget;
+};
+
+class TFancyGadgetClassInfo : public TzelAdapter<TFancyGadgetClassInfo, TFancyGadget, TGadgetClassInfo> {
+    ZEL_CLASS(TFancyGadgetClassInfo, TGadgetClassInfo)
+public:
+    static constexpr TzelCompact Descriptors{.Events = "OnPing(Sender) · ~OnKey -> prot"};
+    static void Members(TzelMembers<TFancyGadgetClassInfo, TFancyGadget>& m) { m.Event<&TGadget::FOnPing>("OnPing"); }
+};
+
+// Adapters after the first of a class make their event list at once from the first one's
+// records: the same descriptions, overrides applied, as objects of their own; each level's
+// interceptor hands out the description its own class defined; rebuilding and reading more
+// descriptors work on the list as before.
+TEST(ToolkitLists, EventDescriptionsAreMadeFromTheClassRecords) {
+    TFancyGadget first(nullptr), second(nullptr);
+    auto eager = Adapt<TFancyGadgetClassInfo>(&first);
+    auto a = Adapt<TFancyGadgetClassInfo>(&second);
+    ASSERT_EQ(eager->GetEventCount(), 5);  // the gadget's four, then OnPing again
+    ASSERT_EQ(a->GetEventCount(), eager->GetEventCount());
+    for (Integer i = 0; i < a->GetEventCount(); ++i) {
+        TzelEventInfo* made = a->GetEvents(i);
+        TzelEventInfo* read = eager->GetEvents(i);
+        SCOPED_TRACE(read->GetName());
+        EXPECT_NE(made, read);
+        EXPECT_EQ(made->GetAdapter(), a.get());
+        EXPECT_EQ(made->GetName(), read->GetName());
+        EXPECT_EQ(made->GetVisibility(), read->GetVisibility());
+        ASSERT_EQ(made->GetArgCount(), read->GetArgCount());
+        for (Integer k = 0; k < made->GetArgCount(); ++k) {
+            EXPECT_NE(made->GetArgs(k), read->GetArgs(k));
+            EXPECT_EQ(made->GetArgs(k)->GetAdapter(), a.get());
+            EXPECT_EQ(made->GetArgs(k)->GetName(), read->GetArgs(k)->GetName());
+        }
+    }
+    EXPECT_EQ(a->FindEvent("OnKey")->GetVisibility(), pvProtected);
+    EXPECT_EQ(a->FindEvent("OnPing"), a->GetEvents(3));  // the first of the name
+
+    // Parameter values belong to one adapter's descriptions.
+    a->FindEvent("OnKey")->GetArgs(1)->SetValue(Variant("x"));
+    EXPECT_TRUE(eager->FindEvent("OnKey")->GetArgs(1)->GetValue().IsEmpty());
+
+    // A firing reaches the listeners with the descriptions at the same positions on both.
+    const auto heardPositions = [](TzelClassInfo& adapter, TFancyGadget& gadget) {
+        std::vector<Integer> positions;
+        Listener listener(adapter, "OnPing", [&](TzelEventInfo* e) {
+            for (Integer i = 0; i < adapter.GetEventCount(); ++i)
+                if (adapter.GetEvents(i) == e) positions.push_back(i);
+        });
+        gadget.FOnPing(&gadget);
+        adapter.RemoveListener(&listener.Subscription);
+        return positions;
+    };
+    const std::vector<Integer> expected = heardPositions(*eager, first);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected.back(), 4);  // the own level's interceptor, its own description
+    EXPECT_EQ(heardPositions(*a, second), expected);
+
+    const std::uint64_t before = a->GetEventListVersion();
+    a->InitMetaData();
+    EXPECT_NE(a->GetEventListVersion(), before);
+    ASSERT_EQ(a->GetEventCount(), eager->GetEventCount());
+    EXPECT_TRUE(a->FindEvent("OnKey")->GetArgs(1)->GetValue().IsEmpty());  // new descriptions
+    EXPECT_EQ(heardPositions(*a, second), expected);
+    a->ReadZELEvents("Define::OnExtra::pvPublic::0");
+    ASSERT_EQ(a->GetEventCount(), eager->GetEventCount() + 1);
+    EXPECT_EQ(a->GetEvents(5)->GetName(), "OnExtra");
 }
 
 // The fast path of a read never outlives the owner it was checked for.
