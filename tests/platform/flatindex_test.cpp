@@ -45,7 +45,9 @@ TEST_P(FlatIndexTest, AgreesWithAMapThroughInsertsAndErases) {
                 const auto* slot = index.Find(c.Hash(other.Id), is(&other));
                 const auto it = expected.find(other.Id);
                 ASSERT_EQ(slot != nullptr, it != expected.end()) << other.Id;
-                if (slot) EXPECT_EQ(slot->Data, it->second);
+                if (slot) {
+                    EXPECT_EQ(slot->Data, it->second);
+                }
             }
         }
     }
@@ -56,9 +58,9 @@ TEST_P(FlatIndexTest, AgreesWithAMapThroughInsertsAndErases) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hashes, FlatIndexTest,
-    testing::Values(TCase{"spread", [](int id) { return static_cast<std::size_t>(id) * 0x9E3779B97F4A7C15ull; }},
+    testing::Values(TCase{"spread", [](int id) { return static_cast<std::size_t>(id) * std::size_t{0x9E3779B97F4A7C15ull}; }},
                     TCase{"few", [](int id) { return static_cast<std::size_t>(id % 7); }},
                     TCase{"atTheEnd", [](int id) { return ~std::size_t{0} - static_cast<std::size_t>(id % 5); }}),
-    [](const testing::TestParamInfo<TCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<TCase>& row) { return std::string(row.param.Name); });
 
 }  // namespace
