@@ -5,12 +5,13 @@
 #include <unordered_map>
 
 #include "platform/persistent.h"
+#include "platform/shortlock.h"
 
 namespace {
 
 
 struct TClassTable {
-    std::mutex Lock;
+    TShortLock Lock;
     TTextMap<TClass> ByName;  // names and aliases, without regard to case
 };
 

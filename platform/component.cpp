@@ -4,11 +4,21 @@
 
 #include "platform/basicaction.h"
 
+namespace {
+std::size_t PointerHash(const TComponent* c) noexcept {
+    const std::uint64_t h = reinterpret_cast<std::uintptr_t>(c) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
+auto IsComponent(const TComponent* c) {
+    return [c](const TComponent* k) { return k == c; };
+}
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // TComponentRefs
 
 bool TComponentRefs::Contains(TComponent* c) const {
-    if (FIndexed) return FIndex.count(c) != 0;
+    if (FIndexed) return FIndex.Find(PointerHash(c), IsComponent(c)) != nullptr;
     return std::find(FItems.begin(), FItems.end(), c) != FItems.end();
 }
 
@@ -16,7 +26,7 @@ void TComponentRefs::Add(TComponent* c) {
     if (!c || Contains(c)) return;
     FItems.push_back(c);
     ++FCount;
-    if (FIndexed) FIndex.emplace(c, FItems.size() - 1);
+    if (FIndexed) FIndex.Insert(PointerHash(c), c, FItems.size() - 1);
     else if (FItems.size() > SmallLimit) BuildIndex();
 }
 
@@ -28,10 +38,10 @@ void TComponentRefs::Remove(TComponent* c) {
         --FCount;
         return;
     }
-    const auto it = FIndex.find(c);
-    if (it == FIndex.end()) return;
-    FItems[it->second] = nullptr;
-    FIndex.erase(it);
+    const auto* slot = FIndex.Find(PointerHash(c), IsComponent(c));
+    if (!slot) return;
+    FItems[slot->Data] = nullptr;
+    FIndex.Erase(PointerHash(c), IsComponent(c));
     --FCount;
     if (FItems.size() > 16 && FCount * 2 < FItems.size()) Compact();
 }
@@ -41,7 +51,7 @@ TComponent* TComponentRefs::PopLast() {
         TComponent* c = FItems.back();
         FItems.pop_back();
         if (c) {
-            if (FIndexed) FIndex.erase(c);
+            if (FIndexed) FIndex.Erase(PointerHash(c), IsComponent(c));
             --FCount;
             return c;
         }
@@ -51,13 +61,14 @@ TComponent* TComponentRefs::PopLast() {
 
 void TComponentRefs::BuildIndex() {
     FIndexed = true;
-    FIndex.reserve(FItems.size() * 2);
-    for (std::size_t i = 0; i < FItems.size(); ++i) FIndex[FItems[i]] = i;
+    FIndex.Reserve(FItems.size());
+    for (std::size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i]) FIndex.Insert(PointerHash(FItems[i]), FItems[i], i);
 }
 
 void TComponentRefs::Compact() {
     FItems.truncate(static_cast<std::size_t>(std::remove(FItems.begin(), FItems.end(), nullptr) - FItems.begin()));
-    FIndex.clear();
+    FIndex.Clear();
     if (FItems.size() <= SmallLimit) {
         FIndexed = false;
         return;
@@ -172,20 +183,31 @@ void TComponent::ValidateContainer(TComponent* AComponent) {
 
 void TComponent::ValidateInsert(TComponent*) {}
 
+namespace {
+auto Named(std::string_view name) {
+    return [name](const TComponent* c) { return SameText(c->GetName(), name); };
+}
+}  // namespace
+
 void TComponent::AddNameIndex(TComponent* AComponent) {
-    if (!AComponent->FName.empty()) FNameIndex[AComponent->FName] = AComponent;
+    const String& name = AComponent->FName;
+    if (name.empty()) return;
+    const std::size_t hash = TTextHash{}(name);
+    if (auto* slot = FNameIndex.Find(hash, Named(name)))
+        slot->Key = AComponent;  // the latest of one name is the one found
+    else
+        FNameIndex.Insert(hash, AComponent);
 }
 
 void TComponent::RemoveNameIndex(TComponent* AComponent) {
     if (AComponent->FName.empty()) return;
-    auto it = FNameIndex.find(AComponent->FName);
-    if (it != FNameIndex.end() && it->second == AComponent) FNameIndex.erase(it);
+    FNameIndex.Erase(TTextHash{}(AComponent->FName), IsComponent(AComponent));
 }
 
 TComponent* TComponent::FindComponent(std::string_view AName) const {
     if (AName.empty()) return nullptr;
-    auto it = FNameIndex.find(AName);
-    return it == FNameIndex.end() ? nullptr : it->second;
+    const auto* slot = FNameIndex.Find(TTextHash{}(AName), Named(AName));
+    return slot ? slot->Key : nullptr;
 }
 
 void TComponent::SetReference(bool Enable) {

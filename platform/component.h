@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/flatindex.h"
 #include "platform/persistent.h"
 #include "platform/smallvector.h"
 #include "platform/typinfo.h"
@@ -52,7 +53,7 @@ private:
     void BuildIndex();
     void Compact();
     TSmallVector<TComponent*, 3> FItems;  // in order of adding; nullptr marks a removed entry while indexed
-    std::unordered_map<TComponent*, std::size_t> FIndex;  // position in FItems, once past SmallLimit
+    TFlatIndex<TComponent> FIndex;         // position in FItems, once past SmallLimit
     std::size_t FCount = 0;
     bool FIndexed = false;
 };
@@ -158,7 +159,9 @@ private:
     Integer FDesignInfo = 0;
     void* FVCLComObject = nullptr;
     std::vector<TComponent*> FComponents;
-    TTextMap<TComponent*> FNameIndex;  // names of owned components, without regard to case
+    // The names of the owned components, without regard to case; the keys are the components'
+    // own names, so naming one copies no string.
+    TFlatIndex<TComponent> FNameIndex;
     TComponentRefs FFreeNotifies;
 };
 

@@ -54,6 +54,20 @@ TComponent* ResolveReference(TComponent* LookupRoot, const String& Name) {
     return FindNested(FindGlobalComponent(String(head)), rest);
 }
 
+// What a message names: the component and the property's path.
+String JoinWhat(const String& Component, String Path) {
+    if (Path.ends_with('.')) Path.pop_back();  // inside an item, before its property's name was read
+    return Component.empty() ? Path : Path.empty() ? Component : Component + "." + Path;
+}
+
+// A short string (a property's name) read into the caller's buffer rather than a new string.
+std::string_view ReadShortName(TReader& Reader, char (&Buf)[256]) {
+    Byte len = 0;
+    Reader.Read(&len, 1);
+    Reader.Read(Buf, len);
+    return {Buf, len};
+}
+
 }  // namespace
 // ---------------------------------------------------------------------------------------------
 // TReader: the state of one read (a bracket), kept out of the header.
@@ -63,7 +77,7 @@ struct TReader::TFixup {
     const TPropInfo* Prop;
     String Name;
     TComponent* LookupRoot;
-    String What;  // for messages
+    String Component, Path;  // for messages, joined only when one is needed (JoinWhat)
     Integer Position;
     bool Undo;
 };
@@ -107,7 +121,7 @@ struct TReader::TState {
     // What messages name: the component being read (its stored name) and the property.
     std::vector<String> Names;
     String PropPrefix;                // "Items[2]." inside collection items
-    const String* PropName = nullptr;  // the property being read, after the prefix; made into a path only for a message
+    const std::string_view* PropName = nullptr;  // the property being read, after the prefix; made into a path only for a message
     Integer ItemPosition = 0;
     bool UndoNeeded = false;  // the object being read existed before the read
 
@@ -190,6 +204,11 @@ void TReader::Read(void* Buf, Integer Count) {
 }
 
 void TReader::ReadBytes(String& Out, Integer Count) {
+    if (Count >= 0 && Count <= FBufEnd - FBufPos) {  // the common case: all of it is in the buffer
+        Out.assign(reinterpret_cast<const char*>(FBuffer.data()) + FBufPos, static_cast<std::size_t>(Count));
+        FBufPos += Count;
+        return;
+    }
     // In chunks, so that a length the stream cannot back costs no more than the stream holds.
     Out.clear();
     while (Count > 0) {
@@ -298,6 +317,7 @@ String TReader::ReadStr() {
     ReadBytes(s, len);
     return s;
 }
+
 
 Integer TReader::ReadInteger() {
     Byte b[4];
@@ -789,7 +809,7 @@ void TReader::ResolveFixups() {
             if (f.Undo) RememberProp(f.Instance, f.Prop, true);
             f.Prop->SetObj(f.Instance, target);
         } catch (...) {
-            if (!HandleError(f.What, f.Position, true)) throw;
+            if (!HandleError(JoinWhat(f.Component, f.Path), f.Position, true)) throw;
         }
     }
     s.Fixups.clear();
@@ -797,10 +817,31 @@ void TReader::ResolveFixups() {
 
 void TReader::CallLoaded() {
     TState& s = *FState;
+    // A component read twice in one read is loaded once, at its first place. That is rare, so a
+    // sorted copy of the list tells whether it happened, instead of a set entry per component;
+    // the set is made only when it did (or when loading read more components into the list).
+    const std::size_t listed = s.Loaded.size();
+    std::vector<TComponent*> sorted(s.Loaded.begin(), s.Loaded.end());
+    std::sort(sorted.begin(), sorted.end());
+    const bool repeated = std::adjacent_find(sorted.begin(), sorted.end(), [](TComponent* a, TComponent* b) {
+                              return a && a == b;
+                          }) != sorted.end();
+    std::vector<TComponent*> called;
     std::unordered_set<TComponent*> done;
+    bool checked = false;
     for (std::size_t i = 0; i < s.Loaded.size(); ++i) {
+        if (!checked && (repeated || i >= listed)) {
+            checked = true;
+            done.insert(called.begin(), called.end());
+        }
         TComponent* c = std::exchange(s.Loaded[i], nullptr);
-        if (c && done.insert(c).second) c->Loaded();
+        if (!c) continue;
+        if (checked) {
+            if (!done.insert(c).second) continue;
+        } else {
+            called.push_back(c);
+        }
+        c->Loaded();
     }
     s.Loaded.clear();
 }
@@ -884,14 +925,11 @@ String TReader::ComponentWhat() const {
 }
 
 String TReader::PropertyPath() const {
-    return FState->PropName ? FState->PropPrefix + *FState->PropName : FState->PropPrefix;
+    return FState->PropName ? FState->PropPrefix + String(*FState->PropName) : FState->PropPrefix;
 }
 
 String TReader::PropertyWhat() const {
-    const String c = ComponentWhat();
-    String path = PropertyPath();
-    if (path.ends_with('.')) path.pop_back();  // inside an item, before its property's name was read
-    return c.empty() ? path : path.empty() ? c : c + "." + path;
+    return JoinWhat(ComponentWhat(), PropertyPath());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -926,11 +964,12 @@ void TReader::DefineBinaryProperty(const String& Name, TStreamProc ReadData, TSt
 void TReader::ReadProperty(TPersistent* AInstance) {
     const Integer itemPos = GetPosition();
     Integer valuePos = -1;
-    const String* const oldName = std::exchange(FState->PropName, nullptr);
+    const std::string_view* const oldName = std::exchange(FState->PropName, nullptr);
     FState->ItemPosition = itemPos;
-    String name;  // outlives the try: a message names it
+    char nameBuf[256];
+    std::string_view name;  // outlives the try: a message names it
     try {
-        name = ReadStr();
+        name = ReadShortName(*this, nameBuf);
         FState->PropName = &name;
         valuePos = GetPosition();
         TPersistent* instance = AInstance;
@@ -947,7 +986,7 @@ void TReader::ReadProperty(TPersistent* AInstance) {
         if (p) {
             ReadPropValue(instance, p);
         } else {
-            FPropName = String(rest);
+            FPropName.assign(rest);
             FCanHandleExcepts = false;
             instance->DefineProperties(this);
             FCanHandleExcepts = true;
@@ -1067,8 +1106,8 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* P) {
                 case vaIdent: {
                     if (!P->SetObj) throw EReadError(String(rtl::SReadOnlyProperty));
                     const String name = ReadIdent();
-                    FState->Fixups.push_back(TFixup{Instance, P, name, FLookupRoot ? FLookupRoot : FRoot, PropertyWhat(),
-                                                    FState->ItemPosition, FState->UndoNeeded});
+                    FState->Fixups.push_back(TFixup{Instance, P, name, FLookupRoot ? FLookupRoot : FRoot, ComponentWhat(),
+                                                    PropertyPath(), FState->ItemPosition, FState->UndoNeeded});
                     Watch(Instance, lkFixups, FState->Fixups.size() - 1);
                     break;
                 }

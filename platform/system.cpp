@@ -1,5 +1,6 @@
 #include "platform/system.h"
 
+#include "platform/shortlock.h"
 #include "platform/smallvector.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <unordered_set>
 
@@ -83,7 +85,7 @@ private:
 // outlive static destruction (or are made during it) still find them.
 template <class T>
 struct LockedSet {
-    std::mutex Lock;
+    TShortLock Lock;
     TAddressSet Items;
 
     void Insert(const T* p) {
@@ -122,13 +124,9 @@ LockedSet<TGUID>& KnownGUIDs() {
 }
 
 using DestroyWatcher = TClosure<void(TObject*)>;
-struct WatcherTable {
-    std::mutex Lock;
-    std::unordered_map<const TObject*, TSmallVector<DestroyWatcher, 2>> Watchers;
-};
-WatcherTable& Watchers() {
-    static auto* table = new WatcherTable;
-    return *table;
+TShortLock& WatcherLock() {
+    static auto* lock = new TShortLock;
+    return *lock;
 }
 
 String HexAddress(std::uintptr_t address) {
@@ -291,42 +289,37 @@ TObject::TObject() {
     LiveObjects().Insert(this);
 }
 
+struct TObject::TWatcherList {
+    TSmallVector<DestroyWatcher, 2> Items;
+};
+
 TObject::~TObject() {
     LiveObjects().Erase(this);
-    if (!FWatched) return;
-    TSmallVector<DestroyWatcher, 2> watchers;
+    if (!FWatchers) return;
+    std::unique_ptr<TWatcherList> watchers;
     {
-        auto& table = Watchers();
-        std::lock_guard guard(table.Lock);
-        auto it = table.Watchers.find(this);
-        if (it != table.Watchers.end()) {
-            watchers = std::move(it->second);
-            table.Watchers.erase(it);
-        }
+        std::lock_guard guard(WatcherLock());
+        watchers.reset(std::exchange(FWatchers, nullptr));
     }
-    for (const DestroyWatcher& w : watchers) w(this);
+    for (const DestroyWatcher& w : watchers->Items) w(this);
+    // A watcher that registered again on this dying object is dropped with it.
+    std::lock_guard guard(WatcherLock());
+    delete std::exchange(FWatchers, nullptr);
 }
 
 void TObject::AddDestroyWatcher(TClosure<void(TObject*)> watcher) {
-    auto& table = Watchers();
-    std::lock_guard guard(table.Lock);
-    table.Watchers[this].push_back(watcher);
-    FWatched = true;
+    std::lock_guard guard(WatcherLock());
+    if (!FWatchers) FWatchers = new TWatcherList;
+    FWatchers->Items.push_back(watcher);
 }
 
 void TObject::RemoveDestroyWatcher(TClosure<void(TObject*)> watcher) {
-    if (!FWatched) return;
-    auto& table = Watchers();
-    std::lock_guard guard(table.Lock);
-    auto it = table.Watchers.find(this);
-    if (it == table.Watchers.end()) return;
-    auto& list = it->second;
+    std::lock_guard guard(WatcherLock());
+    if (!FWatchers) return;
+    auto& list = FWatchers->Items;
     auto pos = std::find(list.begin(), list.end(), watcher);
     if (pos != list.end()) list.erase(pos);
-    if (list.empty()) {
-        table.Watchers.erase(it);
-        FWatched = false;
-    }
+    if (list.empty()) delete std::exchange(FWatchers, nullptr);
 }
 
 void TObject::Free() {
@@ -441,7 +434,7 @@ void RegisterGUID(const TGUID* iid) {
 
 namespace {
 struct BlockTable {
-    std::mutex Lock;
+    TShortLock Lock;
     std::map<std::uintptr_t, std::size_t> Blocks;  // start -> size, ordered for range lookup
 };
 BlockTable& Blocks() {

@@ -447,7 +447,10 @@ public:
     void RemoveDestroyWatcher(TClosure<void(TObject*)> watcher);
 
 private:
-    bool FWatched = false;
+    // The watchers live beside the object rather than in a table keyed by its address, so that
+    // finding them costs no lookup; a lock shared by all objects guards them.
+    struct TWatcherList;
+    TWatcherList* FWatchers = nullptr;
 };
 
 template <class T>
