@@ -1,7 +1,9 @@
 // The Forms unit: forms (TCustomForm, TForm) and the scrolling controls beneath them.
 #include "platform/forms.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/actnlist.h"
 #include "platform/classreg.h"
@@ -69,8 +71,68 @@ void TCustomForm::ReadState(TReader* Reader) {
     const Integer ScreenPPI = Screen ? Screen->GetPixelsPerInch() : ScreenPixelsPerInch;
     if (FScaled && FPixelsPerInch != ScreenPPI) {
         ChangeScale(ScreenPPI, FPixelsPerInch);
+        // A client size read from the file waits for Loaded; it scales with the rest.
+        for (Integer* Size : {&FReadClientSize.cx, &FReadClientSize.cy})
+            if (*Size >= 0) *Size = static_cast<Integer>(static_cast<Int64>(*Size) * ScreenPPI / FPixelsPerInch);
         FPixelsPerInch = ScreenPPI;
     }
+}
+
+void TCustomForm::Loaded() {
+    // The client size the file gave applies again now that the menu is known (its bar is part of
+    // the frame), before the alignment that loading ends with: the children are aligned once, in
+    // the client area the form keeps.
+    const TSize Read = std::exchange(FReadClientSize, TSize{-1, -1});
+    if (Read.cx >= 0) SetClientWidth(Read.cx);
+    if (Read.cy >= 0) SetClientHeight(Read.cy);
+    inherited::Loaded();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The client area
+
+TRect TCustomForm::ClientFrame() {
+    TRect Frame;
+    if (HandleAllocated()) {
+        Frame = GetWindowFrame(static_cast<Cardinal>(GetWindowLong(FHandle, GWL_STYLE)),
+                               static_cast<Cardinal>(GetWindowLong(FHandle, GWL_EXSTYLE)));
+    } else if (!FParent || FParent->HandleAllocated()) {
+        // The frame the window will have. (A form inside a parent that has no window yet would
+        // make that window to tell its styles: it counts without a frame until then.)
+        TCreateParams Params;
+        CreateParams(Params);
+        Frame = GetWindowFrame(Params.Style, Params.ExStyle);
+    }
+    if (FMenu) Frame.Top += TMainMenu::MenuBarHeight();
+    return Frame;
+}
+
+TRect TCustomForm::GetClientRect() {
+    // In the window's client coordinates: the menu bar lies at the top of the window's client
+    // area, so the form's begins below it.
+    const Integer MenuBar = FMenu ? TMainMenu::MenuBarHeight() : 0;
+    TRect R;
+    if (HandleAllocated()) {
+        R = inherited::GetClientRect();
+    } else {
+        const TRect Frame = ClientFrame();
+        R = {0, 0, std::max(0, FWidth - Frame.Left - Frame.Right),
+             MenuBar + std::max(0, FHeight - Frame.Top - Frame.Bottom)};
+    }
+    R.Top = std::min(R.Bottom, R.Top + MenuBar);
+    return R;
+}
+
+void TCustomForm::SetClientWidth(Integer Value) {
+    if (FComponentState.Contains(csReading)) FReadClientSize.cx = Value;
+    const TRect Frame = ClientFrame();
+    SetBounds(FLeft, FTop, Value + Frame.Left + Frame.Right, FHeight);
+}
+
+void TCustomForm::SetClientHeight(Integer Value) {
+    if (FComponentState.Contains(csReading)) FReadClientSize.cy = Value;
+    const TRect Frame = ClientFrame();
+    SetBounds(FLeft, FTop, FWidth, Value + Frame.Top + Frame.Bottom);
 }
 
 void TCustomForm::BeforeDestruction() {
@@ -248,11 +310,6 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
     if (AComponent == FActiveOleControl) FActiveOleControl = nullptr;
     if (AComponent == FWindowMenu) FWindowMenu = nullptr;
     if (AComponent == FObjectMenuItem) FObjectMenuItem = nullptr;
-}
-
-void TCustomForm::AdjustClientRect(TRect& Rect) {
-    inherited::AdjustClientRect(Rect);
-    if (FMenu) Rect.Top += TMainMenu::MenuBarHeight();
 }
 
 void TCustomForm::WMPaint(TMessage& Message) {
@@ -625,6 +682,9 @@ void TForm::Publish(TClassBuilder<TForm>& c) {
         .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize}.Bits());
     c.Property<&TForm::GetBorderStyle, &TForm::SetBorderStyle>("BorderStyle").Default(bsSizeable);
     c.Property<&TForm::GetCaption, &TForm::SetCaption>("Caption");
+    // Read from form files; a form writes its Width and Height.
+    c.Property<&TForm::GetClientHeight, &TForm::SetClientHeight>("ClientHeight").NotStored();
+    c.Property<&TForm::GetClientWidth, &TForm::SetClientWidth>("ClientWidth").NotStored();
     c.Property<&TForm::GetColor, &TForm::SetColor>("Color").Stored<&TForm::IsColorStored>();
     c.Property<&TForm::GetFormStyle, &TForm::SetFormStyle>("FormStyle").Default(fsNormal);
     c.Property<&TForm::GetHelpFile, &TForm::SetHelpFile>("HelpFile");

@@ -104,14 +104,30 @@ Integer ScrollBarWidth() {
 }
 
 namespace {
+// The borders' width of a style.
+Integer BorderOf(Cardinal Style) {
+    if (Style & WS_THICKFRAME) return ThickFrameWidth();
+    if (Style & (WS_BORDER | WS_DLGFRAME)) return FrameWidth();
+    return 0;
+}
+
+// The frame without the scroll bars: the borders, the caption and the client edge.
+TRect FrameOf(Cardinal Style, Cardinal ExStyle) {
+    const Integer b = BorderOf(Style), e = (ExStyle & WS_EX_CLIENTEDGE) ? ClientEdgeWidth() : 0;
+    const Integer caption = (Style & WS_CAPTION) == WS_CAPTION ? CaptionHeight() : 0;
+    return {b + e, b + caption + e, b + e, b + e};
+}
+
+// What lies inside a frame in a window of this size (window coordinates), never inverted.
+TRect InsideOf(const TWindowRecord& W, const TRect& Frame) {
+    const TRect r{Frame.Left, Frame.Top, W.Rect.Width() - Frame.Right, W.Rect.Height() - Frame.Bottom};
+    return {r.Left, r.Top, std::max(r.Right, r.Left), std::max(r.Bottom, r.Top)};
+}
+
 // Inside the borders.
 TRect InsideBorders(const TWindowRecord& W) {
-    TRect r{0, 0, W.Rect.Width(), W.Rect.Height()};
-    if (W.Style & WS_THICKFRAME)
-        r = InflateRect(r, -ThickFrameWidth(), -ThickFrameWidth());
-    else if (W.Style & (WS_BORDER | WS_DLGFRAME))
-        r = InflateRect(r, -FrameWidth(), -FrameWidth());
-    return r;
+    const Integer b = BorderOf(W.Style);
+    return {b, b, W.Rect.Width() - b, W.Rect.Height() - b};
 }
 
 TRect NonNegative(TRect R) {
@@ -121,13 +137,15 @@ TRect NonNegative(TRect R) {
 }
 
 // Below the caption and inside the client edge: the client area and the scroll bars.
-TRect InsideFrame(const TWindowRecord& W) {
-    TRect r = InsideBorders(W);
-    if ((W.Style & WS_CAPTION) == WS_CAPTION) r.Top += CaptionHeight();
-    if (W.ExStyle & WS_EX_CLIENTEDGE) r = InflateRect(r, -ClientEdgeWidth(), -ClientEdgeWidth());
-    return NonNegative(r);
-}
+TRect InsideFrame(const TWindowRecord& W) { return InsideOf(W, FrameOf(W.Style, W.ExStyle)); }
 }  // namespace
+
+TRect FrameWithScrollBars(Cardinal Style, Cardinal ExStyle) {
+    TRect f = FrameOf(Style, ExStyle);
+    if (Style & WS_VSCROLL) f.Right += ScrollBarWidth();
+    if (Style & WS_HSCROLL) f.Bottom += ScrollBarWidth();
+    return f;
+}
 
 TRect CaptionRect(const TWindowRecord& W) {
     if ((W.Style & WS_CAPTION) != WS_CAPTION) return {};
@@ -152,12 +170,7 @@ std::vector<TCaptionBox> CaptionBoxes(const TWindowRecord& W) {
     return boxes;
 }
 
-TRect ClientRectInWindow(const TWindowRecord& W) {
-    TRect r = InsideFrame(W);
-    if (W.Style & WS_VSCROLL) r.Right = std::max(r.Left, r.Right - ScrollBarWidth());
-    if (W.Style & WS_HSCROLL) r.Bottom = std::max(r.Top, r.Bottom - ScrollBarWidth());
-    return r;
-}
+TRect ClientRectInWindow(const TWindowRecord& W) { return InsideOf(W, FrameWithScrollBars(W.Style, W.ExStyle)); }
 
 TRect ScrollBarRect(const TWindowRecord& W, Integer Bar) {
     const TRect inside = InsideFrame(W);
@@ -402,6 +415,8 @@ TMsg MakeQueued(HWND Wnd, Cardinal Msg, WPARAM WParam, LPARAM LParam) {
 }  // namespace winsys
 
 using namespace winsys;
+
+TRect GetWindowFrame(Cardinal Style, Cardinal ExStyle) { return FrameWithScrollBars(Style, ExStyle); }
 
 // ---------------------------------------------------------------------------------------------
 // Scroll bar geometry, for the windows' own bars and for scroll bar controls alike

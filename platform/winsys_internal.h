@@ -171,6 +171,7 @@ void CheckThread();
 
 // Geometry shared by the painting and the input.
 TRect ClientRectInWindow(const TWindowRecord& W);     // the client area in window coordinates
+TRect FrameWithScrollBars(Cardinal Style, Cardinal ExStyle);  // GetWindowFrame
 TRect CaptionRect(const TWindowRecord& W);            // window coordinates; empty without a caption
 // The boxes at the caption's right end, right to left: close, maximise, minimise (or help), each
 // a caption-high square, with its hit code.
