@@ -97,29 +97,24 @@ TRect TCustomForm::ClientFrame() {
         Frame = GetWindowFrame(static_cast<Cardinal>(GetWindowLong(FHandle, GWL_STYLE)),
                                static_cast<Cardinal>(GetWindowLong(FHandle, GWL_EXSTYLE)));
     } else if (!FParent || FParent->HandleAllocated()) {
-        // The frame the window will have. (A form inside a parent that has no window yet would
-        // make that window to tell its styles: it counts without a frame until then.)
-        TCreateParams Params;
+        TCreateParams Params;  // the styles the window will have
         CreateParams(Params);
         Frame = GetWindowFrame(Params.Style, Params.ExStyle);
+    } else {
+        // Asking CreateParams would make the parent's window: the frame's extent from the client
+        // area the styles give (all of it on the right and at the bottom).
+        const TRect Client = TWinControl::GetClientRect();
+        Frame = {0, 0, FWidth - Client.Width(), FHeight - Client.Height()};
     }
     if (FMenu) Frame.Top += TMainMenu::MenuBarHeight();
     return Frame;
 }
 
 TRect TCustomForm::GetClientRect() {
-    // In the window's client coordinates: the menu bar lies at the top of the window's client
-    // area, so the form's begins below it.
-    const Integer MenuBar = FMenu ? TMainMenu::MenuBarHeight() : 0;
-    TRect R;
-    if (HandleAllocated()) {
-        R = inherited::GetClientRect();
-    } else {
-        const TRect Frame = ClientFrame();
-        R = {0, 0, std::max(0, FWidth - Frame.Left - Frame.Right),
-             MenuBar + std::max(0, FHeight - Frame.Top - Frame.Bottom)};
-    }
-    R.Top = std::min(R.Bottom, R.Top + MenuBar);
+    // The window's client area (with or without the window), less the menu bar at its top: in
+    // the window's client coordinates, so with a menu the form's begins below the bar.
+    TRect R = inherited::GetClientRect();
+    if (FMenu) R.Top = std::min(R.Bottom, R.Top + TMainMenu::MenuBarHeight());
     return R;
 }
 
