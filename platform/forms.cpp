@@ -13,6 +13,7 @@
 #include "platform/rtlconsts.h"
 #include "platform/stringlist.h"
 #include "platform/theme.h"
+#include "platform/winsys_menubar.h"
 
 namespace {
 using forms_detail::NameOf;
@@ -29,6 +30,10 @@ void ReplaceWatched(TComponent* Self, T*& Field, T* Value) {
 // The caption's help box and the system commands of the caption's boxes.
 constexpr Cardinal ContextHelpExStyle = 0x00000400;
 constexpr Integer HitHelp = 21;
+// The window's menu bar follows the form's main menu.
+void ShowMenuBarOf(TCustomForm* Form) {
+    if (Form->HandleAllocated()) SetMenu(Form->GetHandle(), Form->GetMenu() ? Form->GetMenu()->GetHandle() : 0);
+}
 constexpr WPARAM CommandMinimize = 0xF020, CommandMaximize = 0xF030, CommandRestore = 0xF120,
                  CommandContextHelp = 0xF180;
 }  // namespace
@@ -92,29 +97,25 @@ void TCustomForm::Loaded() {
 // The client area
 
 TRect TCustomForm::ClientFrame() {
-    TRect Frame;
-    if (HandleAllocated()) {
-        Frame = GetWindowFrame(static_cast<Cardinal>(GetWindowLong(FHandle, GWL_STYLE)),
-                               static_cast<Cardinal>(GetWindowLong(FHandle, GWL_EXSTYLE)));
-    } else if (!FParent || FParent->HandleAllocated()) {
+    if (HandleAllocated())
+        return GetWindowFrame(static_cast<Cardinal>(GetWindowLong(FHandle, GWL_STYLE)),
+                              static_cast<Cardinal>(GetWindowLong(FHandle, GWL_EXSTYLE)), ::GetMenu(FHandle) != 0);
+    if (!FParent || FParent->HandleAllocated()) {
         TCreateParams Params;  // the styles the window will have
         CreateParams(Params);
-        Frame = GetWindowFrame(Params.Style, Params.ExStyle);
-    } else {
-        // Asking CreateParams would make the parent's window: the frame's extent from the client
-        // area the styles give (all of it on the right and at the bottom).
-        const TRect Client = TWinControl::GetClientRect();
-        Frame = {0, 0, FWidth - Client.Width(), FHeight - Client.Height()};
+        return GetWindowFrame(Params.Style, Params.ExStyle, FMenu != nullptr);
     }
-    if (FMenu) Frame.Top += TMainMenu::MenuBarHeight();
-    return Frame;
+    // Asking CreateParams would make the parent's window: the frame's extent from the client area
+    // the styles give (all of it on the right and at the bottom).
+    const TRect Client = GetClientRect();
+    return {0, 0, FWidth - Client.Width(), FHeight - Client.Height()};
 }
 
 TRect TCustomForm::GetClientRect() {
-    // The window's client area (with or without the window), less the menu bar at its top: in
-    // the window's client coordinates, so with a menu the form's begins below the bar.
+    // The window's client area, below the menu bar, which lies in the frame. Without the window,
+    // the frame its styles will have, and the bar's strip taken from it too.
     TRect R = inherited::GetClientRect();
-    if (FMenu) R.Top = std::min(R.Bottom, R.Top + TMainMenu::MenuBarHeight());
+    if (!HandleAllocated() && FMenu) R.Bottom = std::max(R.Top, R.Bottom - TMainMenu::MenuBarHeight());
     return R;
 }
 
@@ -290,6 +291,7 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
 void TCustomForm::SetMenu(TMainMenu* Value) {
     if (Value == FMenu) return;
     ReplaceWatched(this, FMenu, Value);
+    ShowMenuBarOf(this);
     Realign();
     if (HandleAllocated()) InvalidateRect(GetHandle(), nullptr, true);
 }
@@ -299,7 +301,10 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation != opRemove) return;
     if (AComponent == FMenu) {
         FMenu = nullptr;
-        if (!Destroying()) Realign();
+        if (!Destroying()) {
+            ShowMenuBarOf(this);
+            Realign();
+        }
     }
     if (AComponent == FActiveControl) FActiveControl = nullptr;
     if (AComponent == FActiveOleControl) FActiveOleControl = nullptr;
@@ -313,16 +318,23 @@ void TCustomForm::WMPaint(TMessage& Message) {
 }
 
 void TCustomForm::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_CREATE) {
+        inherited::WndProc(Message);
+        ShowMenuBarOf(this);  // the bar's strip before anyone measures the client area
+        return;
+    }
     if (FMenu && !Destroying()) {
         switch (Message.Msg) {
-            case WM_LBUTTONDOWN: {
-                const TPoint Pos = PointFromLParam(Message.LParam);
-                if (PtInRect(TMainMenu::MenuBarRect(GetHandle()), Pos)) {
-                    FMenu->MenuBarClick(GetHandle(), Pos);
+            case WM_NCLBUTTONDOWN:
+                if (Message.WParam == HTMENU) {
+                    FMenu->MenuBarClick(GetHandle(), ScreenToClient(PointFromLParam(Message.LParam)));
                     return;
                 }
                 break;
-            }
+            case WM_NCPAINT:
+                inherited::WndProc(Message);
+                FMenu->PaintMenuBar(GetHandle());
+                return;
             case WM_COMMAND:
                 if (FMenu->DispatchCommand(LoWord(Message.WParam))) return;
                 break;

@@ -111,11 +111,13 @@ Integer BorderOf(Cardinal Style) {
     return 0;
 }
 
-// The frame without the scroll bars: the borders, the caption and the client edge.
-TRect FrameOf(Cardinal Style, Cardinal ExStyle) {
+Integer CaptionOf(Cardinal Style) { return (Style & WS_CAPTION) == WS_CAPTION ? CaptionHeight() : 0; }
+Integer MenuBarOf(Cardinal Style, bool Menu) { return Menu && !(Style & WS_CHILD) ? Theme().MenuHeight : 0; }
+
+// The frame without the scroll bars: the borders, the caption, the menu bar and the client edge.
+TRect FrameOf(Cardinal Style, Cardinal ExStyle, bool Menu) {
     const Integer b = BorderOf(Style), e = (ExStyle & WS_EX_CLIENTEDGE) ? ClientEdgeWidth() : 0;
-    const Integer caption = (Style & WS_CAPTION) == WS_CAPTION ? CaptionHeight() : 0;
-    return {b + e, b + caption + e, b + e, b + e};
+    return {b + e, b + CaptionOf(Style) + MenuBarOf(Style, Menu) + e, b + e, b + e};
 }
 
 // What lies inside a frame in a window of this size (window coordinates), never inverted.
@@ -137,11 +139,19 @@ TRect NonNegative(TRect R) {
 }
 
 // Below the caption and inside the client edge: the client area and the scroll bars.
-TRect InsideFrame(const TWindowRecord& W) { return InsideOf(W, FrameOf(W.Style, W.ExStyle)); }
+TRect InsideFrame(const TWindowRecord& W) { return InsideOf(W, FrameOf(W.Style, W.ExStyle, W.Menu != 0)); }
 }  // namespace
 
-TRect FrameWithScrollBars(Cardinal Style, Cardinal ExStyle) {
-    TRect f = FrameOf(Style, ExStyle);
+TRect MenuBarRectInWindow(const TWindowRecord& W) {
+    const Integer bar = MenuBarOf(W.Style, W.Menu != 0);
+    if (bar == 0) return {};
+    const TRect r = InsideBorders(W);
+    const Integer top = r.Top + CaptionOf(W.Style);
+    return NonNegative({r.Left, top, r.Right, std::min(top + bar, r.Bottom)});
+}
+
+TRect FrameWithScrollBars(Cardinal Style, Cardinal ExStyle, bool Menu) {
+    TRect f = FrameOf(Style, ExStyle, Menu);
     if (Style & WS_VSCROLL) f.Right += ScrollBarWidth();
     if (Style & WS_HSCROLL) f.Bottom += ScrollBarWidth();
     return f;
@@ -170,7 +180,7 @@ std::vector<TCaptionBox> CaptionBoxes(const TWindowRecord& W) {
     return boxes;
 }
 
-TRect ClientRectInWindow(const TWindowRecord& W) { return InsideOf(W, FrameWithScrollBars(W.Style, W.ExStyle)); }
+TRect ClientRectInWindow(const TWindowRecord& W) { return InsideOf(W, FrameWithScrollBars(W.Style, W.ExStyle, W.Menu != 0)); }
 
 TRect ScrollBarRect(const TWindowRecord& W, Integer Bar) {
     const TRect inside = InsideFrame(W);
@@ -416,7 +426,33 @@ TMsg MakeQueued(HWND Wnd, Cardinal Msg, WPARAM WParam, LPARAM LParam) {
 
 using namespace winsys;
 
-TRect GetWindowFrame(Cardinal Style, Cardinal ExStyle) { return FrameWithScrollBars(Style, ExStyle); }
+TRect GetWindowFrame(Cardinal Style, Cardinal ExStyle) { return FrameWithScrollBars(Style, ExStyle, false); }
+TRect GetWindowFrame(Cardinal Style, Cardinal ExStyle, bool Menu) { return FrameWithScrollBars(Style, ExStyle, Menu); }
+
+// ---------------------------------------------------------------------------------------------
+// Menu bars
+
+bool SetMenu(HWND Wnd, HMENU Menu) {
+    TWindowRecord& w = Window(Wnd);
+    if (w.Style & WS_CHILD) return false;
+    if (Menu == w.Menu) return true;
+    const bool Changes = (Menu != 0) != (w.Menu != 0);
+    w.Menu = Menu;
+    if (Changes) SetWindowPos(Wnd, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    else DrawMenuBar(Wnd);
+    return true;
+}
+
+HMENU GetMenu(HWND Wnd) { return Window(Wnd).Menu; }
+
+TRect GetMenuBarRect(HWND Wnd) { return MenuBarRectInWindow(Window(Wnd)); }
+
+void DrawMenuBar(HWND Wnd) {
+    TWindowRecord& w = Window(Wnd);
+    if (!w.Menu) return;
+    w.FramePending = true;
+    MarkNeedPaint(w);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Scroll bar geometry, for the windows' own bars and for scroll bar controls alike
@@ -1185,6 +1221,7 @@ Integer NonClientHitTest(TWindowRecord& W, TPoint ScreenPos) {
     }
     if (PtInRect(ScrollBarRect(W, SB_VERT), p)) return HTVSCROLL;
     if (PtInRect(ScrollBarRect(W, SB_HORZ), p)) return HTHSCROLL;
+    if (PtInRect(MenuBarRectInWindow(W), p)) return HTMENU;
     if (const TRect caption = CaptionRect(W); PtInRect(caption, p)) {
         for (const TCaptionBox& box : CaptionBoxes(W))
             if (PtInRect(box.Rect, p)) return box.Hit;

@@ -56,7 +56,8 @@ protected:
     void SetUp() override {
         ResetWindowSystem();
         InitializeVisualUnits();
-        RegisterClasses({TClientSizeForm::StaticClass()});
+        // The menu classes are the host's to register with the reader, as the menu tests do.
+        RegisterClasses({TClientSizeForm::StaticClass(), TMainMenu::StaticClass(), TMenuItem::StaticClass()});
     }
     void TearDown() override {
         if (IsLiveObject(Form)) Form->Free();
@@ -72,23 +73,28 @@ TEST_F(FormsClientSize, AFormFileShowsTheClientSizeItGives) {
         for (const bool Menu : {false, true}) {
             SCOPED_TRACE(String(StyleName(Style)) + (Menu ? " with a menu" : ""));
             Form = static_cast<TClientSizeForm*>(CreateFormFromText(FormText(Style, Menu), TClientSizeForm::StaticClass(), nullptr));
-            const Integer Bar = Menu ? TMainMenu::MenuBarHeight() : 0;
-            const TRect Client{0, Bar, 400, Bar + 300};
+            const TRect Client{0, 0, 400, 300};
             EXPECT_EQ(Form->GetClientWidth(), 400);
             EXPECT_EQ(Form->GetClientHeight(), 300);
             EXPECT_EQ(Form->GetClientRect(), Client);
             if (Style == bsNone && !Menu) EXPECT_EQ(Form->GetBoundsRect(), Bounds(10, 10, 400, 300));
             else EXPECT_GT(Form->GetHeight(), 300) << "the frame lies around the client area";
-            EXPECT_EQ(BoundsOf("Body"), (TRect{40, Bar, 400, Bar + 300}));
+            EXPECT_EQ(BoundsOf("Body"), (TRect{40, 0, 400, 300}));
             EXPECT_EQ(BoundsOf("Corner"), Bounds(340, 250, 50, 40));
 
             Form->Aligns = 0;
             Form->Show();
             EXPECT_EQ(Form->Aligns, 0) << "laid out in the final client area already";
-            EXPECT_EQ(GetClientRect(Form->GetHandle()), (TRect{0, 0, 400, Bar + 300})) << "the window's own client area";
+            EXPECT_EQ(GetClientRect(Form->GetHandle()), Client) << "the menu bar lies in the frame";
             EXPECT_EQ(Form->GetClientRect(), Client);
-            EXPECT_EQ(BoundsOf("Tools"), (TRect{0, Bar, 40, Bar + 300}));
-            EXPECT_EQ(BoundsOf("Body"), (TRect{40, Bar, 400, Bar + 300}));
+            if (Menu) {
+                const TPoint Origin = Form->ClientToScreen({0, 0});
+                EXPECT_EQ(WindowFromPoint({Origin.X + 10, Origin.Y - 2}), Form->GetHandle());
+                EXPECT_EQ(SendMessage(Form->GetHandle(), WM_NCHITTEST, 0, MakeLParam(Origin.X + 10, Origin.Y - 2)), HTMENU)
+                    << "the bar lies just above the client area";
+            }
+            EXPECT_EQ(BoundsOf("Tools"), (TRect{0, 0, 40, 300}));
+            EXPECT_EQ(BoundsOf("Body"), (TRect{40, 0, 400, 300}));
             EXPECT_EQ(BoundsOf("Corner"), Bounds(340, 250, 50, 40));
 
             // The form writes its bounds, which read back to the same client area.
@@ -118,10 +124,11 @@ TEST_F(FormsClientSize, ClientSizeSetInCodeHoldsBeforeAndAfterTheWindow) {
         EXPECT_EQ(GetClientRect(F->GetHandle()), (TRect{0, 0, 250, 150}));
         auto* Menu = new TMainMenu(F);
         F->SetMenu(Menu);
-        EXPECT_EQ(F->GetClientHeight(), 150 - TMainMenu::MenuBarHeight());
+        EXPECT_EQ(F->GetClientHeight(), 150 - TMainMenu::MenuBarHeight()) << "the bar takes its strip from the window";
         F->SetClientHeight(150);
-        EXPECT_EQ(F->GetClientHeight(), 150);
-        EXPECT_EQ(GetClientRect(F->GetHandle()).Height(), 150 + TMainMenu::MenuBarHeight());
+        EXPECT_EQ(GetClientRect(F->GetHandle()), (TRect{0, 0, 250, 150}));
+        F->SetMenu(nullptr);
+        EXPECT_EQ(F->GetClientHeight(), 150 + TMainMenu::MenuBarHeight()) << "and gives it back";
         F->Free();
     }
 }
