@@ -372,7 +372,10 @@ bool TControl::ManualFloat(const TRect& ScreenPos) {
     TClass SiteClass = FFloatingDockSiteClass ? FFloatingDockSiteClass : DefaultDockFormClass;
     if (SiteClass && SiteClass->InheritsFrom(TWinControl::StaticClass()) && SiteClass->CanCreateComponent()) {
         auto* Site = static_cast<TWinControl*>(SiteClass->CreateComponent(nullptr));
+        // The site holds the control in its client area: its frame lies around that.
         Site->SetBounds(ScreenPos.Left, ScreenPos.Top, ScreenPos.Width(), ScreenPos.Height());
+        Site->SetClientWidth(ScreenPos.Width());
+        Site->SetClientHeight(ScreenPos.Height());
         Site->SetDockSite(true);
         if (!ManualDock(Site, nullptr, alClient)) {
             Site->Free();

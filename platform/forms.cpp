@@ -1,7 +1,9 @@
 // The Forms unit: forms (TCustomForm, TForm) and the scrolling controls beneath them.
 #include "platform/forms.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/actnlist.h"
 #include "platform/classreg.h"
@@ -11,6 +13,7 @@
 #include "platform/rtlconsts.h"
 #include "platform/stringlist.h"
 #include "platform/theme.h"
+#include "platform/winsys_menubar.h"
 
 namespace {
 using forms_detail::NameOf;
@@ -27,6 +30,10 @@ void ReplaceWatched(TComponent* Self, T*& Field, T* Value) {
 // The caption's help box and the system commands of the caption's boxes.
 constexpr Cardinal ContextHelpExStyle = 0x00000400;
 constexpr Integer HitHelp = 21;
+// The window's menu bar follows the form's main menu.
+void ShowMenuBarOf(TCustomForm* Form) {
+    if (Form->HandleAllocated()) SetMenu(Form->GetHandle(), Form->GetMenu() ? Form->GetMenu()->GetHandle() : 0);
+}
 constexpr WPARAM CommandMinimize = 0xF020, CommandMaximize = 0xF030, CommandRestore = 0xF120,
                  CommandContextHelp = 0xF180;
 }  // namespace
@@ -69,8 +76,59 @@ void TCustomForm::ReadState(TReader* Reader) {
     const Integer ScreenPPI = Screen ? Screen->GetPixelsPerInch() : ScreenPixelsPerInch;
     if (FScaled && FPixelsPerInch != ScreenPPI) {
         ChangeScale(ScreenPPI, FPixelsPerInch);
+        // A client size read from the file waits for Loaded; it scales with the rest.
+        for (Integer* Size : {&FReadClientSize.cx, &FReadClientSize.cy})
+            if (*Size >= 0) *Size = static_cast<Integer>(static_cast<Int64>(*Size) * ScreenPPI / FPixelsPerInch);
         FPixelsPerInch = ScreenPPI;
     }
+}
+
+void TCustomForm::Loaded() {
+    // The client size the file gave applies again now that the menu is known (its bar is part of
+    // the frame), before the alignment that loading ends with: the children are aligned once, in
+    // the client area the form keeps.
+    const TSize Read = std::exchange(FReadClientSize, TSize{-1, -1});
+    if (Read.cx >= 0) SetClientWidth(Read.cx);
+    if (Read.cy >= 0) SetClientHeight(Read.cy);
+    inherited::Loaded();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The client area
+
+TRect TCustomForm::ClientFrame() {
+    if (HandleAllocated())
+        return GetWindowFrame(static_cast<Cardinal>(GetWindowLong(FHandle, GWL_STYLE)),
+                              static_cast<Cardinal>(GetWindowLong(FHandle, GWL_EXSTYLE)), ::GetMenu(FHandle) != 0);
+    if (!FParent || FParent->HandleAllocated()) {
+        TCreateParams Params;  // the styles the window will have
+        CreateParams(Params);
+        return GetWindowFrame(Params.Style, Params.ExStyle, FMenu != nullptr);
+    }
+    // Asking CreateParams would make the parent's window: the frame's extent from the client area
+    // the styles give (all of it on the right and at the bottom).
+    const TRect Client = GetClientRect();
+    return {0, 0, FWidth - Client.Width(), FHeight - Client.Height()};
+}
+
+TRect TCustomForm::GetClientRect() {
+    // The window's client area, below the menu bar, which lies in the frame. Without the window,
+    // the frame its styles will have, and the bar's strip taken from it too.
+    TRect R = inherited::GetClientRect();
+    if (!HandleAllocated() && FMenu) R.Bottom = std::max(R.Top, R.Bottom - TMainMenu::MenuBarHeight());
+    return R;
+}
+
+void TCustomForm::SetClientWidth(Integer Value) {
+    if (FComponentState.Contains(csReading)) FReadClientSize.cx = Value;
+    const TRect Frame = ClientFrame();
+    SetBounds(FLeft, FTop, Value + Frame.Left + Frame.Right, FHeight);
+}
+
+void TCustomForm::SetClientHeight(Integer Value) {
+    if (FComponentState.Contains(csReading)) FReadClientSize.cy = Value;
+    const TRect Frame = ClientFrame();
+    SetBounds(FLeft, FTop, FWidth, Value + Frame.Top + Frame.Bottom);
 }
 
 void TCustomForm::BeforeDestruction() {
@@ -233,6 +291,7 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
 void TCustomForm::SetMenu(TMainMenu* Value) {
     if (Value == FMenu) return;
     ReplaceWatched(this, FMenu, Value);
+    ShowMenuBarOf(this);
     Realign();
     if (HandleAllocated()) InvalidateRect(GetHandle(), nullptr, true);
 }
@@ -242,17 +301,15 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation != opRemove) return;
     if (AComponent == FMenu) {
         FMenu = nullptr;
-        if (!Destroying()) Realign();
+        if (!Destroying()) {
+            ShowMenuBarOf(this);
+            Realign();
+        }
     }
     if (AComponent == FActiveControl) FActiveControl = nullptr;
     if (AComponent == FActiveOleControl) FActiveOleControl = nullptr;
     if (AComponent == FWindowMenu) FWindowMenu = nullptr;
     if (AComponent == FObjectMenuItem) FObjectMenuItem = nullptr;
-}
-
-void TCustomForm::AdjustClientRect(TRect& Rect) {
-    inherited::AdjustClientRect(Rect);
-    if (FMenu) Rect.Top += TMainMenu::MenuBarHeight();
 }
 
 void TCustomForm::WMPaint(TMessage& Message) {
@@ -261,16 +318,23 @@ void TCustomForm::WMPaint(TMessage& Message) {
 }
 
 void TCustomForm::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_CREATE) {
+        inherited::WndProc(Message);
+        ShowMenuBarOf(this);  // the bar's strip before anyone measures the client area
+        return;
+    }
     if (FMenu && !Destroying()) {
         switch (Message.Msg) {
-            case WM_LBUTTONDOWN: {
-                const TPoint Pos = PointFromLParam(Message.LParam);
-                if (PtInRect(TMainMenu::MenuBarRect(GetHandle()), Pos)) {
-                    FMenu->MenuBarClick(GetHandle(), Pos);
+            case WM_NCLBUTTONDOWN:
+                if (Message.WParam == HTMENU) {
+                    FMenu->MenuBarClick(GetHandle(), ScreenToClient(PointFromLParam(Message.LParam)));
                     return;
                 }
                 break;
-            }
+            case WM_NCPAINT:
+                inherited::WndProc(Message);
+                FMenu->PaintMenuBar(GetHandle());
+                return;
             case WM_COMMAND:
                 if (FMenu->DispatchCommand(LoWord(Message.WParam))) return;
                 break;
@@ -625,6 +689,9 @@ void TForm::Publish(TClassBuilder<TForm>& c) {
         .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize}.Bits());
     c.Property<&TForm::GetBorderStyle, &TForm::SetBorderStyle>("BorderStyle").Default(bsSizeable);
     c.Property<&TForm::GetCaption, &TForm::SetCaption>("Caption");
+    // Read from form files; a form writes its Width and Height.
+    c.Property<&TForm::GetClientHeight, &TForm::SetClientHeight>("ClientHeight").NotStored();
+    c.Property<&TForm::GetClientWidth, &TForm::SetClientWidth>("ClientWidth").NotStored();
     c.Property<&TForm::GetColor, &TForm::SetColor>("Color").Stored<&TForm::IsColorStored>();
     c.Property<&TForm::GetFormStyle, &TForm::SetFormStyle>("FormStyle").Default(fsNormal);
     c.Property<&TForm::GetHelpFile, &TForm::SetHelpFile>("HelpFile");

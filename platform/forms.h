@@ -309,6 +309,13 @@ public:
     TWindowState GetWindowState() const noexcept { return FWindowState; }
     // wsMaximized fills the screen, wsMinimized hides the window, wsNormal puts the bounds back.
     void SetWindowState(TWindowState Value);
+    // The client area: inside the frame of the form's border style and below its menu bar, the
+    // same with or without a window (without one, from the frame the window will have).
+    TRect GetClientRect() override;
+    // The form grows or shrinks by its frame so that its client area has this size. Read from a
+    // form file, the size applies again once the file is read, when the menu is known.
+    void SetClientWidth(Integer Value);
+    void SetClientHeight(Integer Value);
     TBorderIcons GetBorderIcons() const noexcept { return FBorderIcons; }
     // The caption's boxes: close (biSystemMenu), minimise, maximise, help.
     void SetBorderIcons(TBorderIcons Value);
@@ -404,8 +411,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
-    // The menu bar lies at the top of the client area: the controls are aligned below it.
-    void AdjustClientRect(TRect& Rect) override;
+    void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // The menu bar's share of the messages (presses on it, commands, Alt+letter) and KeyPreview.
     void WndProc(TMessage& Message) override;
@@ -423,6 +429,9 @@ protected:
     // OnPaint on the form's canvas, after the background.
     void PaintWindow(HDC DC) override;
     void Paint() override;
+    // How far the client area lies inside each side of the form: the window's frame (of the
+    // window, or of the style it will have) and the menu bar.
+    TRect ClientFrame();
     // The window's top-level style from BorderStyle, BorderIcons and FormStyle.
     void ApplyWindowStyle();
     void ApplyWindowState();
@@ -438,6 +447,7 @@ protected:
     TInterfacePtr<IOleForm> FOleFormObject;
     String FHelpFile;
     TRect FRestoredBounds;  // the bounds before maximising
+    TSize FReadClientSize{-1, -1};  // ClientWidth and ClientHeight read from the form file, -1 for none
     TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
     TFormStyle FFormStyle = fsNormal;
     TFormState FFormState;

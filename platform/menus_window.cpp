@@ -8,6 +8,7 @@
 #include "platform/menus_internal.h"
 #include "platform/rtlconsts.h"
 #include "platform/winsys.h"
+#include "platform/winsys_menubar.h"
 
 namespace {
 
@@ -68,8 +69,7 @@ void EnsureClass(const char* Name, TWindowProc Proc) {
 
 void InvalidateBar(const TOpenMenu& open) {
     if (!open.BarWnd || !IsWindow(open.BarWnd)) return;
-    const TRect bar = TMainMenu::MenuBarRect(open.BarWnd);
-    InvalidateRect(open.BarWnd, &bar, false);
+    DrawMenuBar(open.BarWnd);
 }
 
 // Closes levels above Keep (all of them for 0) and, when none is left, the whole menu.
@@ -443,9 +443,19 @@ void CloseMenuItemPopup(const TMenuItem* Parent) {
 // ---------------------------------------------------------------------------------------------
 // TMainMenu on a window
 
+namespace {
+// Where Wnd's client area begins in its window coordinates.
+TPoint ClientOriginInWindow(HWND Wnd) {
+    const TPoint client = ClientToScreen(Wnd, TPoint{0, 0});
+    const TRect window = GetWindowRect(Wnd);
+    return {client.X - window.Left, client.Y - window.Top};
+}
+}  // namespace
+
 TRect TMainMenu::MenuBarRect(HWND Wnd) {
-    const TRect client = GetClientRect(Wnd);
-    return TRect{0, 0, client.Right, std::min<Integer>(client.Bottom, MenuBarHeight())};
+    // The window system keeps the bar's strip in the frame, just above the client area.
+    const TPoint origin = ClientOriginInWindow(Wnd);
+    return OffsetRect(GetMenuBarRect(Wnd), -origin.X, -origin.Y);
 }
 
 Integer TMainMenu::MenuBarHitTest(HWND Wnd, TPoint ClientPos) const {
@@ -458,9 +468,11 @@ Integer TMainMenu::MenuBarHitTest(HWND Wnd, TPoint ClientPos) const {
 }
 
 void TMainMenu::PaintMenuBar(HWND Wnd) const {
-    const HDC dc = GetDC(Wnd);
+    const TRect bar = GetMenuBarRect(Wnd);
+    if (IsRectEmpty(bar)) return;
+    const HDC dc = GetWindowDC(Wnd);
     try {
-        PaintMenuBar(dc, MenuBarRect(Wnd), MenuDetail::DroppedBarIndex(this, Wnd));
+        PaintMenuBar(dc, bar, MenuDetail::DroppedBarIndex(this, Wnd));
     } catch (...) {
         ReleaseDC(Wnd, dc);
         throw;

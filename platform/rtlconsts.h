@@ -348,6 +348,11 @@ inline constexpr std::string_view SAviMalformed = "%s is no AVI clip that can be
 inline constexpr std::string_view SAviNoResource = "There is no AVI resource %s in module %s";
 inline constexpr std::string_view SAnimateFrame = "Frame %s is outside the frames 1 .. %s of %s";
 inline constexpr std::string_view SAnimateNotOpen = "%s has no clip open";
+// Variants: dates and their text (variant.cpp)
+inline constexpr std::string_view SDateTextOutsideCalendar =
+    "Could not convert %s into a date: the calendar runs from 0001-01-01 to 9999-12-31";
+inline constexpr std::string_view SDateNotFinite = "Could not convert the date %s into text: it is no date";
+
 // ComCtrls: calendars and date-time pickers
 inline constexpr std::string_view SCalendarNoDate = "%s %s of %s is not a date";
 inline constexpr std::string_view SCalendarOutside = "%s %s of %s lies outside the calendar (0001-01-01 to 9999-12-31)";

@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/rtlconsts.h"
+
 // The integer kinds as one table: type code, display name, C++ type of the stored value.
 #define ZEL_VARIANT_INTEGER_KINDS(X)   \
     X(varShortInt, "ShortInt", ShortInt) \
@@ -213,20 +215,27 @@ void AppendPadded(String& out, Int64 value, int width) {
     out += digits;
 }
 
-// "yyyy-mm-dd", "hh:nn:ss" or both; milliseconds as ".zzz" when there are any. Values outside
-// the years 1..9999 (and NaN, infinities) have no calendar form and are written as numbers,
-// which the date conversion reads back as well.
+// "yyyy-mm-dd", "hh:nn:ss" or both; milliseconds as ".zzz" when there are any. A value belongs to
+// the calendar by its day (a negative date counts its time away from zero, so the first day's
+// evening lies below MinDateTime). Other finite values have no calendar form and are written as
+// numbers, which the date conversion reads back as well; NaN and the infinities are no date.
 String DateToString(double value) {
-    if (!(value >= MinDateTime && value < MaxDateTime)) return FloatToStr(value);
+    if (!std::isfinite(value)) throw EVariantTypeCastError(Fmt(rtl::SDateNotFinite, {FloatToStr(value)}));
+    if (!IsCalendarDate(value)) return FloatToStr(value);
     auto day = static_cast<Int64>(std::trunc(value));
     Int64 ms = std::llround(std::fabs(value - static_cast<double>(day)) * static_cast<double>(MSecsPerDay));
     if (ms >= MSecsPerDay) {
-        ms = 0;
-        day += value < 0 ? -1 : 1;
+        // Rounded up to the next day, unless that leaves the calendar: the last millisecond then.
+        const Int64 next = day + (value < 0 ? -1 : 1);
+        if (IsCalendarDate(static_cast<double>(next))) {
+            ms = 0;
+            day = next;
+        } else {
+            ms = MSecsPerDay - 1;
+        }
     }
     String r;
     if (day != 0 || ms == 0) {
-        // The rounding may carry the last day of the calendar to 10000-01-01.
         Int64 y = 0;
         Word m = 0, d = 0;
         DecodeDayNumber(day, y, m, d);
@@ -283,31 +292,39 @@ bool ParseTime(std::string_view s, std::size_t& i, Int64& ms) {
     return true;
 }
 
-bool ParseDateText(std::string_view s, double& value) {
+enum class TDateText { NotADate, Date, OutsideCalendar };
+
+// "yyyy-mm-dd" with an optional time after a blank or "T", or a time alone. A text in that form
+// whose year is not one of the calendar's (0000, or more than four digits) is OutsideCalendar.
+TDateText ParseDateText(std::string_view s, double& value) {
     std::size_t i = 0;
     Int64 ms = 0;
-    if (s.size() >= 5 && s[4] == '-') {
+    const std::size_t yearDigits = std::min(s.find_first_not_of("0123456789"), s.size());
+    if (yearDigits >= 4 && yearDigits < s.size() && s[yearDigits] == '-') {
         Int64 y = 0, m = 0, d = 0;
-        if (!ReadNumber(s, i, 4, 4, y) || i >= s.size() || s[i] != '-') return false;
+        if (yearDigits > 4) return TDateText::OutsideCalendar;
+        ReadNumber(s, i, 4, 4, y);
         ++i;
-        if (!ReadNumber(s, i, 1, 2, m) || i >= s.size() || s[i] != '-') return false;
+        if (!ReadNumber(s, i, 1, 2, m) || i >= s.size() || s[i] != '-') return TDateText::NotADate;
         ++i;
-        if (!ReadNumber(s, i, 1, 2, d)) return false;
-        double days = 0;
-        if (!TryEncodeDate(static_cast<Word>(y), static_cast<Word>(m), static_cast<Word>(d), days)) return false;
+        if (!ReadNumber(s, i, 1, 2, d)) return TDateText::NotADate;
         if (i < s.size()) {
-            if (s[i] != ' ' && s[i] != 'T') return false;
+            if (s[i] != ' ' && s[i] != 'T') return TDateText::NotADate;
             ++i;
-            if (!ParseTime(s, i, ms)) return false;
+            if (!ParseTime(s, i, ms)) return TDateText::NotADate;
         }
-        if (i != s.size()) return false;
+        if (i != s.size()) return TDateText::NotADate;
+        if (y == 0) return TDateText::OutsideCalendar;
+        double days = 0;
+        if (!TryEncodeDate(static_cast<Word>(y), static_cast<Word>(m), static_cast<Word>(d), days))
+            return TDateText::NotADate;
         const double time = static_cast<double>(ms) / static_cast<double>(MSecsPerDay);
         value = days >= 0 ? days + time : days - time;
-        return true;
+        return TDateText::Date;
     }
-    if (!ParseTime(s, i, ms) || i != s.size()) return false;
+    if (!ParseTime(s, i, ms) || i != s.size()) return TDateText::NotADate;
     value = static_cast<double>(ms) / static_cast<double>(MSecsPerDay);
-    return true;
+    return TDateText::Date;
 }
 
 }  // namespace
@@ -523,7 +540,13 @@ TDateTime ToDate(const Variant& v) {
     if (code == varString || code == varOleStr) {
         const String text = TextOf(v);
         double d = 0;
-        if (ParseDateText(text, d) || TryStrToFloat(text, d)) return d;
+        switch (ParseDateText(text, d)) {
+            case TDateText::Date: return d;
+            case TDateText::OutsideCalendar:
+                throw EVariantTypeCastError(Fmt(rtl::SDateTextOutsideCalendar, {"'" + PrintableText(text) + "'"}));
+            case TDateText::NotADate: break;
+        }
+        if (TryStrToFloat(text, d)) return d;
         RaiseCast(code, varDate);
     }
     return ToDouble(v, varDate);

@@ -2,6 +2,7 @@
 // TCustomControl.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/controls.h"
 #include "platform/controls_internal.h"
@@ -69,6 +70,12 @@ TWinControl* TWinControl::CreateParentedControl(TClass ControlClass, HWND Parent
 // ---------------------------------------------------------------------------------------------
 // The window
 
+namespace {
+// The control whose CreateParams is asked only for the styles of the window it will have: its
+// parent's window is not made for that.
+const TWinControl* StylesOnlyOf = nullptr;
+}  // namespace
+
 void TWinControl::CreateParams(TCreateParams& Params) {
     Params.Caption = FText;
     Params.Style = FParent || FParentWindow ? WS_CHILD : WS_POPUP;
@@ -77,7 +84,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
     Params.Y = FTop;
     Params.Width = FWidth;
     Params.Height = FHeight;
-    Params.WndParent = FParent ? FParent->GetHandle() : FParentWindow;
+    Params.WndParent = !FParent ? FParentWindow : StylesOnlyOf == this ? FParent->FHandle : FParent->GetHandle();
     Params.Param = this;
     Params.WindowClass.style = CS_DBLCLKS;
     Params.WindowClass.Background = CLR_NONE;  // the control erases with its brush
@@ -450,7 +457,19 @@ void TWinControl::CMCtl3DChanged(TMessage&) {
 
 TRect TWinControl::GetClientRect() {
     if (FHandle) return ::GetClientRect(FHandle);
-    return {0, 0, FWidth, FHeight};
+    // Without a window: inside the frame of the styles the window will have, as the window
+    // system will lay it out.
+    TCreateParams Params;
+    const TWinControl* Outer = std::exchange(StylesOnlyOf, this);
+    try {
+        CreateParams(Params);
+    } catch (...) {
+        StylesOnlyOf = Outer;
+        throw;
+    }
+    StylesOnlyOf = Outer;
+    const TRect Frame = GetWindowFrame(Params.Style, Params.ExStyle);
+    return {0, 0, std::max(0, FWidth - Frame.Left - Frame.Right), std::max(0, FHeight - Frame.Top - Frame.Bottom)};
 }
 
 void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {

@@ -104,14 +104,32 @@ Integer ScrollBarWidth() {
 }
 
 namespace {
+// The borders' width of a style.
+Integer BorderOf(Cardinal Style) {
+    if (Style & WS_THICKFRAME) return ThickFrameWidth();
+    if (Style & (WS_BORDER | WS_DLGFRAME)) return FrameWidth();
+    return 0;
+}
+
+Integer CaptionOf(Cardinal Style) { return (Style & WS_CAPTION) == WS_CAPTION ? CaptionHeight() : 0; }
+Integer MenuBarOf(Cardinal Style, bool Menu) { return Menu && !(Style & WS_CHILD) ? Theme().MenuHeight : 0; }
+
+// The frame without the scroll bars: the borders, the caption, the menu bar and the client edge.
+TRect FrameOf(Cardinal Style, Cardinal ExStyle, bool Menu) {
+    const Integer b = BorderOf(Style), e = (ExStyle & WS_EX_CLIENTEDGE) ? ClientEdgeWidth() : 0;
+    return {b + e, b + CaptionOf(Style) + MenuBarOf(Style, Menu) + e, b + e, b + e};
+}
+
+// What lies inside a frame in a window of this size (window coordinates), never inverted.
+TRect InsideOf(const TWindowRecord& W, const TRect& Frame) {
+    const TRect r{Frame.Left, Frame.Top, W.Rect.Width() - Frame.Right, W.Rect.Height() - Frame.Bottom};
+    return {r.Left, r.Top, std::max(r.Right, r.Left), std::max(r.Bottom, r.Top)};
+}
+
 // Inside the borders.
 TRect InsideBorders(const TWindowRecord& W) {
-    TRect r{0, 0, W.Rect.Width(), W.Rect.Height()};
-    if (W.Style & WS_THICKFRAME)
-        r = InflateRect(r, -ThickFrameWidth(), -ThickFrameWidth());
-    else if (W.Style & (WS_BORDER | WS_DLGFRAME))
-        r = InflateRect(r, -FrameWidth(), -FrameWidth());
-    return r;
+    const Integer b = BorderOf(W.Style);
+    return {b, b, W.Rect.Width() - b, W.Rect.Height() - b};
 }
 
 TRect NonNegative(TRect R) {
@@ -121,13 +139,23 @@ TRect NonNegative(TRect R) {
 }
 
 // Below the caption and inside the client edge: the client area and the scroll bars.
-TRect InsideFrame(const TWindowRecord& W) {
-    TRect r = InsideBorders(W);
-    if ((W.Style & WS_CAPTION) == WS_CAPTION) r.Top += CaptionHeight();
-    if (W.ExStyle & WS_EX_CLIENTEDGE) r = InflateRect(r, -ClientEdgeWidth(), -ClientEdgeWidth());
-    return NonNegative(r);
-}
+TRect InsideFrame(const TWindowRecord& W) { return InsideOf(W, FrameOf(W.Style, W.ExStyle, W.Menu != 0)); }
 }  // namespace
+
+TRect MenuBarRectInWindow(const TWindowRecord& W) {
+    const Integer bar = MenuBarOf(W.Style, W.Menu != 0);
+    if (bar == 0) return {};
+    const TRect r = InsideBorders(W);
+    const Integer top = r.Top + CaptionOf(W.Style);
+    return NonNegative({r.Left, top, r.Right, std::min(top + bar, r.Bottom)});
+}
+
+TRect FrameWithScrollBars(Cardinal Style, Cardinal ExStyle, bool Menu) {
+    TRect f = FrameOf(Style, ExStyle, Menu);
+    if (Style & WS_VSCROLL) f.Right += ScrollBarWidth();
+    if (Style & WS_HSCROLL) f.Bottom += ScrollBarWidth();
+    return f;
+}
 
 TRect CaptionRect(const TWindowRecord& W) {
     if ((W.Style & WS_CAPTION) != WS_CAPTION) return {};
@@ -152,12 +180,7 @@ std::vector<TCaptionBox> CaptionBoxes(const TWindowRecord& W) {
     return boxes;
 }
 
-TRect ClientRectInWindow(const TWindowRecord& W) {
-    TRect r = InsideFrame(W);
-    if (W.Style & WS_VSCROLL) r.Right = std::max(r.Left, r.Right - ScrollBarWidth());
-    if (W.Style & WS_HSCROLL) r.Bottom = std::max(r.Top, r.Bottom - ScrollBarWidth());
-    return r;
-}
+TRect ClientRectInWindow(const TWindowRecord& W) { return InsideOf(W, FrameWithScrollBars(W.Style, W.ExStyle, W.Menu != 0)); }
 
 TRect ScrollBarRect(const TWindowRecord& W, Integer Bar) {
     const TRect inside = InsideFrame(W);
@@ -402,6 +425,34 @@ TMsg MakeQueued(HWND Wnd, Cardinal Msg, WPARAM WParam, LPARAM LParam) {
 }  // namespace winsys
 
 using namespace winsys;
+
+TRect GetWindowFrame(Cardinal Style, Cardinal ExStyle) { return FrameWithScrollBars(Style, ExStyle, false); }
+TRect GetWindowFrame(Cardinal Style, Cardinal ExStyle, bool Menu) { return FrameWithScrollBars(Style, ExStyle, Menu); }
+
+// ---------------------------------------------------------------------------------------------
+// Menu bars
+
+bool SetMenu(HWND Wnd, HMENU Menu) {
+    TWindowRecord& w = Window(Wnd);
+    if (w.Style & WS_CHILD) return false;
+    if (Menu == w.Menu) return true;
+    const bool Changes = (Menu != 0) != (w.Menu != 0);
+    w.Menu = Menu;
+    if (Changes) SetWindowPos(Wnd, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    else DrawMenuBar(Wnd);
+    return true;
+}
+
+HMENU GetMenu(HWND Wnd) { return Window(Wnd).Menu; }
+
+TRect GetMenuBarRect(HWND Wnd) { return MenuBarRectInWindow(Window(Wnd)); }
+
+void DrawMenuBar(HWND Wnd) {
+    TWindowRecord& w = Window(Wnd);
+    if (!w.Menu) return;
+    w.FramePending = true;
+    MarkNeedPaint(w);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Scroll bar geometry, for the windows' own bars and for scroll bar controls alike
@@ -1170,6 +1221,7 @@ Integer NonClientHitTest(TWindowRecord& W, TPoint ScreenPos) {
     }
     if (PtInRect(ScrollBarRect(W, SB_VERT), p)) return HTVSCROLL;
     if (PtInRect(ScrollBarRect(W, SB_HORZ), p)) return HTHSCROLL;
+    if (PtInRect(MenuBarRectInWindow(W), p)) return HTMENU;
     if (const TRect caption = CaptionRect(W); PtInRect(caption, p)) {
         for (const TCaptionBox& box : CaptionBoxes(W))
             if (PtInRect(box.Rect, p)) return box.Hit;

@@ -100,6 +100,11 @@ std::vector<HWND> GetTopLevelWindows();           // top of z-order first
 // Rectangles: the window rectangle in screen coordinates, the client rectangle from (0, 0).
 TRect GetWindowRect(HWND Wnd);
 TRect GetClientRect(HWND Wnd);
+// The frame of a window of this style and extended style, as the window system lays it out: how
+// far the client area lies inside each side of the window rectangle (borders, caption, client
+// edge and the scroll bars the style names). It needs no window, so a control can tell its client
+// area before its window is made; a window too small for its frame has an empty client area.
+TRect GetWindowFrame(Cardinal Style, Cardinal ExStyle);
 bool MoveWindow(HWND Wnd, Integer X, Integer Y, Integer Width, Integer Height, bool Repaint = true);
 // X, Y are in the parent's client coordinates for a child, screen coordinates otherwise.
 // InsertAfter: HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST or a sibling to go below.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/winsys.h"
+#include "platform/winsys_menubar.h"
 
 namespace winsys {
 
@@ -32,6 +33,7 @@ struct TWindowRecord {
     Cardinal Style = 0;
     Cardinal ExStyle = 0;
     Integer ID = 0;
+    HMENU Menu = 0;  // top-level windows: a menu bar in the frame
     std::intptr_t UserData = 0;
     String Text;
     TWindowProc Proc;
@@ -171,6 +173,8 @@ void CheckThread();
 
 // Geometry shared by the painting and the input.
 TRect ClientRectInWindow(const TWindowRecord& W);     // the client area in window coordinates
+TRect FrameWithScrollBars(Cardinal Style, Cardinal ExStyle, bool Menu);  // GetWindowFrame
+TRect MenuBarRectInWindow(const TWindowRecord& W);  // empty without a bar
 TRect CaptionRect(const TWindowRecord& W);            // window coordinates; empty without a caption
 // The boxes at the caption's right end, right to left: close, maximise, minimise (or help), each
 // a caption-high square, with its hit code.

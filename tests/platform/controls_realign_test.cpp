@@ -115,7 +115,7 @@ TEST_F(ControlsRealign, AFormReadFromAFileIsAlignedOnceAsItShows) {
     Form = Counting;
     Counting->Aligns = 0;
     Form->Show();
-    EXPECT_EQ(Counting->Aligns, 1) << "one alignment for the window, not one per child";
+    EXPECT_EQ(Counting->Aligns, 0) << "aligned at the end of loading in the client area the window has";
     const TRect Client = Form->GetClientRect();
     ASSERT_LT(Client.Height(), 200);
     auto Rect = [&](const char* Name) { return static_cast<TControl*>(Form->FindComponent(Name))->GetBoundsRect(); };
@@ -123,6 +123,28 @@ TEST_F(ControlsRealign, AFormReadFromAFileIsAlignedOnceAsItShows) {
     EXPECT_EQ(Rect("Status"), (TRect{0, Client.Bottom - 20, Client.Right, Client.Bottom}));
     EXPECT_EQ(Rect("Tools"), (TRect{0, 30, 40, Client.Bottom - 20}));
     EXPECT_EQ(Rect("Body"), (TRect{40, 30, Client.Right, Client.Bottom - 20}));
+}
+
+TEST_F(ControlsRealign, AWindowedControlKnowsItsClientAreaBeforeItsWindow) {
+    Form = new TForm(nullptr);
+    Form->SetPosition(poDesigned);
+    Form->SetBounds(20, 20, 300, 200);
+    auto* Box = new TPanel(Form);
+    Box->SetParent(Form);
+    Box->SetBorderStyle(bsSingle);  // the client edge
+    Box->SetBevelOuter(bvNone);
+    Box->SetClientWidth(100);
+    Box->SetClientHeight(50);
+    auto* Child = new TPanel(Form);
+    Child->SetParent(Box);
+    Child->SetAlign(alClient);
+    EXPECT_FALSE(Form->HandleAllocated()) << "telling the frame makes no window";
+    EXPECT_EQ(Box->GetClientRect(), (TRect{0, 0, 100, 50}));
+    EXPECT_GT(Box->GetWidth(), 100);
+    EXPECT_EQ(Child->GetBoundsRect(), (TRect{0, 0, 100, 50}));
+    Form->Show();
+    EXPECT_EQ(GetClientRect(Box->GetHandle()), (TRect{0, 0, 100, 50}));
+    EXPECT_EQ(Child->GetBoundsRect(), (TRect{0, 0, 100, 50}));
 }
 
 }  // namespace

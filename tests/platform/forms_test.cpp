@@ -310,7 +310,8 @@ TEST_F(FormsTest, TheMainMenuIsTheFormsBarPaintedAndClickableAboveItsControls) {
     F->SetMenu(Menu);
     F->Show();
     UpdateAllWindows();
-    EXPECT_EQ(Panel->GetTop(), TMainMenu::MenuBarHeight()) << "aligned below the bar";
+    EXPECT_EQ(Panel->GetTop(), 0) << "aligned below the bar, which lies in the frame";
+    const Integer HeightWithBar = F->GetClientHeight();
     EXPECT_TRUE(MatchesGolden(ComposeScreen(), "forms_menubar"));
 
     const std::vector<TRect> Items = Menu->MenuBarItemRects(TMainMenu::MenuBarRect(F->GetHandle()));
@@ -323,8 +324,9 @@ TEST_F(FormsTest, TheMainMenuIsTheFormsBarPaintedAndClickableAboveItsControls) {
     Pump();
     EXPECT_EQ(Sink.Clicks, (std::vector<std::string>{"&Help", "&Open"}));
 
-    Menu->Free();  // the form forgets the menu and its controls take the top again
+    Menu->Free();  // the form forgets the menu and its client area takes the bar's strip again
     EXPECT_EQ(F->GetMenu(), nullptr);
+    EXPECT_EQ(F->GetClientHeight(), HeightWithBar + TMainMenu::MenuBarHeight());
     EXPECT_EQ(Panel->GetTop(), 0);
 }
 

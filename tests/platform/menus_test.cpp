@@ -10,6 +10,7 @@
 #include "platform/menus.h"
 #include "platform/menus_internal.h"
 #include "platform/rtlconsts.h"
+#include "platform/winsys_menubar.h"
 #include "test_support.h"
 #include "winsys_test_support.h"
 
@@ -60,15 +61,21 @@ protected:
             const Word command = LoWord(static_cast<std::intptr_t>(M.WParam));
             M.Result = Main->DispatchCommand(command) ? 0 : 1;
         };
-        Log.On[WM_LBUTTONDOWN] = [this](HWND W, TMessage& M) { Main->MenuBarClick(W, PointFromLParam(M.LParam)); };
+        Log.On[WM_NCLBUTTONDOWN] = [this](HWND W, TMessage& M) {
+            if (M.WParam == HTMENU)
+                Main->MenuBarClick(W, ScreenToClient(W, PointFromLParam(M.LParam)));
+            else
+                M.Result = DefWindowProc(W, M);
+        };
         Log.On[WM_SYSCHAR] = [this](HWND W, TMessage& M) {
             if (!Main->MenuBarKey(W, M)) M.Result = DefWindowProc(W, M);
         };
-        Log.On[WM_PAINT] = [this](HWND W, TMessage& M) {
+        Log.On[WM_NCPAINT] = [this](HWND W, TMessage& M) {
             M.Result = DefWindowProc(W, M);
             Main->PaintMenuBar(W);
         };
         Main->SetWindowHandle(Wnd);
+        SetMenu(Wnd, Main->GetHandle());  // the bar's strip in the window's frame
         Popup->SetOnPopup(TNotifyEvent::Bind<&TMenuLog::Popped>(&Clicks));
         InputFocus(Wnd);
         Pump();
@@ -307,10 +314,9 @@ TEST_F(MenusTest, ARightClickPopsTheMenuUpAndTheMouseChoosesAnItem) {
     Pump();
     ASSERT_TRUE(Popup->IsShowing());
     EXPECT_EQ(Clicks.Events, std::vector<std::string>{"popup"});
-    EXPECT_EQ(Popup->GetPopupPoint(), (TPoint{140, 150}));
-    const TRect window = GetWindowRect(Popup->GetPopupWindow());
-    EXPECT_EQ(window.Left, 140);
-    EXPECT_EQ(window.Top, 150);
+    const TPoint at = ClientToScreen(Wnd, TPoint{40, 50});  // below the window's menu bar
+    EXPECT_EQ(Popup->GetPopupPoint(), at);
+    EXPECT_EQ(GetWindowRect(Popup->GetPopupWindow()).TopLeft(), at);
     EXPECT_TRUE(IsWindowVisible(Popup->GetPopupWindow()));
 
     InputClick(ItemCentre(1));  // the separator chooses nothing
@@ -461,26 +467,27 @@ TEST_F(MenusTest, TheMenuBarDropsDownOnAClickAndOnAltWithTheAccelerator) {
     UpdateWindow(Wnd);
     const std::vector<TRect> rects = Main->MenuBarItemRects(TMainMenu::MenuBarRect(Wnd));
     ASSERT_EQ(rects.size(), 3u);
-    EXPECT_EQ(Main->MenuBarHitTest(Wnd, TPoint{rects[1].Left + 2, 4}), 1);
-    EXPECT_EQ(Main->MenuBarHitTest(Wnd, TPoint{rects[2].Right + 5, 4}), -1);
-    EXPECT_EQ(Main->MenuBarHitTest(Wnd, TPoint{rects[0].Left + 2, TMainMenu::MenuBarHeight() + 1}), -1);
+    const Integer barTop = TMainMenu::MenuBarRect(Wnd).Top;
+    EXPECT_EQ(barTop, -TMainMenu::MenuBarHeight()) << "just above the client area";
+    EXPECT_EQ(Main->MenuBarHitTest(Wnd, TPoint{rects[1].Left + 2, barTop + 4}), 1);
+    EXPECT_EQ(Main->MenuBarHitTest(Wnd, TPoint{rects[2].Right + 5, barTop + 4}), -1);
+    EXPECT_EQ(Main->MenuBarHitTest(Wnd, TPoint{rects[0].Left + 2, 1}), -1) << "the client area";
 
     // A click on an item without children clicks it.
-    InputClick(Wnd, TPoint{rects[1].Left + 4, 6});
+    InputClick(Wnd, TPoint{rects[1].Left + 4, barTop + 6});
     Pump();
     EXPECT_EQ(Clicks.Events, std::vector<std::string>{"Help"});
     (void)help;
 
     // A click on File drops its sub-menu down under it; a click in it chooses.
     Clicks.Events.clear();
-    InputClick(Wnd, TPoint{rects[0].Left + 4, 6});
+    InputClick(Wnd, TPoint{rects[0].Left + 4, barTop + 6});
     Pump();
     HWND dropped = 0;
     for (HWND w : GetTopLevelWindows())
         if (GetClassName(w) == "ZelMenuPopup") dropped = w;
     ASSERT_NE(dropped, 0u);
-    EXPECT_EQ(GetWindowRect(dropped).Left, 100 + rects[0].Left);
-    EXPECT_EQ(GetWindowRect(dropped).Top, 100 + rects[0].Bottom);
+    EXPECT_EQ(GetWindowRect(dropped).TopLeft(), ClientToScreen(Wnd, TPoint{rects[0].Left, rects[0].Bottom}));
     const MenuDetail::TPopupLayout layout = MenuDetail::LayoutPopup(Main.get(), file);
     const TRect r = layout.Rects[0];
     InputClick(ClientToScreen(dropped, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
@@ -509,16 +516,16 @@ TEST_F(MenusTest, TheMenuBarDropsDownOnAClickAndOnAltWithTheAccelerator) {
             if (GetClassName(w) == "ZelMenuPopup" && IsWindowVisible(w)) out.push_back(GetWindowRect(w));
         return out;
     };
-    InputClick(Wnd, TPoint{rects[0].Left + 4, 6});
-    InputMouseMove(Wnd, TPoint{rects[1].Left + 4, 6});
+    InputClick(Wnd, TPoint{rects[0].Left + 4, barTop + 6});
+    InputMouseMove(Wnd, TPoint{rects[1].Left + 4, barTop + 6});
     Pump();
     ASSERT_EQ(droppedRects().size(), 1u);
     EXPECT_EQ(droppedRects()[0].Left, 100 + rects[0].Left);
-    InputMouseMove(Wnd, TPoint{rects[2].Left + 4, 6});
+    InputMouseMove(Wnd, TPoint{rects[2].Left + 4, barTop + 6});
     Pump();
     ASSERT_EQ(droppedRects().size(), 1u);
     EXPECT_EQ(droppedRects()[0].Left, 100 + rects[2].Left);
-    InputClick(Wnd, TPoint{rects[2].Left + 4, 6});
+    InputClick(Wnd, TPoint{rects[2].Left + 4, barTop + 6});
     Pump();
     EXPECT_TRUE(droppedRects().empty());
 

@@ -65,16 +65,24 @@ TEST(SysUtilsDates, DateVariantsAtTheEndsOfTheCalendar) {
         const char* Text;
     } Cases[] = {
         {"year 1", -693593.0, "0001-01-01"},
+        {"year 1, noon (below MinDateTime, as negative times count away from 0)", -693593.5, "0001-01-01 12:00:00"},
+        {"year 1, last millisecond", -693593.0 - LastMs, "0001-01-01 23:59:59.999"},
+        {"year 1, rounding up would leave the calendar", -693593.999999997, "0001-01-01 23:59:59.999"},
         {"year 1, second day, morning", -693592.25, "0001-01-02 06:00:00"},
-        {"year 1 after its start counts below it", -693593.5, "-693593.5"},
         {"before year 1", -693594.0, "-693594"},
         {"day zero", 0.0, "1899-12-30"},
+        {"day zero, first millisecond", 1.0 / 86400000, "00:00:00.001"},
+        {"day zero, last millisecond", LastMs, "23:59:59.999"},
         {"day zero, negative time", -0.25, "06:00:00"},
         {"the day before, evening", -1.75, "1899-12-29 18:00:00"},
         {"the day before, last millisecond", -1.0 - LastMs, "1899-12-29 23:59:59.999"},
+        {"a negative date far back", -36522.5, "1800-01-01 12:00:00"},
         {"9999-12-31", 2958465.0, "9999-12-31"},
+        {"9999-12-31, noon", 2958465.5, "9999-12-31 12:00:00"},
         {"9999-12-31, last millisecond", 2958465.0 + LastMs, "9999-12-31 23:59:59.999"},
+        {"9999-12-31, rounding up would leave the calendar", 2958465.999999997, "9999-12-31 23:59:59.999"},
         {"past 9999", MaxDateTime, "2958466"},
+        {"past 9999, with a time", MaxDateTime + 0.5, "2958466.5"},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -87,6 +95,31 @@ TEST(SysUtilsDates, DateVariantsAtTheEndsOfTheCalendar) {
         const TDateTime Back = Variant(Text).AsDate();
         EXPECT_NEAR(std::fabs(Back), std::fabs(C.Value), 1e-8);
         EXPECT_EQ(Variant::FromDate(Back).AsString(), Text);
+    }
+}
+
+// Text outside the calendar and dates that are no number fail with a message that says so; text
+// that is no date at all keeps the conversion's own message.
+TEST(SysUtilsDates, DateTextOutsideTheCalendarIsRefusedClearly) {
+    const String Range = "the calendar runs from 0001-01-01 to 9999-12-31";
+    for (const char* Text : {"10000-01-01", "0000-12-31", "10000-01-01 00:00:00", "99999-1-1"}) {
+        SCOPED_TRACE(Text);
+        try {
+            (void)Variant(Text).AsDate();
+            ADD_FAILURE() << "read as a date";
+        } catch (const EVariantTypeCastError& E) {
+            EXPECT_EQ(E.Message(), "Could not convert '" + String(Text) + "' into a date: " + Range);
+        }
+    }
+    EXPECT_THROW((void)Variant("10000-01-32").AsDate(), EVariantTypeCastError);
+    for (const double Value : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        SCOPED_TRACE(Value);
+        try {
+            (void)Variant::FromDate(Value).AsString();
+            ADD_FAILURE() << "written as text";
+        } catch (const EVariantTypeCastError& E) {
+            EXPECT_EQ(E.Message(), "Could not convert the date " + FloatToStr(Value) + " into text: it is no date");
+        }
     }
 }
 

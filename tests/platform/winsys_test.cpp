@@ -3,6 +3,7 @@
 
 #include "platform/gdi.h"
 #include "platform/theme.h"
+#include "platform/winsys_menubar.h"
 
 using Names = std::vector<std::string>;
 
@@ -631,4 +632,45 @@ TEST_F(WinsysTest, TheClassCursorIsSetOverTheClientArea) {
     InputMouseMove({200, 200});  // over the desktop nothing sets it
     Pump();
     EXPECT_EQ(GetCursor(), 0u);
+}
+
+// The frame a style tells without a window is the one its window gets, menu bar included, and a
+// menu bar given or taken changes the client area (with WM_SIZE) but not the window.
+TEST_F(WinsysTest, AWindowsClientAreaLiesInsideTheFrameItsStyleTells) {
+    const struct {
+        const char* Name;
+        Cardinal Style, ExStyle;
+    } Cases[] = {
+        {"bare", WS_POPUP, 0},
+        {"border", WS_POPUP | WS_BORDER, 0},
+        {"caption", WS_CAPTION | WS_SYSMENU, 0},
+        {"thick frame", WS_CAPTION | WS_THICKFRAME, 0},
+        {"client edge and scroll bars", WS_POPUP | WS_VSCROLL | WS_HSCROLL, WS_EX_CLIENTEDGE},
+    };
+    for (const auto& C : Cases) {
+        for (const bool Menu : {false, true}) {
+            SCOPED_TRACE(std::string(C.Name) + (Menu ? ", menu bar" : ""));
+            const HWND W = Top(TRect{10, 10, 310, 210}, C.Style | WS_VISIBLE, C.ExStyle);
+            Log.Clear();
+            if (Menu) EXPECT_TRUE(SetMenu(W, 7));
+            const TRect F = GetWindowFrame(C.Style, C.ExStyle, Menu);
+            EXPECT_EQ(GetClientRect(W), (TRect{0, 0, 300 - F.Left - F.Right, 200 - F.Top - F.Bottom}));
+            EXPECT_EQ(ClientToScreen(W, TPoint{0, 0}), (TPoint{10 + F.Left, 10 + F.Top}));
+            EXPECT_EQ(GetWindowRect(W), (TRect{10, 10, 310, 210}));
+            if (Menu) {
+                EXPECT_EQ(Log.Of(WM_SIZE).size(), 1u);
+                const TRect Bar = GetMenuBarRect(W);
+                EXPECT_EQ(Bar.Height(), Theme().MenuHeight);
+                EXPECT_EQ(Bar.Bottom + (C.ExStyle & WS_EX_CLIENTEDGE ? 2 * Theme().EdgeWidth : 0), F.Top);
+                EXPECT_EQ(SendMessage(W, WM_NCHITTEST, 0, MakeLParam(10 + Bar.Left + 3, 10 + Bar.Top + 3)), HTMENU);
+                SetMenu(W, 0);
+                EXPECT_EQ(GetClientRect(W).Height(), 200 - GetWindowFrame(C.Style, C.ExStyle).Top - F.Bottom);
+            } else {
+                EXPECT_TRUE(IsRectEmpty(GetMenuBarRect(W)));
+            }
+            DestroyWindow(W);
+        }
+    }
+    const HWND Parent = Top(TRect{0, 0, 100, 100});
+    EXPECT_FALSE(SetMenu(Child(Parent, TRect{0, 0, 50, 50}), 7)) << "a child window has no menu bar";
 }
