@@ -652,7 +652,9 @@ TEST_F(WinsysTest, AWindowsClientAreaLiesInsideTheFrameItsStyleTells) {
             SCOPED_TRACE(std::string(C.Name) + (Menu ? ", menu bar" : ""));
             const HWND W = Top(TRect{10, 10, 310, 210}, C.Style | WS_VISIBLE, C.ExStyle);
             Log.Clear();
-            if (Menu) EXPECT_TRUE(SetMenu(W, 7));
+            if (Menu) {
+                EXPECT_TRUE(SetMenu(W, 7));
+            }
             const TRect F = GetWindowFrame(C.Style, C.ExStyle, Menu);
             EXPECT_EQ(GetClientRect(W), (TRect{0, 0, 300 - F.Left - F.Right, 200 - F.Top - F.Bottom}));
             EXPECT_EQ(ClientToScreen(W, TPoint{0, 0}), (TPoint{10 + F.Left, 10 + F.Top}));
