@@ -193,9 +193,8 @@ String TCollection::GetNamePath() {
     return ownerPath + "." + propName;
 }
 
-TCollectionItem* TCollection::GetItems(Integer Index) const {
-    if (Index < 0 || Index >= GetCount()) IndexError(Index);
-    return FItems[static_cast<std::size_t>(Index)];
+void TCollection::ItemIndexError(Integer Index) {
+    IndexError(Index);
 }
 
 void TCollection::SetItems(Integer Index, TCollectionItem* Value) {

@@ -77,7 +77,11 @@ public:
 
     Integer GetCount() const noexcept { return static_cast<Integer>(FItems.size()); }
     TClass GetItemClass() const noexcept { return FItemClass; }
-    TCollectionItem* GetItems(Integer Index) const;
+    // Inline: a firing walks its bindings through it; the refusal stays out of line.
+    TCollectionItem* GetItems(Integer Index) const {
+        if (Index < 0 || Index >= GetCount()) [[unlikely]] ItemIndexError(Index);
+        return FItems[static_cast<std::size_t>(Index)];
+    }
     // Assigns Value to the item at Index (the item stays the same object).
     void SetItems(Integer Index, TCollectionItem* Value);
 
@@ -98,6 +102,7 @@ private:
     friend class TCollectionItem;
 
     void CheckItemClass(TCollectionItem* Item) const;
+    [[noreturn, gnu::cold]] static void ItemIndexError(Integer Index);
     void InsertItem(TCollectionItem* Item);
     void RemoveItem(TCollectionItem* Item);
     void Renumber(std::size_t From, std::size_t To);  // FIndex of the items in [From, To)
