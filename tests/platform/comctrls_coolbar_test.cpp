@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "comctrls_bar_fixture.h"
+#include "control_fixture.h"
 #include "golden.h"
 #include "platform/classreg.h"
 #include "platform/comctrls.h"
@@ -16,35 +18,12 @@
 
 namespace {
 
-class TChangeSink : public TObject {
-    ZEL_CLASS(TChangeSink, TObject)
-public:
-    int Changes = 0;
-    void Change(TObject*) { ++Changes; }
-};
-
-class CoolBarTest : public ::testing::Test {
+class CoolBarTest : public BarOnFormTest<TCoolBar> {
 protected:
     void SetUp() override {
-        ResetWindowSystem();
-        InitializeVisualUnits();
-        FormsInitialization();
-        ToolWinInitialization();
-        ComCtrlsInitialization();
-        Form = new TForm(nullptr);
-        Form->SetName("Holder");
-        Form->SetPosition(poDesigned);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBoundsRect(Bounds(10, 10, 300, 160));
-        Bar = new TCoolBar(Form);
-        Bar->SetName("Cool");
-        Bar->SetParent(Form);
+        MakeBar(Bounds(10, 10, 300, 160), "Cool");
         Bar->SetAutoSize(true);
-        Bar->SetOnChange(TNotifyEvent::Bind<&TChangeSink::Change>(&Sink));
-    }
-    void TearDown() override {
-        if (IsLiveObject(Form)) Form->Free();
-        ResetWindowSystem();
+        Bar->SetOnChange(TNotifyEvent::Bind<&TChangeCounter::Changed>(&Sink));
     }
     template <class T>
     T* AddBand(const char* Name, Integer Width, bool Break, const char* Text = "") {
@@ -58,7 +37,6 @@ protected:
         B->SetControl(C);
         return C;
     }
-    static void Pump() { ProcessPendingMessages(); }
     TPoint GripPoint(Integer Band) {
         const TRect G = Bar->GripRect(Bar->GetBands()->GetItems(Band));
         return Bar->ClientToScreen({(G.Left + G.Right) / 2, (G.Top + G.Bottom) / 2});
@@ -76,9 +54,7 @@ protected:
         return R;
     }
 
-    TChangeSink Sink;
-    TForm* Form = nullptr;
-    TCoolBar* Bar = nullptr;
+    TChangeCounter Sink;
 };
 
 TEST_F(CoolBarTest, BandsDraggedByTheirGrippersMoveToOtherRowsAndSizeTheirNeighboursWithTheirControls) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "comctrls_bar_fixture.h"
 #include "golden.h"
 #include "platform/classreg.h"
 #include "platform/comctrls.h"
@@ -43,27 +44,10 @@ public:
     }
 };
 
-class ToolBarTest : public ::testing::Test {
+class ToolBarTest : public BarOnFormTest<TToolBar> {
 protected:
-    void SetUp() override {
-        ResetWindowSystem();
-        InitializeVisualUnits();
-        FormsInitialization();
-        ToolWinInitialization();
-        ComCtrlsInitialization();
-        Form = new TForm(nullptr);
-        Form->SetName("Holder");
-        Form->SetPosition(poDesigned);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBoundsRect(Bounds(20, 20, 260, 120));
-        Bar = new TToolBar(Form);
-        Bar->SetName("Bar");
-        Bar->SetParent(Form);
-    }
-    void TearDown() override {
-        if (IsLiveObject(Form)) Form->Free();
-        ResetWindowSystem();
-    }
+    void SetUp() override { MakeBar(Bounds(20, 20, 260, 120), "Bar"); }
+
     TToolButton* Add(TToolButtonStyle Style, const char* Name) {
         auto* B = new TToolButton(Form);
         B->SetName(Name);
@@ -76,7 +60,6 @@ protected:
         Form->Show();
         Pump();
     }
-    static void Pump() { ProcessPendingMessages(); }
     // A click of its own: time enough after the last one that it is no double click.
     static void ClickAt(TPoint P) {
         GetVirtualClock()->Advance(1000);
@@ -108,8 +91,6 @@ protected:
     }
 
     TBarSink Sink;
-    TForm* Form = nullptr;
-    TToolBar* Bar = nullptr;
 };
 
 TEST_F(ToolBarTest, CheckButtonsGoDownAndUpByTheMouseAndAGroupKeepsOneDownUnlessAllUpIsAllowed) {
