@@ -22,15 +22,30 @@ struct TRecord {
 
 String NodeText(Integer I) { return "Node " + IntToStr(I); }
 
+// A tree view in a windowed root of a fresh window system, freed with it.
+struct THostedTree {
+    THostedTree() {
+        ResetWindowSystem();
+        Root = new TWinControl(nullptr);
+        Root->SetBounds(0, 0, 400, 300);
+        Root->HandleNeeded();
+        Tree = new TTreeView(Root);
+        Tree->SetParent(Root);
+        Tree->SetBounds(0, 0, 300, 280);
+    }
+    ~THostedTree() {
+        Root->Free();
+        ResetWindowSystem();
+    }
+    THostedTree(const THostedTree&) = delete;
+    THostedTree& operator=(const THostedTree&) = delete;
+    TWinControl* Root;
+    TTreeView* Tree;
+};
+
 void BM_TreeView_Add100kInUpdate(benchmark::State& state) {
-    ResetWindowSystem();
-    auto* root = new TWinControl(nullptr);
-    root->SetBounds(0, 0, 400, 300);
-    root->HandleNeeded();
-    auto* tree = new TTreeView(root);
-    tree->SetParent(root);
-    tree->SetBounds(0, 0, 300, 280);
-    TTreeNodes* nodes = tree->GetItems();
+    const THostedTree hosted;
+    TTreeNodes* nodes = hosted.Tree->GetItems();
     for (auto _ : state) {
         state.PauseTiming();
         nodes->Clear();
@@ -45,22 +60,14 @@ void BM_TreeView_Add100kInUpdate(benchmark::State& state) {
         benchmark::DoNotOptimize(nodes->GetCount());
     }
     state.SetItemsProcessed(state.iterations() * Parents * (ChildrenEach + 1));
-    root->Free();
-    ResetWindowSystem();
 }
 BENCHMARK(BM_TreeView_Add100kInUpdate)->Unit(benchmark::kMillisecond);
 
 // The same nodes added one by one without an update, ten thousand at a time: each add only marks
 // the rows stale, so the cost per node stays flat rather than growing with the tree.
 void BM_TreeView_Add10kOneByOne(benchmark::State& state) {
-    ResetWindowSystem();
-    auto* root = new TWinControl(nullptr);
-    root->SetBounds(0, 0, 400, 300);
-    root->HandleNeeded();
-    auto* tree = new TTreeView(root);
-    tree->SetParent(root);
-    tree->SetBounds(0, 0, 300, 280);
-    TTreeNodes* nodes = tree->GetItems();
+    const THostedTree hosted;
+    TTreeNodes* nodes = hosted.Tree->GetItems();
     for (auto _ : state) {
         state.PauseTiming();
         nodes->Clear();
@@ -73,8 +80,6 @@ void BM_TreeView_Add10kOneByOne(benchmark::State& state) {
         benchmark::DoNotOptimize(nodes->GetCount());
     }
     state.SetItemsProcessed(state.iterations() * Parents / 10 * (ChildrenEach + 1));
-    root->Free();
-    ResetWindowSystem();
 }
 BENCHMARK(BM_TreeView_Add10kOneByOne)->Unit(benchmark::kMillisecond);
 
