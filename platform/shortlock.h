@@ -1,7 +1,7 @@
 // A lock for the process-wide tables that every object's life touches (the live-object set, the
 // destroy watchers, the registered memory blocks, the class registry). Their critical sections
 // are a few dozen instructions and almost never contended, so taking the lock is one atomic
-// exchange and releasing it one atomic decrement, inline; a thread that finds it taken spins
+// compare-and-swap and releasing it one atomic exchange, inline; a thread that finds it taken spins
 // briefly and then sleeps on the lock word (a futex), so a holder that was preempted is not
 // starved by spinning waiters.
 #pragma once
